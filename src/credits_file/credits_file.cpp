@@ -1,0 +1,29 @@
+#include "credits_file/credits_file.h"
+
+#include "platform/failure.h"
+
+namespace credits_file {
+
+std::filesystem::path Location(const std::filesystem::path& program_directory) {
+  return program_directory / kFileName;
+}
+
+void CreditsFile::Open(const std::filesystem::path& program_directory) {
+  path_ = Location(program_directory);
+  files_.Open(kFileNumber, path_);
+}
+
+void CreditsFile::ReadCountLine(std::string& line) {
+  if (files_.Eof(kFileNumber)) {
+    platform::FailAt(path_, "the credits file is empty: its first line must give the number of credits lines");
+  }
+  files_.LineInput(kFileNumber, line);
+}
+
+bool CreditsFile::AtEnd() { return files_.Eof(kFileNumber); }
+
+void CreditsFile::ReadLine(std::string& line) { files_.LineInput(kFileNumber, line); }
+
+void CreditsFile::Close() { files_.Close(kFileNumber); }
+
+}  // namespace credits_file

@@ -1,0 +1,38 @@
+// The credits file: "about.txt" beside the program, read under file number 1.
+//
+// Its first line, the count line, says how many credits lines to make room for; every
+// further line is one credits line, taken exactly as read.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/text_file.h"
+
+namespace credits_file {
+
+inline constexpr int kFileNumber = 1;
+inline constexpr const char* kFileName = "about.txt";
+
+std::filesystem::path Location(const std::filesystem::path& program_directory);
+
+class CreditsFile {
+ public:
+  explicit CreditsFile(platform::FileTable& files) : files_(files) {}
+
+  // Throws Failure naming the path and the reason when there is no readable file.
+  void Open(const std::filesystem::path& program_directory);
+  // Throws Failure for an empty file, which has no count line.
+  void ReadCountLine(std::string& line);
+  bool AtEnd();
+  void ReadLine(std::string& line);
+  void Close();
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  platform::FileTable& files_;
+  std::filesystem::path path_;
+};
+
+}  // namespace credits_file

@@ -1,0 +1,129 @@
+#include "credits_window/frm_vesk.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "credits_file/count_line.h"
+#include "credits_window/layout.h"
+#include "platform/block_copy.h"
+#include "platform/failure.h"
+#include "platform/program.h"
+
+namespace {
+
+constexpr platform::Colour kShadowColour = 0x000000;  // black
+constexpr platform::Colour kFaceColour = 0x00FFFF;    // yellow: full red and full green
+constexpr int kShadowSteps = 3;
+constexpr int kTickMilliseconds = 10;
+// Room the canvas gives beyond one text line a counted line.
+constexpr double kCanvasSpare = 200.0;
+
+// Whole pixels from the surfaces' single-precision values: nearest, ties to even.
+std::int32_t Whole(float value) { return std::int32_t(std::nearbyint(value)); }
+
+std::string Number(double value) {
+  std::ostringstream text;
+  text.precision(10);
+  text << value;
+  return text.str();
+}
+
+}  // namespace
+
+frmVesk::frmVesk(std::filesystem::path app_path)
+    : platform::Form(credits_window::WindowLayout(), std::move(app_path)),
+      P1(*this, credits_window::kCanvasRect, credits_window::kCanvasFont),
+      Timer1(*this),
+      Command1(*this, credits_window::kButtonRect, "OK", credits_window::kWindowFont),
+      credits_(Files()) {
+  Timer1.OnTimer = [this] { Timer1_Timer(); };
+  Command1.OnClick = [this] { Command1_Click(); };
+}
+
+void frmVesk::Form_Load() {
+  P1.SetAutoRedraw(true);
+  P1.SetVisible(false);
+  P1.SetFontSize(12);
+  P1.SetBackColor(BackColor());
+  P1.SetScaleMode(platform::kScalePixels);
+  SetScaleMode(platform::kScalePixels);
+
+  credits_.Open(AppPath());
+  credits_.ReadCountLine(LineText);
+  const double h = P1.TextHeight("Test Height");
+  SizeCanvas(credits_file::CountLineValue(LineText), h);
+  while (!credits_.AtEnd()) {
+    credits_.ReadLine(LineText);
+    PrintText(LineText);
+  }
+  credits_.Close();
+
+  PicLeft = 0;
+  PicTop = Whole(ScaleHeight());
+  PicHeight = Whole(P1.ScaleHeight());
+  PicWidth = Whole(P1.ScaleWidth());
+  Timer1.SetEnabled(true);
+  Timer1.SetInterval(kTickMilliseconds);
+}
+
+// One text line height for every counted line, and a flat spare below.
+void frmVesk::SizeCanvas(double count, double line_height) {
+  const double height = count * line_height + kCanvasSpare;
+  const std::string cause = "the count line gives " + Number(count) + " credits lines, so the canvas would be ";
+  if (!std::isfinite(height)) platform::FailAt(credits_.Path(), cause + "of no finite height");
+  if (height < 0.0) {
+    platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
+  }
+  if (height > platform::PictureBox::kMaxHeight) {
+    platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, more than the " +
+                                          std::to_string(platform::PictureBox::kMaxHeight) + " it can take");
+  }
+  P1.SetHeight(float(height));
+}
+
+// The count line may promise fewer lines than the file holds, and each drawn line takes 3
+// pixels more than the count allows for: grow the canvas so that no line is lost, keeping
+// one blank row below the text so the rising canvas leaves no streaks behind.
+void frmVesk::MakeRoomForLine(const std::string& Text) {
+  const double needed = double(P1.CurrentY()) + kShadowSteps + P1.TextHeight(Text) + 1.0;
+  if (needed <= P1.ScaleHeight()) return;
+  if (needed > platform::PictureBox::kMaxHeight) {
+    platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + " pixels high, more than the " +
+                                          std::to_string(platform::PictureBox::kMaxHeight) + " it can take");
+  }
+  P1.SetHeight(float(needed));
+}
+
+// Centred across the canvas: three black copies stepping down and right, then the yellow face.
+void frmVesk::PrintText(const std::string& Text) {
+  MakeRoomForLine(Text);
+  P1.SetCurrentX(P1.ScaleWidth() / 2 - P1.TextWidth(Text) / 2);
+  P1.SetForeColor(kShadowColour);
+  float x = P1.CurrentX();
+  float y = P1.CurrentY();
+  for (int step = 1; step <= kShadowSteps; ++step) {
+    P1.Print(Text);
+    x = x + 1;
+    y = y + 1;
+    P1.SetCurrentX(x);
+    P1.SetCurrentY(y);
+  }
+  P1.SetForeColor(kFaceColour);
+  P1.Print(Text);
+}
+
+void frmVesk::Timer1_Timer() {
+  const platform::HDC window = hDC();
+  const platform::HDC canvas = P1.hDC();
+  platform::BitBlt(window, PicLeft, PicTop, PicWidth, PicHeight, canvas, 0, 0, platform::SRCCOPY);
+  PicTop = PicTop - 1;
+  if (PicTop < -PicHeight) {
+    Timer1.SetEnabled(false);
+    const std::string message = "Finished With Scrolling";
+    SetCurrentY(ScaleHeight() / 2);
+    SetCurrentX((ScaleWidth() - TextWidth(message)) / 2);
+    Print(message);
+  }
+}
+
+void frmVesk::Command1_Click() { platform::End(); }

@@ -1,0 +1,39 @@
+// frmVesk, the credits window: reads the credits once, draws them onto the hidden canvas P1,
+// then scrolls that canvas up through the window a pixel a tick.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "credits_file/credits_file.h"
+#include "platform/controls.h"
+#include "platform/form.h"
+
+class frmVesk : public platform::Form {
+ public:
+  explicit frmVesk(std::filesystem::path app_path);
+
+  void Form_Load() override;
+  void Timer1_Timer();
+  void Command1_Click();
+
+  // Controls.
+  platform::PictureBox P1;
+  platform::Timer Timer1;
+  platform::CommandButton Command1;
+
+  // Window-level variables.
+  std::int32_t PicTop = 0;     // window y of the canvas's top edge for the next copy
+  std::int32_t PicHeight = 0;  // canvas inner height, pixels
+  std::int32_t PicWidth = 0;   // canvas inner width, pixels
+  std::int32_t PicLeft = 0;    // window x of the canvas's left edge
+  std::string LineText;        // the line last read from the credits file
+
+ private:
+  void PrintText(const std::string& Text);
+  void SizeCanvas(double count, double line_height);
+  void MakeRoomForLine(const std::string& Text);
+
+  credits_file::CreditsFile credits_;
+};

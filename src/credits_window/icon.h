@@ -1,0 +1,6 @@
+// The program's icon, 32 x 32 in 16 colours; the same XPM file is installed for the desktop.
+#pragma once
+
+namespace credits_window {
+extern const char* const* const kIconXpm;
+}

@@ -1,0 +1,10 @@
+// The credits window: builds frmVesk beside its credits file and hands it to the run time.
+#include <memory>
+
+#include "credits_window/frm_vesk.h"
+#include "platform/event_loop.h"
+#include "platform/program.h"
+
+int main() {
+  return platform::RunInWindow([] { return std::make_unique<frmVesk>(platform::ProgramDirectory()); });
+}

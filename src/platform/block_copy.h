@@ -1,0 +1,24 @@
+// The block copy between two device handles, as the form code calls it each scroll tick.
+//
+// Implements SRCCOPY only: the source rectangle replaces the destination's pixels. The copy is
+// clipped to both images, so its cost follows the visible area, not the rectangle asked for.
+// Other raster operations are refused with a result of 0, as a failed call would.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Image;
+
+// A device handle: what a surface hands out so that a block copy can reach its image.
+using HDC = Image*;
+
+inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+
+// Returns non-zero when the call was understood (whether or not any pixel was visible).
+std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth,
+                    std::int32_t nHeight, HDC hSrcDC, std::int32_t xSrc, std::int32_t ySrc,
+                    std::uint32_t dwRop);
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// Putting a form's window together for the screen: the thin frame, the client area's image,
+// any visible picture boxes, and the push buttons drawn over them.
+//
+// Buttons are controls of their own above the form's drawing: whatever is copied or printed
+// onto the form never paints over them, because they are drawn onto the frame, not the form.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/image.h"
+
+namespace platform {
+
+class Form;
+
+// A window-sized run of pixel rows, `pitch` pixels apart.
+struct FrameTarget {
+  Pixel* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  std::ptrdiff_t pitch = 0;
+  Pixel* Row(int y) const { return pixels + y * pitch; }
+};
+
+void ComposeWindow(const Form& form, const FrameTarget& target);
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#include "platform/controls.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "platform/failure.h"
+#include "platform/form.h"
+
+namespace platform {
+
+PictureBox::PictureBox(Form& parent, Rect rect, FontSpec font)
+    : Surface(rect.width, rect.height, parent.BackColor(), std::move(font)),
+      parent_(parent),
+      left_(rect.left),
+      top_(rect.top) {
+  parent.pictures_.push_back(this);
+}
+
+float PictureBox::Height() const { return float(Picture().Height()) * parent_.UnitsPerPixel(); }
+
+void PictureBox::SetHeight(float height) {
+  const double pixels = double(height) / parent_.UnitsPerPixel();
+  if (!std::isfinite(pixels) || pixels < 0.0 || pixels > kMaxHeight) {
+    std::ostringstream message;
+    message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to "
+            << kMaxHeight << ")";
+    throw Failure(message.str());
+  }
+  MutablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));
+}
+
+Timer::Timer(Form& parent) { parent.timers_.push_back(this); }
+
+void Timer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  next_due.reset();
+}
+
+void Timer::SetInterval(int milliseconds) {
+  interval_ms_ = milliseconds < 0 ? 0 : milliseconds;
+  next_due.reset();
+}
+
+CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, FontSpec font)
+    : rect_(rect), caption_(std::move(caption)), font_(Font::Open(font)) {
+  parent.buttons_.push_back(this);
+}
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+#include "platform/event_loop.h"
+
+#include <iostream>
+#include <new>
+
+#include "platform/failure.h"
+#include "platform/program.h"
+
+namespace platform {
+
+EventLoop::EventLoop(Driver& driver, FormFactory make_form) : driver_(driver), make_form_(std::move(make_form)) {}
+
+template <typename Action>
+void EventLoop::Guard(Action&& action) {
+  std::string failure;
+  try {
+    action();
+    return;
+  } catch (const EndRequest&) {
+    ended_ = true;
+    exit_status_ = 0;
+    return;
+  } catch (const Failure& error) {
+    failure = error.what();
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  }
+  ended_ = true;
+  exit_status_ = 1;
+  std::cerr << program_invocation_short_name << ": " << failure << std::endl;
+  driver_.ShowFailure(failure);
+}
+
+bool EventLoop::Start() {
+  Guard([&] {
+    driver_.Prepare();
+    form_ = make_form_();
+    form_->Form_Load();
+    driver_.Show(*form_);
+    if (observer_ != nullptr) observer_->OnShown(driver_.Now());
+  });
+  if (!ended_) Guard([&] { PresentIfChanged(true); });
+  return !ended_;
+}
+
+bool EventLoop::Step() {
+  if (ended_) return false;
+  Guard([&] {
+    const InputEvent event = driver_.Wait(NextDeadline());
+    Handle(event);
+    RunDueTimers();
+    PresentIfChanged(event.kind == InputKind::kExpose);
+  });
+  return !ended_;
+}
+
+int EventLoop::Run() {
+  if (Start()) {
+    while (Step()) {
+    }
+  }
+  return exit_status_;
+}
+
+std::optional<Driver::Clock::time_point> EventLoop::NextDeadline() {
+  std::optional<Driver::Clock::time_point> deadline;
+  for (Timer* timer : form_->Timers()) {
+    if (!timer->Running()) continue;
+    // A timer started or changed since the last tick counts its interval from now.
+    if (!timer->next_due) timer->next_due = driver_.Now() + std::chrono::milliseconds(timer->Interval());
+    if (!deadline || *timer->next_due < *deadline) deadline = timer->next_due;
+  }
+  return deadline;
+}
+
+void EventLoop::RunDueTimers() {
+  for (Timer* timer : form_->Timers()) {
+    const auto now = driver_.Now();
+    if (!timer->Running() || !timer->next_due || *timer->next_due > now) continue;
+    const auto due = *timer->next_due;
+    if (observer_ != nullptr) observer_->OnTick(now);
+    if (timer->OnTimer) timer->OnTimer();
+    if (!timer->Running() || !timer->next_due) continue;  // the handler changed the timer
+    const auto interval = std::chrono::milliseconds(timer->Interval());
+    timer->next_due = due + interval;
+    if (now - due > kMaxLateTicks * interval) timer->next_due = now + interval;
+  }
+}
+
+void EventLoop::Handle(const InputEvent& event) {
+  const int frame = form_->Layout().frame;
+  const int x = event.x - frame;
+  const int y = event.y - frame;
+  const int width = form_->Picture().Width();
+  const int height = form_->Picture().Height();
+  const bool in_client = x >= 0 && y >= 0 && x < width && y < height;
+  auto button_at = [&]() -> CommandButton* {
+    if (!in_client) return nullptr;
+    for (CommandButton* button : form_->Buttons()) {
+      if (button->Bounds().Contains(x, y)) return button;
+    }
+    return nullptr;
+  };
+  switch (event.kind) {
+    case InputKind::kPress:
+      captured_ = button_at();
+      if (captured_ != nullptr) captured_->SetPressed(true);
+      break;
+    case InputKind::kMotion:
+      if (captured_ != nullptr) captured_->SetPressed(button_at() == captured_);
+      break;
+    case InputKind::kRelease:
+      if (captured_ != nullptr) {
+        CommandButton* released = captured_;
+        const bool inside = button_at() == released;
+        released->SetPressed(false);
+        captured_ = nullptr;
+        if (inside) Click(*released);
+      }
+      break;
+    case InputKind::kActivate:
+      if (!form_->Buttons().empty()) Click(*form_->Buttons().front());
+      break;
+    case InputKind::kQuit:
+      End();
+    case InputKind::kNone:
+    case InputKind::kExpose:
+      break;
+  }
+}
+
+void EventLoop::Click(CommandButton& button) {
+  if (button.OnClick) button.OnClick();
+}
+
+void EventLoop::PresentIfChanged(bool force) {
+  bool pressed = false;
+  for (const CommandButton* button : form_->Buttons()) pressed = pressed || button->Pressed();
+  const std::uint64_t version = form_->Picture().Version();
+  if (!force && version == presented_version_ && pressed == presented_pressed_) return;
+  driver_.Present(*form_);
+  presented_version_ = version;
+  presented_pressed_ = pressed;
+  if (observer_ != nullptr) observer_->OnPresented(driver_.Now());
+}
+
+}  // namespace platform

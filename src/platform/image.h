@@ -1,0 +1,60 @@
+// A resizable XRGB8888 pixel image, the storage behind every drawing surface.
+//
+// Rows are kept in fixed-size blocks, so that growing a tall canvas line by line never moves
+// what has been drawn already: growth costs only the new rows, and memory stays within one
+// block of the image's size. Every row is contiguous, which is all the block copy needs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+using Pixel = std::uint32_t;  // 0xAARRGGBB; images drawn by this layer keep alpha at 0xFF
+
+// A colour as the form code speaks it, 0x00BBGGRR.
+using Colour = std::uint32_t;
+Pixel PixelFromColour(Colour colour);
+
+class Image {
+ public:
+  static constexpr int kBlockRows = 256;
+
+  Image() = default;
+  Image(int width, int height, Pixel background);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // New rows are filled with the background; rows cut off by shrinking are forgotten.
+  void Resize(int width, int height);
+  void SetBackground(Pixel background) { background_ = background; }
+  Pixel Background() const { return background_; }
+  void Fill(Pixel pixel);
+
+  Pixel* Row(int y) { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
+  const Pixel* Row(int y) const {
+    return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_;
+  }
+  Pixel At(int x, int y) const { return Row(y)[x]; }
+  void Set(int x, int y, Pixel pixel) { Row(y)[x] = pixel; }
+
+  // Bytes held for pixels, whole blocks counted.
+  std::size_t BytesHeld() const { return blocks_.size() * std::size_t(kBlockRows) * width_ * sizeof(Pixel); }
+
+  // Bumped on every change, so the run time knows when there is something new to present.
+  std::uint64_t Version() const { return version_; }
+  void Touch() { ++version_; }
+
+ private:
+  void FillRows(int from, int to);
+
+  int width_ = 0;
+  int height_ = 0;
+  Pixel background_ = 0xFF000000;
+  std::vector<std::unique_ptr<Pixel[]>> blocks_;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace platform

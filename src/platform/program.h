@@ -1,0 +1,18 @@
+// The program as a whole: where it lives and how it ends.
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// Thrown by End and caught only by the run time, which closes the window and exits with
+// status 0. It is not a failure, so it does not derive from Failure.
+struct EndRequest {};
+
+// Stops the program at once: nothing after the call runs, and no further events arrive.
+[[noreturn]] void End();
+
+// The directory that holds the running program's executable.
+std::filesystem::path ProgramDirectory();
+
+}  // namespace platform

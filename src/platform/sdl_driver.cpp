@@ -1,0 +1,141 @@
+#include "platform/sdl_driver.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/compose.h"
+#include "platform/event_loop.h"
+#include "platform/failure.h"
+#include "platform/form.h"
+#include "platform/xpm.h"
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void FailSdl(const std::string& what) { throw Failure(what + ": " + SDL_GetError()); }
+
+bool IsRealDisplay(const char* driver) {
+  return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
+void SetIcon(SDL_Window* window, const char* const* xpm) {
+  if (xpm == nullptr) return;
+  const Image icon = ImageFromXpm(xpm);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) FailSdl("cannot make the window's icon");
+  for (int y = 0; y < icon.Height(); ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch, icon.Row(y),
+                std::size_t(icon.Width()) * sizeof(Pixel));
+  }
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+SdlDriver::~SdlDriver() {
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_) SDL_Quit();
+}
+
+void SdlDriver::Prepare() {
+  // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    throw Failure(std::string("cannot open a window: ") + (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr ? "no display" : SDL_GetError()));
+  }
+  video_ = true;
+  if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) throw Failure("cannot open a window: no display");
+}
+
+void SdlDriver::Show(const Form& form) {
+  const FormLayout& layout = form.Layout();
+  const int width = form.Picture().Width() + 2 * layout.frame;
+  const int height = form.Picture().Height() + 2 * layout.frame;
+  window_ = SDL_CreateWindow(layout.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_BORDERLESS);
+  if (window_ == nullptr) FailSdl("cannot open a window");
+  SetIcon(window_, layout.icon_xpm);
+  // Taken now, not in the first tick: the first call sets up the surface's shared memory.
+  if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
+}
+
+InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
+  for (;;) {
+    SDL_Event event;
+    int got = 0;
+    if (deadline) {
+      const auto left = *deadline - Clock::now();
+      if (left <= Clock::duration::zero()) return {};
+      // Whole milliseconds, rounded up; SDL may still wake a little early, so check again.
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      got = SDL_WaitEventTimeout(&event, int(ms));
+    } else {
+      got = SDL_WaitEvent(&event);
+      if (got == 0) FailSdl("the display stopped answering");
+    }
+    if (got == 0) continue;
+    switch (event.type) {
+      case SDL_QUIT:
+        return {InputKind::kQuit};
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) return {InputKind::kPress, event.button.x, event.button.y};
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) return {InputKind::kRelease, event.button.x, event.button.y};
+        break;
+      case SDL_MOUSEMOTION:
+        return {InputKind::kMotion, event.motion.x, event.motion.y};
+      case SDL_KEYDOWN:
+        if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
+                                      event.key.keysym.sym == SDLK_SPACE)) {
+          return {InputKind::kActivate};
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN) {
+          return {InputKind::kExpose};
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlDriver::Present(const Form& form) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) FailSdl("cannot draw in the window");
+  const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (direct) {
+    ComposeWindow(form, FrameTarget{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
+  } else {
+    // Any other window format: compose in ours, and let SDL convert.
+    if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (staging_ == nullptr) FailSdl("cannot draw in the window");
+    ComposeWindow(form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4});
+    if (SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
+  }
+  if (SDL_UpdateWindowSurface(window_) != 0) FailSdl("cannot show the window");
+}
+
+void SdlDriver::ShowFailure(const std::string& message) {
+  // Without a display this returns at once with an error of its own, which is ignored: the
+  // message is on standard error already.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_invocation_short_name, message.c_str(), window_);
+}
+
+int RunInWindow(const EventLoop::FormFactory& make_form) {
+  SdlDriver driver;
+  EventLoop loop(driver, make_form);
+  return loop.Run();
+}
+
+}  // namespace platform

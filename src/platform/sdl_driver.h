@@ -1,0 +1,39 @@
+// The real window: SDL2 video on X11 (or Wayland), shown through the window surface.
+//
+// Implements: a borderless window of the form's size plus its frame, centred on screen, with
+// the form's icon; input as InputEvents; presents by composing into the window surface.
+// Lacks: any window manager decoration, by design; resizing.
+//
+// Facts this relies on: SDL_HINT_FRAMEBUFFER_ACCELERATION "0" keeps the window surface on
+// plain shared memory instead of a software OpenGL renderer (a twentieth of the CPU); with no
+// display SDL would quietly pick its "offscreen" video driver, so that is refused here.
+#pragma once
+
+#include "platform/driver.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace platform {
+
+class SdlDriver : public Driver {
+ public:
+  SdlDriver() = default;
+  ~SdlDriver() override;
+  SdlDriver(const SdlDriver&) = delete;
+  SdlDriver& operator=(const SdlDriver&) = delete;
+
+  Clock::time_point Now() override { return Clock::now(); }
+  void Prepare() override;
+  void Show(const Form& form) override;
+  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  void Present(const Form& form) override;
+  void ShowFailure(const std::string& message) override;
+
+ private:
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
+};
+
+}  // namespace platform
