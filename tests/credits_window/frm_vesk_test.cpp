@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "credits_window/layout.h"
 #include "platform/offscreen_driver.h"
 #include "support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using platform::Image;
+using platform::Pixel;
 
+constexpr Pixel kYellow = 0xFFFFFF00;
+constexpr Pixel kBlack = 0xFF000000;
+const Pixel kBackground = platform::PixelFromColour(credits_window::kWindowBackColour);
+constexpr int kWindowHeight = 270;
+constexpr int kCanvasWidth = 433;
+
+// A credits window loaded from `bytes` on the off-screen driver.
 struct Credits {
   explicit Credits(const std::string& bytes) { folder.WriteCredits(bytes); }
   testing_support::ScratchFolder folder;
@@ -19,19 +31,267 @@ struct Credits {
                              form = made.get();
                              return made;
                            }};
+
+  const Image& Canvas() const { return form->P1.Picture(); }
+  const Image& Window() const { return form->Picture(); }
+  int LineHeight() const { return int(form->P1.TextHeight("Test Height")); }
+  // Runs tick after tick up to and including tick `tick`.
+  void RunToTick(int tick) { driver.RunUntil(loop, tick * 10ms); }
 };
 
-TEST(frmVesk, OpensAtItsFixedSizeWithTheCanvasHidden) {
+// Checks the canvas around one credits line whose first black copy stands at (x0, y0): the
+// face's fully covered pixels are yellow, the first copy shows black where neither later copy
+// nor the face covers it, and nothing of the line is yellow outside the face.
+void ExpectShadowedLine(const Credits& run, const std::string& text, int x0, int y0) {
+  const platform::GlyphMask mask = run.form->P1.CurrentFont().Render(text, x0, kCanvasWidth);
+  const Image& canvas = run.Canvas();
+  auto coverage = [&](int mx, int my) {
+    if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return 0;
+    return int(mask.alpha[std::size_t(my) * mask.width + mx]);
+  };
+  int yellow = 0, black = 0;
+  for (int my = 0; my < mask.height; ++my) {
+    for (int mx = 0; mx < mask.width; ++mx) {
+      if (coverage(mx, my) != 255) continue;
+      const int x = x0 + mask.left + mx, y = y0 + my;
+      if (x + 3 >= 0 && x + 3 < canvas.Width() && y + 3 < canvas.Height()) {
+        ASSERT_EQ(canvas.At(x + 3, y + 3), kYellow) << '"' << text << "\" face at " << x + 3 << "," << y + 3;
+        ++yellow;
+      }
+      const bool hidden = coverage(mx - 1, my - 1) || coverage(mx - 2, my - 2) || coverage(mx - 3, my - 3);
+      if (!hidden && x >= 0 && x < canvas.Width()) {
+        ASSERT_EQ(canvas.At(x, y), kBlack) << '"' << text << "\" first copy at " << x << "," << y;
+        ++black;
+      }
+    }
+  }
+  EXPECT_GT(yellow, 20) << text;
+  EXPECT_GT(black, 5) << text;
+}
+
+int CentredX(const Credits& run, const std::string& text) {
+  return int(std::floor(float(kCanvasWidth) / 2 - run.form->P1.TextWidth(text) / 2));
+}
+
+// Rows [from, to) of `image` hold only `pixel` in columns [left, right).
+bool Plain(const Image& image, int from, int to, Pixel pixel, int left = 0, int right = -1) {
+  if (right < 0) right = image.Width();
+  for (int y = std::max(from, 0); y < std::min(to, image.Height()); ++y) {
+    for (int x = left; x < right; ++x) {
+      if (image.At(x, y) != pixel) return false;
+    }
+  }
+  return true;
+}
+
+int CountPixels(const Image& image, int from, int to, Pixel pixel) {
+  int count = 0;
+  for (int y = from; y < to; ++y) {
+    for (int x = 0; x < image.Width(); ++x) count += image.At(x, y) == pixel;
+  }
+  return count;
+}
+
+TEST(frmVesk, OpensAtItsFixedSizeWithTheCanvasHiddenAndTheStateRecorded) {
   Credits run("3\nAda\nBen\nCy\n");
   ASSERT_TRUE(run.loop.Start());
   EXPECT_EQ(run.driver.FrameWidth(), 452);
   EXPECT_EQ(run.driver.FrameHeight(), 276);
   EXPECT_FALSE(run.form->P1.Visible());
-  EXPECT_EQ(run.form->PicTop, 270);
+  EXPECT_EQ(run.form->PicTop, kWindowHeight);
   EXPECT_EQ(run.form->PicLeft, 0);
-  EXPECT_EQ(run.form->PicWidth, 433);
+  EXPECT_EQ(run.form->PicWidth, kCanvasWidth);
+  EXPECT_EQ(run.form->PicHeight, 3 * run.LineHeight() + 200);
   EXPECT_TRUE(run.form->Timer1.Enabled());
   EXPECT_EQ(run.form->Timer1.Interval(), 10);
+  // The canvas is not drawn as a control: the client area is plain background.
+  EXPECT_TRUE(Plain(run.Window(), 0, kWindowHeight, kBackground));
+}
+
+TEST(frmVesk, DrawsEachLineCentredAsAYellowFaceOverThreeBlackCopies) {
+  Credits run("3\nAda Marsh\nBen\nChloe Lindqvist\n");
+  ASSERT_TRUE(run.loop.Start());
+  const int step = run.LineHeight() + 3;
+  ExpectShadowedLine(run, "Ada Marsh", CentredX(run, "Ada Marsh"), 0);
+  ExpectShadowedLine(run, "Ben", CentredX(run, "Ben"), step);
+  ExpectShadowedLine(run, "Chloe Lindqvist", CentredX(run, "Chloe Lindqvist"), 2 * step);
+  EXPECT_TRUE(Plain(run.Canvas(), 3 * step, run.Canvas().Height(), kBackground));
+  EXPECT_EQ(run.form->P1.ForeColor(), 0x00FFFFu);
+  EXPECT_EQ(run.form->P1.CurrentX(), 0.0f);
+  EXPECT_EQ(run.form->P1.CurrentY(), float(3 * step));
+}
+
+TEST(frmVesk, EmptyLinesAndBlanksKeepTheirPlace) {
+  Credits run("3\n\n   Ada\nAda\n");
+  ASSERT_TRUE(run.loop.Start());
+  const int step = run.LineHeight() + 3;
+  EXPECT_TRUE(Plain(run.Canvas(), 0, step, kBackground));  // the empty line drew nothing
+  // Leading blanks count in the width and shift the line left of centre.
+  const int with_blanks = CentredX(run, "   Ada");
+  ASSERT_LT(with_blanks, CentredX(run, "Ada"));
+  ExpectShadowedLine(run, "   Ada", with_blanks, step);
+  ExpectShadowedLine(run, "Ada", CentredX(run, "Ada"), 2 * step);
+}
+
+TEST(frmVesk, ALineWiderThanTheCanvasIsCutOnBothSides) {
+  const std::string wide(60, 'H');
+  Credits run("1\n" + wide + "\n");
+  ASSERT_TRUE(run.loop.Start());
+  const int x0 = CentredX(run, wide);
+  ASSERT_LT(x0, 0);
+  ExpectShadowedLine(run, wide, x0, 0);
+  EXPECT_GT(CountPixels(run.Canvas(), 0, run.LineHeight() + 3, kYellow), 1000);
+}
+
+TEST(frmVesk, AMillionCharacterLineLoads) {
+  const std::string huge(1000000, 'H');
+  Credits run("1\n" + huge + "\nAfter\n");
+  ASSERT_TRUE(run.loop.Start());
+  ExpectShadowedLine(run, huge, CentredX(run, huge), 0);
+  ExpectShadowedLine(run, "After", CentredX(run, "After"), run.LineHeight() + 3);
+}
+
+TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
+  Credits run("3\nAda\nBen\nCy\n");
+  ASSERT_TRUE(run.loop.Start());
+  const int height = run.form->PicHeight;
+  const int ticks = kWindowHeight + height + 1;
+
+  // Tick t copies the canvas to y = 270 - (t - 1): the first copy lies wholly below.
+  run.RunToTick(1);
+  EXPECT_EQ(run.form->PicTop, kWindowHeight - 1);
+  EXPECT_TRUE(Plain(run.Window(), 0, kWindowHeight, kBackground));
+
+  // Mid-scroll: the names are in the window, the strip right of the canvas is untouched, and
+  // the rows the canvas has left behind show the background.
+  run.RunToTick(200);
+  const int top = kWindowHeight - 199;
+  EXPECT_GT(CountPixels(run.Window(), top, top + run.LineHeight() + 3, kYellow), 50);
+  EXPECT_TRUE(Plain(run.Window(), 0, kWindowHeight, kBackground, kCanvasWidth));
+  run.RunToTick(kWindowHeight + 10);
+  EXPECT_TRUE(Plain(run.Window(), kWindowHeight - 10 + height, kWindowHeight, kBackground));
+
+  run.RunToTick(ticks - 1);
+  EXPECT_TRUE(run.form->Timer1.Enabled());
+  EXPECT_TRUE(Plain(run.Window(), 0, kWindowHeight, kBackground));
+
+  run.RunToTick(ticks);
+  EXPECT_FALSE(run.form->Timer1.Enabled());
+  const Pixel light = platform::PixelFromColour(credits_window::kWindowForeColour);
+  int min_x = 9999, max_x = -1, min_y = 9999;
+  for (int y = 0; y < kWindowHeight; ++y) {
+    for (int x = 0; x < run.Window().Width(); ++x) {
+      if (run.Window().At(x, y) == kBackground) continue;
+      min_x = std::min(min_x, x), max_x = std::max(max_x, x), min_y = std::min(min_y, y);
+    }
+  }
+  const int width = int(run.form->TextWidth("Finished With Scrolling"));
+  EXPECT_GE(min_y, kWindowHeight / 2);                  // its top edge at half the height
+  EXPECT_LE(min_y, kWindowHeight / 2 + 4);              // glyphs start just below it
+  EXPECT_NEAR((min_x + max_x) / 2.0, 446 / 2.0, 2.0);   // centred on the window, not the canvas
+  EXPECT_NEAR(max_x - min_x + 1, width, 3);
+  EXPECT_GT(CountPixels(run.Window(), 135, 160, light), 30);
+
+  // No further tick: nothing changes, and an expose shows the message again.
+  const auto version = run.Window().Version();
+  run.driver.Script(ticks * 10ms + 500ms, platform::InputEvent{platform::InputKind::kExpose});
+  const int presents = run.driver.Presents();
+  run.driver.RunUntil(run.loop, ticks * 10ms + 1s);
+  EXPECT_EQ(run.Window().Version(), version);
+  EXPECT_EQ(run.driver.Presents(), presents + 1);
+  EXPECT_EQ(run.driver.FrameAt(3 + min_x, 3 + min_y), run.Window().At(min_x, min_y));
+}
+
+TEST(frmVesk, TheOkButtonStaysOnTopOfTheCopiesAndEndsTheScroll) {
+  Credits run("10\nA\nB\nC\nD\nE\nF\nG\nH\nI\nJ\n");
+  ASSERT_TRUE(run.loop.Start());
+  // With the canvas over the whole window, the button's face still shows, cut off at 270.
+  run.RunToTick(200);
+  EXPECT_EQ(run.driver.FrameAt(3 + 10, 3 + 260), 0xFFC0C0C0u);
+  EXPECT_EQ(run.driver.FrameAt(3 + 10, 3 + 256), 0xFFFFFFFFu);  // its light top edge
+  run.driver.Script(200ms + 3ms, platform::InputEvent{platform::InputKind::kPress, 13, 265});
+  run.driver.Script(200ms + 4ms, platform::InputEvent{platform::InputKind::kRelease, 13, 265});
+  run.driver.RunUntil(run.loop, 2s);
+  EXPECT_TRUE(run.loop.Ended());
+  EXPECT_EQ(run.loop.ExitStatus(), 0);
+  EXPECT_EQ(run.form, run.loop.CurrentForm());
+  EXPECT_EQ(run.form->PicTop, kWindowHeight - 200);  // no tick after the click
+  EXPECT_TRUE(run.form->Timer1.Enabled());           // and no end message
+}
+
+struct HeightCase {
+  const char* count_line;
+  int height_in_lines;  // canvas height = this × h + 200
+};
+
+TEST(frmVesk, TheCountLineSizesTheCanvas) {
+  const HeightCase cases[] = {{"0", 0}, {"no number", 0}, {"-5", -5}, {"  7 lines", 7}, {"2.5", 2}};
+  for (const HeightCase& c : cases) {
+    Credits run(std::string(c.count_line) + "\n");
+    ASSERT_TRUE(run.loop.Start()) << c.count_line;
+    const double expected = std::nearbyint(std::strtod(c.count_line, nullptr) * run.LineHeight() + 200);
+    EXPECT_EQ(run.form->PicHeight, int(expected)) << c.count_line;
+    EXPECT_TRUE(Plain(run.Canvas(), 0, run.Canvas().Height(), kBackground)) << c.count_line;
+  }
+}
+
+struct BadCountCase {
+  const char* count_line;
+  const char* cause;
+};
+
+TEST(frmVesk, ACountTheCanvasCannotTakeFailsBeforeTheWindowShows) {
+  const BadCountCase cases[] = {
+      {"-20", "pixels high, and a height cannot be below zero"},
+      {"1e9", "pixels high, more than the 262144 it can take"},
+      {"1e400", "of no finite height"},
+      {"-1e400", "of no finite height"},
+  };
+  for (const BadCountCase& c : cases) {
+    Credits run(std::string(c.count_line) + "\nAda\n");
+    EXPECT_EQ(run.loop.Run(), 1) << c.count_line;
+    EXPECT_FALSE(run.driver.Shown()) << c.count_line;
+    ASSERT_EQ(run.driver.Failures().size(), 1u) << c.count_line;
+    const std::string& message = run.driver.Failures()[0];
+    EXPECT_EQ(message.rfind((run.folder.Path() / "about.txt").string() + ": the count line gives ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+  }
+}
+
+// Lines beyond the count's room are not lost: the canvas grows to hold every line, with a
+// blank row below the last.
+TEST(frmVesk, EveryLineFitsWhateverTheCountSays) {
+  const struct {
+    int count;
+    int lines;
+  } cases[] = {{100, 100}, {0, 12}, {66, 66}, {3, 3}};
+  for (const auto& c : cases) {
+    std::string file = std::to_string(c.count) + "\n";
+    for (int i = 1; i < c.lines; ++i) file += "Line " + std::to_string(i) + "\n";
+    file += "The last line\n";
+    Credits run(file);
+    ASSERT_TRUE(run.loop.Start());
+    const int h = run.LineHeight(), last_y0 = (c.lines - 1) * (h + 3);
+    const int room = c.count * h + 200, needed = c.lines * (h + 3) + 1;
+    EXPECT_EQ(run.form->PicHeight, std::max(room, needed)) << c.count << " / " << c.lines;
+    ExpectShadowedLine(run, "The last line", CentredX(run, "The last line"), last_y0);
+    const Image& canvas = run.Canvas();
+    EXPECT_TRUE(Plain(canvas, canvas.Height() - 1, canvas.Height(), kBackground));
+
+    // ...and it reaches the window: at this tick the last line's face is at window row 100.
+    run.RunToTick(kWindowHeight - 100 + last_y0 + 3 + 1);
+    EXPECT_GT(CountPixels(run.Window(), 100, 100 + h, kYellow), 30) << c.count << " / " << c.lines;
+  }
+}
+
+TEST(frmVesk, TooManyLinesForTheCanvasFailWithTheLimit) {
+  std::string file = "0\n";
+  for (int i = 0; i < 13000; ++i) file += "x\n";
+  Credits run(file);
+  EXPECT_EQ(run.loop.Run(), 1);
+  EXPECT_FALSE(run.driver.Shown());
+  ASSERT_EQ(run.driver.Failures().size(), 1u);
+  EXPECT_NE(run.driver.Failures()[0].find("more than the 262144 it can take"), std::string::npos);
 }
 
 }  // namespace
