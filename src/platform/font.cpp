@@ -22,9 +22,7 @@ struct Font::Handle {
 namespace {
 
 constexpr double kDotsPerInch = 96.0;
-// Text longer than this many bytes is cut to what can reach the target before rendering;
-// shorter text is rendered whole, which keeps shaping across the whole line.
-constexpr std::size_t kWholeRenderBytes = 512;
+constexpr char32_t kCachedAdvances = 0x3000;
 // Pixels rendered beyond each edge of the target, so that glyphs straddling it are whole
 // and a mask still covers the target after the pen moves a few pixels.
 constexpr int kClipMargin = 48;
@@ -83,15 +81,18 @@ std::string TtfText(const std::string& text) {
   return copy;
 }
 
-// Byte offset of the character `count` characters after `from` in UTF-8 text.
-std::size_t Utf8Advance(const std::string& text, std::size_t from, int count) {
-  std::size_t at = from;
-  while (at < text.size() && count > 0) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    --count;
+// Decodes the character at `at` and moves past it; bytes that are not UTF-8 read as U+FFFD.
+char32_t NextCodePoint(const std::string& text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead == 0 ? U' ' : lead;
+  int length = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t cp = lead & (0x3F >> length);
+  if (length == 0) return 0xFFFD;
+  while (length-- > 0) {
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
   }
-  return at;
+  return cp;
 }
 
 }  // namespace
@@ -122,44 +123,60 @@ Font::~Font() = default;
 
 int Font::LineHeight() const { return TTF_FontHeight(handle_->font); }
 
-int Font::Width(const std::string& text) const {
-  if (text.empty()) return 0;
+int Font::Advance(char32_t cp) const {
+  if (cp < kCachedAdvances && advances_.empty()) advances_.assign(kCachedAdvances, -1);
+  if (cp < kCachedAdvances && advances_[cp] >= 0) return advances_[cp];
+  int min_x = 0, max_x = 0, min_y = 0, max_y = 0, advance = 0;
+  if (TTF_GlyphMetrics32(handle_->font, Uint32(cp), &min_x, &max_x, &min_y, &max_y, &advance) != 0) advance = 0;
+  if (cp < kCachedAdvances) advances_[cp] = advance;
+  return advance;
+}
+
+void Font::MeasureShaped(const std::string& text) const {
+  if (text == measured_text_ && !measured_text_.empty()) return;
+  measured_text_ = text;
+  measured_width_ = 0;
+  measured_height_ = LineHeight();
+  if (text.size() > kShapedBytes) {
+    std::size_t at = 0;
+    while (at < text.size()) measured_width_ += Advance(NextCodePoint(text, at));
+    return;
+  }
   int width = 0, height = 0;
-  if (TTF_SizeUTF8(handle_->font, TtfText(text).c_str(), &width, &height) != 0) return 0;
-  return width;
+  if (!text.empty() && TTF_SizeUTF8(handle_->font, TtfText(text).c_str(), &width, &height) == 0) {
+    measured_width_ = width;
+    measured_height_ = std::max(height, LineHeight());
+  }
+}
+
+int Font::Width(const std::string& text) const {
+  MeasureShaped(text);
+  return measured_width_;
 }
 
 int Font::Height(const std::string& text) const {
-  int width = 0, height = 0;
-  if (text.empty() || TTF_SizeUTF8(handle_->font, TtfText(text).c_str(), &width, &height) != 0) {
-    return LineHeight();
-  }
-  return std::max(height, LineHeight());
+  MeasureShaped(text);
+  return measured_height_;
 }
 
 GlyphMask Font::Render(const std::string& text, int pen_x, int clip_width) const {
-  if (text.size() <= kWholeRenderBytes) return RenderWhole(TtfText(text), 0);
-
-  const std::string all = TtfText(text);
+  if (text.size() <= kShapedBytes) return RenderWhole(TtfText(text), 0);
+  // Walk the advances to the part that can reach the target, margins included: first past
+  // the characters that end left of it, then on to the first that starts right of it.
   std::size_t start = 0;
-  int start_px = 0;
-  const int hidden_left = -pen_x - kClipMargin;
-  if (hidden_left > 0) {
-    int extent = 0, count = 0;
-    TTF_MeasureUTF8(handle_->font, all.c_str(), hidden_left, &extent, &count);
-    start = Utf8Advance(all, 0, count);
-    start_px = extent;
+  int start_x = pen_x;
+  while (start < text.size()) {
+    std::size_t next = start;
+    const int advance = Advance(NextCodePoint(text, next));
+    if (start_x + advance >= -kClipMargin) break;
+    start_x += advance;
+    start = next;
   }
-  const int room = clip_width + kClipMargin - (pen_x + start_px);
-  if (room <= 0 || start >= all.size()) return GlyphMask{};
-  const std::string rest = all.substr(start);
-  int extent = 0, count = 0;
-  TTF_MeasureUTF8(handle_->font, rest.c_str(), room, &extent, &count);
-  // One character more than fits, so that a glyph cut by the margin is still drawn whole.
-  const std::size_t end = Utf8Advance(rest, 0, count + 1);
-  GlyphMask mask = RenderWhole(rest.substr(0, end), start_px);
+  std::size_t at = start;
+  for (int x = start_x; at < text.size() && x <= clip_width + kClipMargin;) x += Advance(NextCodePoint(text, at));
+  GlyphMask mask = RenderWhole(TtfText(text.substr(start, at - start)), start_x - pen_x);
   mask.cut_left = start > 0;
-  mask.cut_right = end < rest.size();
+  mask.cut_right = at < text.size();
   return mask;
 }
 

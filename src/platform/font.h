@@ -54,6 +54,10 @@ class Font {
   const std::string& File() const { return file_; }
   int PixelSize() const { return pixel_size_; }
   int LineHeight() const;
+  // Text up to kShapedBytes long is shaped as a whole (kerning, ligatures); longer text is
+  // measured by summing each character's advance, which keeps a line of any length linear
+  // in time and leaves out kerning only where the line is far wider than any window.
+  static constexpr std::size_t kShapedBytes = 512;
   int Width(const std::string& text) const;
   int Height(const std::string& text) const;
 
@@ -66,6 +70,14 @@ class Font {
   struct Handle;
   Font(FontSpec spec, std::string file, int pixel_size, std::unique_ptr<Handle> handle);
   GlyphMask RenderWhole(const std::string& text, int left) const;
+  int Advance(char32_t cp) const;
+  void MeasureShaped(const std::string& text) const;
+
+  // Shaping is the dear part of measuring: width and height of the last text are kept.
+  mutable std::string measured_text_;
+  mutable int measured_width_ = 0;
+  mutable int measured_height_ = 0;
+  mutable std::vector<int> advances_;  // by code point below kCachedAdvances; -1 unknown
 
   FontSpec spec_;
   std::string file_;
