@@ -39,7 +39,7 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
     const std::int64_t row = bottom_up ? height - 1 - i : i;
     std::memmove(hDestDC->Row(int(dy + row)) + dx, hSrcDC->Row(int(sy + row)) + sx, row_bytes);
   }
-  hDestDC->Touch();
+  hDestDC->MarkChanged(int(dx), int(dy), int(width), int(height));
   return 1;
 }
 

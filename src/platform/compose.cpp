@@ -67,7 +67,7 @@ void DrawButton(const ClientPainter& paint, const CommandButton& button) {
     paint.Fill(r.left + 1, r.top + 1, r.width - 3, r.height - 3, kFace);
   }
   const Font& font = button.CaptionFont();
-  const GlyphMask mask = font.Render(button.Caption(), 0, r.width);
+  const GlyphMask& mask = button.CaptionMask();
   const int shift = down ? 1 : 0;
   const int pen_x = r.left + (r.width - font.Width(button.Caption())) / 2 + shift;
   const int pen_y = r.top + (r.height - font.LineHeight()) / 2 + shift;
@@ -75,9 +75,10 @@ void DrawButton(const ClientPainter& paint, const CommandButton& button) {
             [&](int y) { return paint.target.Row(paint.origin + y) + paint.origin; });
 }
 
-void CopyImage(const ClientPainter& paint, const Image& image, int left, int top) {
-  const int x0 = std::max(left, 0), x1 = std::min(left + image.Width(), paint.width);
-  const int y0 = std::max(top, 0), y1 = std::min(top + image.Height(), paint.height);
+// Copies `image`, placed at (left, top) of the client area, into the part `area` of it.
+void CopyImage(const ClientPainter& paint, const Image& image, int left, int top, const Image::Area& area) {
+  const int x0 = std::max({left, 0, area.left}), x1 = std::min({left + image.Width(), paint.width, area.right});
+  const int y0 = std::max({top, 0, area.top}), y1 = std::min({top + image.Height(), paint.height, area.bottom});
   if (x0 >= x1) return;
   for (int y = y0; y < y1; ++y) {
     std::memcpy(paint.target.Row(paint.origin + y) + paint.origin + x0, image.Row(y - top) + (x0 - left),
@@ -87,15 +88,28 @@ void CopyImage(const ClientPainter& paint, const Image& image, int left, int top
 
 }  // namespace
 
-void ComposeWindow(const Form& form, const FrameTarget& target) {
+Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Area* changed) {
   const int frame = form.Layout().frame;
   const ClientPainter paint{target, frame, form.Picture().Width(), form.Picture().Height()};
-  if (frame > 0) DrawFrame(target, frame);
-  CopyImage(paint, form.Picture(), 0, 0);
+  const Image::Area all{0, 0, paint.width, paint.height};
+  const Image::Area area = changed != nullptr ? *changed : all;
+  if (changed == nullptr && frame > 0) DrawFrame(target, frame);
+  CopyImage(paint, form.Picture(), 0, 0, area);
   for (const PictureBox* picture : form.Pictures()) {
-    if (picture->Visible()) CopyImage(paint, picture->Picture(), picture->Left(), picture->Top());
+    if (picture->Visible()) CopyImage(paint, picture->Picture(), picture->Left(), picture->Top(), area);
   }
-  for (const CommandButton* button : form.Buttons()) DrawButton(paint, *button);
+  Image::Area touched = area;
+  for (const CommandButton* button : form.Buttons()) {
+    DrawButton(paint, *button);
+    const Rect& r = button->Bounds();
+    touched = touched.Empty() ? Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}
+                              : Image::Area{std::min(touched.left, r.left), std::min(touched.top, r.top),
+                                            std::max(touched.right, r.left + r.width), std::max(touched.bottom, r.top + r.height)};
+  }
+  if (changed == nullptr) return Rect{0, 0, target.width, target.height};
+  touched = {std::max(touched.left, 0), std::max(touched.top, 0), std::min(touched.right, paint.width),
+             std::min(touched.bottom, paint.height)};
+  return Rect{frame + touched.left, frame + touched.top, touched.right - touched.left, touched.bottom - touched.top};
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "platform/controls.h"
 #include "platform/image.h"
 
 namespace platform {
@@ -22,6 +23,9 @@ struct FrameTarget {
   Pixel* Row(int y) const { return pixels + y * pitch; }
 };
 
-void ComposeWindow(const Form& form, const FrameTarget& target);
+// Composes the whole window, or with `changed` only what a change of that part of the client
+// area touches: those pixels and the buttons over them. Returns the window rectangle that
+// now differs from before, in window pixels.
+Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Area* changed = nullptr);
 
 }  // namespace platform

@@ -42,7 +42,7 @@ void Timer::SetInterval(int milliseconds) {
 }
 
 CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, FontSpec font)
-    : rect_(rect), caption_(std::move(caption)), font_(Font::Open(font)) {
+    : rect_(rect), caption_(std::move(caption)), font_(Font::Open(font)), caption_mask_(font_->Render(caption_, 0, rect.width)) {
   parent.buttons_.push_back(this);
 }
 

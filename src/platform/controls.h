@@ -85,6 +85,8 @@ class CommandButton {
   bool Pressed() const { return pressed_; }
   void SetPressed(bool pressed) { pressed_ = pressed; }
   const Font& CaptionFont() const { return *font_; }
+  // Rendered once: the caption never changes.
+  const GlyphMask& CaptionMask() const { return caption_mask_; }
 
   std::function<void()> OnClick;
 
@@ -92,6 +94,7 @@ class CommandButton {
   Rect rect_;
   std::string caption_;
   std::shared_ptr<const Font> font_;
+  GlyphMask caption_mask_;
   bool pressed_ = false;
 };
 

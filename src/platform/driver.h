@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/image.h"
+
 namespace platform {
 
 class Form;
@@ -40,7 +42,9 @@ class Driver {
   virtual void Show(const Form& form) = 0;
   // Waits for the next input event, or until `deadline` has passed (kNone).
   virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;
-  virtual void Present(const Form& form) = 0;
+  // Puts the window in front of the user: all of it, or where `changed` is not null, what
+  // changed in that part of the client area since the last present.
+  virtual void Present(const Form& form, const Image::Area* changed) = 0;
   // Shows a failure to the user where that is possible; it is on standard error already.
   virtual void ShowFailure(const std::string& message) = 0;
 };

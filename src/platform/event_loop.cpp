@@ -78,8 +78,8 @@ void EventLoop::RunDueTimers() {
     const auto now = driver_.Now();
     if (!timer->Running() || !timer->next_due || *timer->next_due > now) continue;
     const auto due = *timer->next_due;
-    if (observer_ != nullptr) observer_->OnTick(now);
     if (timer->OnTimer) timer->OnTimer();
+    if (observer_ != nullptr) observer_->OnTick(now);
     if (!timer->Running() || !timer->next_due) continue;  // the handler changed the timer
     const auto interval = std::chrono::milliseconds(timer->Interval());
     timer->next_due = due + interval;
@@ -138,7 +138,8 @@ void EventLoop::PresentIfChanged(bool force) {
   for (const CommandButton* button : form_->Buttons()) pressed = pressed || button->Pressed();
   const std::uint64_t version = form_->Picture().Version();
   if (!force && version == presented_version_ && pressed == presented_pressed_) return;
-  driver_.Present(*form_);
+  const Image::Area changed = form_->hDC()->TakeChanged();
+  driver_.Present(*form_, force ? nullptr : &changed);
   presented_version_ = version;
   presented_pressed_ = pressed;
   if (observer_ != nullptr) observer_->OnPresented(driver_.Now());

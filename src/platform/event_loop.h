@@ -23,6 +23,7 @@ class LoopObserver {
  public:
   virtual ~LoopObserver() = default;
   virtual void OnShown(Driver::Clock::time_point) {}
+  // After the tick's procedure has run; the time is when the tick began.
   virtual void OnTick(Driver::Clock::time_point) {}
   virtual void OnPresented(Driver::Clock::time_point) {}
 };

@@ -10,14 +10,17 @@
 
 namespace platform {
 
+// colour × alpha + under × (255 − alpha), divided by 255 and rounded, for each channel. Red
+// and blue are worked side by side in one word, green alone: a channel's sum stays below
+// 65536, so the lanes never carry into each other, and (t + (t >> 8)) >> 8 with t = x + 128
+// is x / 255 rounded, exactly, over that range.
 inline Pixel BlendPixel(Pixel under, Pixel colour, unsigned alpha) {
-  Pixel blended = 0xFF000000;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const unsigned src = (colour >> shift) & 0xFF;
-    const unsigned dst = (under >> shift) & 0xFF;
-    blended |= ((src * alpha + dst * (255 - alpha) + 127) / 255) << shift;
-  }
-  return blended;
+  const std::uint32_t inverse = 255 - alpha;
+  std::uint32_t rb = (colour & 0x00FF00FF) * alpha + (under & 0x00FF00FF) * inverse + 0x00800080;
+  std::uint32_t g = ((colour >> 8) & 0xFF) * alpha + ((under >> 8) & 0xFF) * inverse + 0x80;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  g = ((g + (g >> 8)) >> 8) & 0xFF;
+  return 0xFF000000 | rb | g << 8;
 }
 
 // Draws `mask` with its pen at (pen_x, pen_y) onto a width x height area whose rows

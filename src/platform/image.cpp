@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace platform {
 
@@ -23,15 +24,17 @@ void Image::Resize(int width, int height) {
     width_ = width;
     height_ = 0;
   }
+  const std::size_t blocks_had = blocks_.size();
   const std::size_t blocks_needed = (std::size_t(height) + kBlockRows - 1) / kBlockRows;
   blocks_.resize(blocks_needed);
-  for (auto& block : blocks_) {
-    if (!block) block = std::make_unique<Pixel[]>(std::size_t(kBlockRows) * std::max(width_, 1));
+  for (std::size_t i = blocks_had; i < blocks_needed; ++i) {
+    // Not zeroed: every row is filled with the background before it is used.
+    blocks_[i] = std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBlockRows) * std::max(width_, 1));
   }
   const int old_height = height_;
   height_ = height;
   if (height_ > old_height) FillRows(old_height, height_);
-  Touch();
+  MarkAllChanged();
 }
 
 void Image::Fill(Pixel pixel) {
@@ -39,8 +42,22 @@ void Image::Fill(Pixel pixel) {
   background_ = pixel;
   FillRows(0, height_);
   background_ = saved;
-  Touch();
+  MarkAllChanged();
 }
+
+void Image::MarkChanged(int left, int top, int width, int height) {
+  ++version_;
+  const Area area{std::max(left, 0), std::max(top, 0), std::min(left + width, width_), std::min(top + height, height_)};
+  if (area.Empty()) return;
+  if (changed_.Empty()) {
+    changed_ = area;
+    return;
+  }
+  changed_ = Area{std::min(changed_.left, area.left), std::min(changed_.top, area.top),
+                  std::max(changed_.right, area.right), std::max(changed_.bottom, area.bottom)};
+}
+
+Image::Area Image::TakeChanged() { return std::exchange(changed_, Area{}); }
 
 void Image::FillRows(int from, int to) {
   for (int y = from; y < to; ++y) std::fill_n(Row(y), width_, background_);

@@ -45,7 +45,15 @@ class Image {
 
   // Bumped on every change, so the run time knows when there is something new to present.
   std::uint64_t Version() const { return version_; }
-  void Touch() { ++version_; }
+
+  // The rectangle changed since it was last taken: presenting a frame copies only that.
+  struct Area {
+    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+    bool Empty() const { return right <= left || bottom <= top; }
+  };
+  void MarkChanged(int left, int top, int width, int height);
+  void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
+  Area TakeChanged();
 
  private:
   void FillRows(int from, int to);
@@ -55,6 +63,7 @@ class Image {
   Pixel background_ = 0xFF000000;
   std::vector<std::unique_ptr<Pixel[]>> blocks_;
   std::uint64_t version_ = 0;
+  Area changed_;
 };
 
 }  // namespace platform

@@ -45,8 +45,8 @@ void OffscreenDriver::RunUntil(EventLoop& loop, Clock::duration after) {
   }
 }
 
-void OffscreenDriver::Present(const Form& form) {
-  ComposeWindow(form, FrameTarget{frame_.data(), frame_width_, frame_height_, frame_width_});
+void OffscreenDriver::Present(const Form& form, const Image::Area* changed) {
+  ComposeWindow(form, FrameTarget{frame_.data(), frame_width_, frame_height_, frame_width_}, changed);
   ++presents_;
 }
 

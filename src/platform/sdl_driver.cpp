@@ -1,6 +1,8 @@
 #include "platform/sdl_driver.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -64,66 +66,97 @@ void SdlDriver::Show(const Form& form) {
   SetIcon(window_, layout.icon_xpm);
   // Taken now, not in the first tick: the first call sets up the surface's shared memory.
   if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    display_fd_ = ConnectionNumber(info.info.x11.display);
+  }
 }
 
 InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
   for (;;) {
     SDL_Event event;
-    int got = 0;
-    if (deadline) {
-      const auto left = *deadline - Clock::now();
-      if (left <= Clock::duration::zero()) return {};
-      // Whole milliseconds, rounded up; SDL may still wake a little early, so check again.
-      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-      got = SDL_WaitEventTimeout(&event, int(ms));
-    } else {
-      got = SDL_WaitEvent(&event);
-      if (got == 0) FailSdl("the display stopped answering");
+    while (SDL_PollEvent(&event) != 0) {
+      if (const std::optional<InputEvent> input = Translate(event)) return *input;
     }
-    if (got == 0) continue;
-    switch (event.type) {
-      case SDL_QUIT:
-        return {InputKind::kQuit};
-      case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) return {InputKind::kPress, event.button.x, event.button.y};
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) return {InputKind::kRelease, event.button.x, event.button.y};
-        break;
-      case SDL_MOUSEMOTION:
-        return {InputKind::kMotion, event.motion.x, event.motion.y};
-      case SDL_KEYDOWN:
-        if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
-                                      event.key.keysym.sym == SDLK_SPACE)) {
-          return {InputKind::kActivate};
-        }
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED ||
-            event.window.event == SDL_WINDOWEVENT_SHOWN) {
-          return {InputKind::kExpose};
-        }
-        break;
-      default:
-        break;
-    }
+    if (deadline && Clock::now() >= *deadline) return {};
+    WaitForDisplay(deadline);
   }
 }
 
-void SdlDriver::Present(const Form& form) {
+// Sleeps until the display has something to say or the deadline has come. On X11 that is a
+// ppoll on the display's connection, precise to the microsecond and one wake-up a tick;
+// elsewhere SDL's own wait, in whole milliseconds rounded up.
+void SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
+  if (display_fd_ >= 0) {
+    pollfd connection{display_fd_, POLLIN, 0};
+    timespec timeout{};
+    if (deadline) {
+      const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
+    }
+    // A signal (SIGTERM, SIGINT) interrupts the wait; SDL has turned it into a quit event.
+    ppoll(&connection, 1, deadline ? &timeout : nullptr, nullptr);
+    if ((connection.revents & (POLLHUP | POLLERR)) != 0) throw Failure("the display has gone away");
+    return;
+  }
+  if (deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    if (left > 0 && SDL_WaitEventTimeout(nullptr, int(left)) == 0) return;
+  } else if (SDL_WaitEvent(nullptr) == 0) {
+    FailSdl("the display stopped answering");
+  }
+}
+
+std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return InputEvent{InputKind::kQuit};
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) return InputEvent{InputKind::kPress, event.button.x, event.button.y};
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) return InputEvent{InputKind::kRelease, event.button.x, event.button.y};
+      break;
+    case SDL_MOUSEMOTION:
+      return InputEvent{InputKind::kMotion, event.motion.x, event.motion.y};
+    case SDL_KEYDOWN: {
+      const SDL_Keycode key = event.key.keysym.sym;
+      if (event.key.repeat == 0 && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
+        return InputEvent{InputKind::kActivate};
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED ||
+          event.window.event == SDL_WINDOWEVENT_SHOWN) {
+        return InputEvent{InputKind::kExpose};
+      }
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+void SdlDriver::Present(const Form& form, const Image::Area* changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");
   const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  Rect touched;
   if (direct) {
-    ComposeWindow(form, FrameTarget{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
+    touched = ComposeWindow(form, FrameTarget{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4}, changed);
   } else {
     // Any other window format: compose in ours, and let SDL convert.
     if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
     if (staging_ == nullptr) FailSdl("cannot draw in the window");
-    ComposeWindow(form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4});
+    touched = ComposeWindow(form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4}, changed);
     if (SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
   }
-  if (SDL_UpdateWindowSurface(window_) != 0) FailSdl("cannot show the window");
+  // Only the rows and columns that changed go to the display.
+  const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
+  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) FailSdl("cannot show the window");
 }
 
 void SdlDriver::ShowFailure(const std::string& message) {

@@ -13,6 +13,7 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+union SDL_Event;
 
 namespace platform {
 
@@ -27,11 +28,15 @@ class SdlDriver : public Driver {
   void Prepare() override;
   void Show(const Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
-  void Present(const Form& form) override;
+  void Present(const Form& form, const Image::Area* changed) override;
   void ShowFailure(const std::string& message) override;
 
  private:
+  static std::optional<InputEvent> Translate(const SDL_Event& event);
+  void WaitForDisplay(std::optional<Clock::time_point> deadline);
+
   bool video_ = false;
+  int display_fd_ = -1;  // the X11 connection, where that is the display
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
 };
