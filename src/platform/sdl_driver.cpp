@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -70,6 +72,16 @@ void SdlDriver::Show(const Form& form) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
     display_fd_ = ConnectionNumber(info.info.x11.display);
+    // SIGINT and SIGTERM, which SDL turns into a quit event, are let in only while waiting
+    // on the display: arriving anywhere else they would leave the wait asleep, with no
+    // deadline to wake it once the scroll is over.
+    sigset_t quit_signals;
+    sigemptyset(&quit_signals);
+    sigaddset(&quit_signals, SIGINT);
+    sigaddset(&quit_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quit_signals, &wait_signals_);
+    sigdelset(&wait_signals_, SIGINT);
+    sigdelset(&wait_signals_, SIGTERM);
   }
 }
 
@@ -97,7 +109,7 @@ void SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
       timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
     }
     // A signal (SIGTERM, SIGINT) interrupts the wait; SDL has turned it into a quit event.
-    ppoll(&connection, 1, deadline ? &timeout : nullptr, nullptr);
+    ppoll(&connection, 1, deadline ? &timeout : nullptr, &wait_signals_);
     if ((connection.revents & (POLLHUP | POLLERR)) != 0) throw Failure("the display has gone away");
     return;
   }

@@ -9,6 +9,8 @@
 // display SDL would quietly pick its "offscreen" video driver, so that is refused here.
 #pragma once
 
+#include <signal.h>
+
 #include "platform/driver.h"
 
 struct SDL_Window;
@@ -37,6 +39,7 @@ class SdlDriver : public Driver {
 
   bool video_ = false;
   int display_fd_ = -1;  // the X11 connection, where that is the display
+  sigset_t wait_signals_{};  // the signal mask while waiting on it
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
 };

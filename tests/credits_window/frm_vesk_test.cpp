@@ -165,6 +165,8 @@ TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
   // Mid-scroll: the names are in the window, the strip right of the canvas is untouched, and
   // the rows the canvas has left behind show the background.
   run.RunToTick(200);
+  // The first frame, then one present a tick, except the first tick's, which changed nothing.
+  EXPECT_EQ(run.driver.Presents(), 1 + 199);
   const int top = kWindowHeight - 199;
   EXPECT_GT(CountPixels(run.Window(), top, top + run.LineHeight() + 3, kYellow), 50);
   EXPECT_TRUE(Plain(run.Window(), 0, kWindowHeight, kBackground, kCanvasWidth));
