@@ -74,10 +74,7 @@ void frmVesk::SizeCanvas(double count, double line_height) {
   if (height < 0.0) {
     platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
   }
-  if (height > platform::PictureBox::kMaxHeight) {
-    platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, more than the " +
-                                          std::to_string(platform::PictureBox::kMaxHeight) + " it can take");
-  }
+  if (height > P1.MaxHeight()) platform::FailAt(credits_.Path(), cause + Number(height) + TooTall());
   P1.SetHeight(float(height));
 }
 
@@ -87,9 +84,8 @@ void frmVesk::SizeCanvas(double count, double line_height) {
 void frmVesk::MakeRoomForLine(const std::string& Text) {
   const double needed = double(P1.CurrentY()) + kShadowSteps + P1.TextHeight(Text) + 1.0;
   if (needed <= P1.ScaleHeight()) return;
-  if (needed > platform::PictureBox::kMaxHeight) {
-    platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + " pixels high, more than the " +
-                                          std::to_string(platform::PictureBox::kMaxHeight) + " it can take");
+  if (needed > P1.MaxHeight()) {
+    platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + TooTall());
   }
   P1.SetHeight(float(needed));
 }
@@ -110,6 +106,10 @@ void frmVesk::PrintText(const std::string& Text) {
   }
   P1.SetForeColor(kFaceColour);
   P1.Print(Text);
+}
+
+std::string frmVesk::TooTall() const {
+  return " pixels high, more than the " + std::to_string(P1.MaxHeight()) + " it can take";
 }
 
 void frmVesk::Timer1_Timer() {

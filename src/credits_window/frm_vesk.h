@@ -34,6 +34,7 @@ class frmVesk : public platform::Form {
   void PrintText(const std::string& Text);
   void SizeCanvas(double count, double line_height);
   void MakeRoomForLine(const std::string& Text);
+  std::string TooTall() const;
 
   credits_file::CreditsFile credits_;
 };

@@ -20,10 +20,10 @@ float PictureBox::Height() const { return float(Picture().Height()) * parent_.Un
 
 void PictureBox::SetHeight(float height) {
   const double pixels = double(height) / parent_.UnitsPerPixel();
-  if (!std::isfinite(pixels) || pixels < 0.0 || pixels > kMaxHeight) {
+  if (!std::isfinite(pixels) || pixels < 0.0 || pixels > max_height_) {
     std::ostringstream message;
     message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to "
-            << kMaxHeight << ")";
+            << max_height_ << ")";
     throw Failure(message.str());
   }
   MutablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));

@@ -26,8 +26,8 @@ struct Rect {
 // A picture surface placed on the form. Without a border its inner size is its outer size.
 class PictureBox : public Surface {
  public:
-  // The tallest image a picture box takes, in pixels: at a few hundred pixels wide that is
-  // a few hundred megabytes, as far as a canvas of this program sensibly goes.
+  // The tallest image a picture box takes by default, in pixels: at a few hundred pixels
+  // wide that is a few hundred megabytes, as far as a canvas of this program sensibly goes.
   static constexpr int kMaxHeight = 262144;
 
   PictureBox(Form& parent, Rect rect, FontSpec font);
@@ -40,8 +40,11 @@ class PictureBox : public Surface {
 
   int Left() const { return left_; }
   int Top() const { return top_; }
+  // The tallest image this box takes; fuzzers lower it to keep every input quick.
+  int MaxHeight() const { return max_height_; }
+  void SetMaxHeight(int pixels) { max_height_ = pixels; }
   // Outer height, in the parent's scale unit. Throws Failure for a height that is not a
-  // number, below zero or above kMaxHeight pixels.
+  // number, below zero or above MaxHeight pixels.
   float Height() const;
   void SetHeight(float height);
 
@@ -51,6 +54,7 @@ class PictureBox : public Surface {
   int top_;
   bool visible_ = true;
   bool auto_redraw_ = false;
+  int max_height_ = kMaxHeight;
 };
 
 class Timer {

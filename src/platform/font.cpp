@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 #include "platform/failure.h"
 
@@ -108,12 +109,17 @@ std::shared_ptr<const Font> Font::Open(const FontSpec& spec) {
   const FontFile file = LocateFont(family, spec.bold);
   // Points at 96 dots per inch, rounded to whole pixels as a screen font is.
   const int pixels = std::max(1, int(std::lround(spec.points * kDotsPerInch / 72.0)));
+  // A font never changes once open, so every surface asking for the same one shares it.
+  static std::map<std::tuple<std::string, int, int>, std::shared_ptr<const Font>> open_fonts;
+  auto& shared = open_fonts[{file.path, file.index, pixels}];
+  if (shared) return shared;
   auto handle = std::make_unique<Handle>();
   handle->font = TTF_OpenFontIndex(file.path.c_str(), pixels, file.index);
   if (handle->font == nullptr) {
     throw Failure("cannot open the font file " + file.path + ": " + TTF_GetError());
   }
-  return std::shared_ptr<const Font>(new Font(spec, file.path, pixels, std::move(handle)));
+  shared = std::shared_ptr<const Font>(new Font(spec, file.path, pixels, std::move(handle)));
+  return shared;
 }
 
 Font::Font(FontSpec spec, std::string file, int pixel_size, std::unique_ptr<Handle> handle)

@@ -1,0 +1,49 @@
+// The whole load path on any bytes: the bytes become about.txt, frmVesk loads it on the
+// off-screen driver and scrolls a few ticks. Every outcome is a scroll or a Failure report;
+// the canvas limit is kept small so that each input stays quick.
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "credits_window/frm_vesk.h"
+#include "platform/font.h"
+#include "platform/offscreen_driver.h"
+
+namespace {
+
+constexpr int kFuzzMaxHeight = 4096;
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "credits-fuzz-XXXXXX").string();
+    platform::Font::SubstituteFamily("Verdana", "DejaVu Sans");
+    platform::Font::SubstituteFamily("Sans", "DejaVu Sans");
+    return std::filesystem::path(mkdtemp(pattern.data()));
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::ofstream(Folder() / "about.txt", std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  platform::OffscreenDriver driver;
+  frmVesk* form = nullptr;
+  platform::EventLoop loop(driver, [&] {
+    auto made = std::make_unique<frmVesk>(Folder());
+    made->P1.SetMaxHeight(kFuzzMaxHeight);
+    form = made.get();
+    return made;
+  });
+  if (loop.Start()) {
+    driver.RunUntil(loop, std::chrono::milliseconds(30));
+    if (form->PicHeight < 0 || form->PicHeight > kFuzzMaxHeight) __builtin_trap();
+  } else if (driver.Failures().size() != 1) {
+    __builtin_trap();  // a failed load reports exactly once
+  }
+  return 0;
+}
