@@ -23,7 +23,7 @@ std::int32_t Whole(float value) { return std::int32_t(std::nearbyint(value)); }
 
 std::string Number(double value) {
   std::ostringstream text;
-  text.precision(10);
+  text.precision(12);
   text << value;
   return text.str();
 }

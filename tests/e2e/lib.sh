@@ -66,9 +66,9 @@ find_window() {
 }
 
 # Dismisses the failure report's message box with Return, typed through XTEST as a user
-# would. Without a window manager the keyboard follows the pointer, so the pointer goes over
-# the box first; Return is repeated until the program has gone, since the box may still be
-# mapping when it is first found.
+# would. There is no window manager to give the box the focus (and once an earlier window
+# held it, it may be nowhere), so the test gives it, with the pointer over the box as well;
+# Return is repeated until the program has gone, since the box may still be mapping.
 dismiss_box() {
   local box x y w h deadline=$((SECONDS + 10))
   box=$(find_window 10)
@@ -76,6 +76,7 @@ dismiss_box() {
   xdotool mousemove $((x + w / 2)) $((y + h / 4))
   while kill -0 "$APP_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
     sleep 0.2
+    xdotool windowfocus "$box" 2>/dev/null || true
     xdotool key Return 2>/dev/null || true
   done
 }
