@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "credits-fuzz-XXXXXX").string();
     platform::Font::SubstituteFamily("Verdana", "DejaVu Sans");
+    std::cerr.rdbuf(nullptr);  // most inputs end in a failure report; the fuzzer needs no copy
     platform::Font::SubstituteFamily("Sans", "DejaVu Sans");
     return std::filesystem::path(mkdtemp(pattern.data()));
   }();

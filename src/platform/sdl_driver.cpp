@@ -49,13 +49,20 @@ SdlDriver::~SdlDriver() {
 }
 
 void SdlDriver::Prepare() {
+  // Without a display named anywhere, SDL would try every driver it has (and say so on
+  // standard error) before settling on one that shows nothing.
+  const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                             std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!display_named) throw Failure("cannot open a window: no display");
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    throw Failure(std::string("cannot open a window: ") + (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr ? "no display" : SDL_GetError()));
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
-  if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) throw Failure("cannot open a window: no display");
+  if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+    const char* named = std::getenv("DISPLAY");
+    throw Failure(std::string("cannot open a window: no display") +
+                  (named != nullptr ? std::string(" (cannot reach DISPLAY ") + named + ")" : std::string()));
+  }
 }
 
 void SdlDriver::Show(const Form& form) {
