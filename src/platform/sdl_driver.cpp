@@ -56,6 +56,9 @@ void SdlDriver::Prepare() {
   if (!display_named) throw Failure("cannot open a window: no display");
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A click that also brings the window the focus still presses the button: by default SDL
+  // drops a click that comes within 10 ms of the focus, which loses a quick first click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
   if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {

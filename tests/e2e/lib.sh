@@ -43,8 +43,12 @@ start_program() {
   APP_PID=$!
 }
 
-# Waits for the program to end and sets STATUS to its exit status.
+# Waits up to $1 seconds (default 15) for the program to end and sets STATUS to its exit
+# status; a program still running then fails the test, with what it wrote.
 wait_program() {
+  local deadline=$((SECONDS + ${1:-15}))
+  while kill -0 "$APP_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end; it wrote: $(cat "$WORK/stderr" 2>/dev/null)"
   STATUS=0
   wait "$APP_PID" || STATUS=$?
   APP_PID=
