@@ -9,9 +9,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "credits_window/frm_vesk.h"
@@ -27,7 +27,8 @@ constexpr auto kIdleSpan = std::chrono::seconds(3);
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -112,15 +113,18 @@ int main(int argc, char** argv) {
   std::printf("start to first frame     %.1f ms\n", Ms(m.first_frame - m.started));
   if (m.cut) {
     const double pace = m.ticks / (length / 1e3);
-    std::printf("pace over the first %.0f s %.2f ticks a second, nominal 100 (%+.2f %%)\n", length / 1e3, pace, pace - 100);
+    std::printf("pace over the first %.0f s %.2f ticks a second, nominal 100 (%+.2f %%)\n", length / 1e3, pace,
+                pace - 100);
   } else {
-    std::printf("run length               %.0f ms, nominal %.0f ms (%+.2f %%)\n", length, nominal, (length / nominal - 1) * 100);
+    std::printf("run length               %.0f ms, nominal %.0f ms (%+.2f %%)\n", length, nominal,
+                (length / nominal - 1) * 100);
   }
   std::printf("frame interval           median %.2f ms, 99th percentile %.2f ms, max %.2f ms\n",
               Percentile(intervals, 0.5), Percentile(intervals, 0.99), Percentile(intervals, 1.0));
-  std::printf("CPU while scrolling      %.2f %% of one core\n", (m.cpu_at_end - m.cpu_at_show) / (Ms(m.ended - m.shown) / 1e3) * 100);
-  std::printf("CPU after the end        %.3f %% of one core (over %lld s)\n", cpu_idle / double(kIdleSpan.count()) * 100,
-              static_cast<long long>(kIdleSpan.count()));
+  std::printf("CPU while scrolling      %.2f %% of one core\n",
+              (m.cpu_at_end - m.cpu_at_show) / (Ms(m.ended - m.shown) / 1e3) * 100);
+  std::printf("CPU after the end        %.3f %% of one core (over %lld s)\n",
+              cpu_idle / double(kIdleSpan.count()) * 100, static_cast<long long>(kIdleSpan.count()));
   std::printf("peak resident memory     %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
   return 0;
 }

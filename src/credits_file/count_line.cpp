@@ -1,8 +1,9 @@
 #include "credits_file/count_line.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace credits_file {

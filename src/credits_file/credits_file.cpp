@@ -4,9 +4,7 @@
 
 namespace credits_file {
 
-std::filesystem::path Location(const std::filesystem::path& program_directory) {
-  return program_directory / kFileName;
-}
+std::filesystem::path Location(const std::filesystem::path& program_directory) { return program_directory / kFileName; }
 
 void CreditsFile::Open(const std::filesystem::path& program_directory) {
   path_ = Location(program_directory);

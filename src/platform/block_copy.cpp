@@ -23,9 +23,8 @@ bool ClipAxis(std::int64_t& dest, std::int64_t& src, std::int64_t& length, std::
 
 }  // namespace
 
-std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth,
-                    std::int32_t nHeight, HDC hSrcDC, std::int32_t xSrc, std::int32_t ySrc,
-                    std::uint32_t dwRop) {
+std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
+                    std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop) {
   if (hDestDC == nullptr || hSrcDC == nullptr || dwRop != SRCCOPY) return 0;
   std::int64_t dx = x, sx = xSrc, width = nWidth;
   std::int64_t dy = y, sy = ySrc, height = nHeight;

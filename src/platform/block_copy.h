@@ -17,8 +17,7 @@ using HDC = Image*;
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
 
 // Returns non-zero when the call was understood (whether or not any pixel was visible).
-std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth,
-                    std::int32_t nHeight, HDC hSrcDC, std::int32_t xSrc, std::int32_t ySrc,
-                    std::uint32_t dwRop);
+std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
+                    std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop);
 
 }  // namespace platform

@@ -26,7 +26,8 @@ struct ClientPainter {
   void Fill(int left, int top, int w, int h, Pixel pixel) const {
     const int x0 = std::max(left, 0), x1 = std::min(left + w, width);
     const int y0 = std::max(top, 0), y1 = std::min(top + h, height);
-    for (int y = y0; y < y1; ++y) std::fill(target.Row(origin + y) + origin + x0, target.Row(origin + y) + origin + x1, pixel);
+    for (int y = y0; y < y1; ++y)
+      std::fill(target.Row(origin + y) + origin + x0, target.Row(origin + y) + origin + x1, pixel);
   }
 };
 
@@ -102,9 +103,10 @@ Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Are
   for (const CommandButton* button : form.Buttons()) {
     DrawButton(paint, *button);
     const Rect& r = button->Bounds();
-    touched = touched.Empty() ? Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}
-                              : Image::Area{std::min(touched.left, r.left), std::min(touched.top, r.top),
-                                            std::max(touched.right, r.left + r.width), std::max(touched.bottom, r.top + r.height)};
+    touched = touched.Empty()
+                  ? Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}
+                  : Image::Area{std::min(touched.left, r.left), std::min(touched.top, r.top),
+                                std::max(touched.right, r.left + r.width), std::max(touched.bottom, r.top + r.height)};
   }
   if (changed == nullptr) return Rect{0, 0, target.width, target.height};
   touched = {std::max(touched.left, 0), std::max(touched.top, 0), std::min(touched.right, paint.width),

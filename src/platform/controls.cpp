@@ -22,8 +22,7 @@ void PictureBox::SetHeight(float height) {
   const double pixels = double(height) / parent_.UnitsPerPixel();
   if (!std::isfinite(pixels) || pixels < 0.0 || pixels > max_height_) {
     std::ostringstream message;
-    message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to "
-            << max_height_ << ")";
+    message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to " << max_height_ << ")";
     throw Failure(message.str());
   }
   MutablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));
@@ -42,7 +41,10 @@ void Timer::SetInterval(int milliseconds) {
 }
 
 CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, FontSpec font)
-    : rect_(rect), caption_(std::move(caption)), font_(Font::Open(font)), caption_mask_(font_->Render(caption_, 0, rect.width)) {
+    : rect_(rect),
+      caption_(std::move(caption)),
+      font_(Font::Open(font)),
+      caption_mask_(font_->Render(caption_, 0, rect.width)) {
   parent.buttons_.push_back(this);
 }
 

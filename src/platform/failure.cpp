@@ -5,9 +5,7 @@
 
 namespace platform {
 
-void FailAt(const std::filesystem::path& path, const std::string& what) {
-  throw Failure(path.string() + ": " + what);
-}
+void FailAt(const std::filesystem::path& path, const std::string& what) { throw Failure(path.string() + ": " + what); }
 
 std::string LastOsReason() { return std::strerror(errno); }
 

@@ -199,7 +199,8 @@ GlyphMask Font::RenderWhole(const std::string& text, int left) const {
   mask.height = argb->h;
   mask.alpha.resize(std::size_t(mask.width) * mask.height);
   for (int y = 0; y < mask.height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + std::size_t(y) * argb->pitch);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                             std::size_t(y) * argb->pitch);
     for (int x = 0; x < mask.width; ++x) mask.alpha[std::size_t(y) * mask.width + x] = std::uint8_t(row[x] >> 24);
   }
   SDL_FreeSurface(argb);

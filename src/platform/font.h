@@ -27,8 +27,8 @@ struct GlyphMask {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> alpha;  // width * height, row by row
-  bool cut_left = false;   // text before the mask was left out
-  bool cut_right = false;  // text after the mask was left out
+  bool cut_left = false;            // text before the mask was left out
+  bool cut_right = false;           // text after the mask was left out
 
   // Whether this mask still draws everything of its text that can land in [0, clip_width)
   // when the pen stands at pen_x.

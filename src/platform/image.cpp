@@ -13,9 +13,7 @@ Pixel PixelFromColour(Colour colour) {
   return 0xFF000000 | red << 16 | green << 8 | blue;
 }
 
-Image::Image(int width, int height, Pixel background) : background_(background) {
-  Resize(width, height);
-}
+Image::Image(int width, int height, Pixel background) : background_(background) { Resize(width, height); }
 
 void Image::Resize(int width, int height) {
   assert(width >= 0 && height >= 0 && "image sizes are never negative");

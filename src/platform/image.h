@@ -34,9 +34,7 @@ class Image {
   void Fill(Pixel pixel);
 
   Pixel* Row(int y) { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
-  const Pixel* Row(int y) const {
-    return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_;
-  }
+  const Pixel* Row(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
   Pixel At(int x, int y) const { return Row(y)[x]; }
   void Set(int x, int y, Pixel pixel) { Row(y)[x] = pixel; }
 

@@ -139,7 +139,8 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT) return InputEvent{InputKind::kPress, event.button.x, event.button.y};
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT) return InputEvent{InputKind::kRelease, event.button.x, event.button.y};
+      if (event.button.button == SDL_BUTTON_LEFT)
+        return InputEvent{InputKind::kRelease, event.button.x, event.button.y};
       break;
     case SDL_MOUSEMOTION:
       return InputEvent{InputKind::kMotion, event.motion.x, event.motion.y};
@@ -165,20 +166,26 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
 void SdlDriver::Present(const Form& form, const Image::Area* changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");
-  const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const bool direct =
+      surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   Rect touched;
   if (direct) {
-    touched = ComposeWindow(form, FrameTarget{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4}, changed);
+    touched = ComposeWindow(
+        form, FrameTarget{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4}, changed);
   } else {
     // Any other window format: compose in ours, and let SDL convert.
-    if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (staging_ == nullptr)
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
     if (staging_ == nullptr) FailSdl("cannot draw in the window");
-    touched = ComposeWindow(form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4}, changed);
+    touched = ComposeWindow(
+        form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4},
+        changed);
     if (SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
   }
   // Only the rows and columns that changed go to the display.
   const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
-  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) FailSdl("cannot show the window");
+  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
+    FailSdl("cannot show the window");
 }
 
 void SdlDriver::ShowFailure(const std::string& message) {

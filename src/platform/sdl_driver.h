@@ -38,7 +38,7 @@ class SdlDriver : public Driver {
   void WaitForDisplay(std::optional<Clock::time_point> deadline);
 
   bool video_ = false;
-  int display_fd_ = -1;  // the X11 connection, where that is the display
+  int display_fd_ = -1;      // the X11 connection, where that is the display
   sigset_t wait_signals_{};  // the signal mask while waiting on it
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888

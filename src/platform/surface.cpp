@@ -8,9 +8,7 @@
 namespace platform {
 
 Surface::Surface(int width_px, int height_px, Colour back_colour, FontSpec font)
-    : image_(width_px, height_px, PixelFromColour(back_colour)),
-      back_colour_(back_colour),
-      font_(Font::Open(font)) {}
+    : image_(width_px, height_px, PixelFromColour(back_colour)), back_colour_(back_colour), font_(Font::Open(font)) {}
 
 void Surface::SetScaleMode(int mode) {
   assert((mode == kScaleTwips || mode == kScalePixels) && "only twips and pixels are supported");
@@ -39,8 +37,7 @@ void Surface::Print(const std::string& text) {
 }
 
 const GlyphMask& Surface::MaskFor(const std::string& text, int pen_x) {
-  const bool reusable = cached_font_ == font_ && cached_mask_.Covers(pen_x, image_.Width()) &&
-                        cached_text_ == text;
+  const bool reusable = cached_font_ == font_ && cached_mask_.Covers(pen_x, image_.Width()) && cached_text_ == text;
   if (!reusable) {
     cached_mask_ = font_->Render(text, pen_x, image_.Width());
     cached_text_ = text;

@@ -12,8 +12,8 @@ namespace platform {
 
 Image ImageFromXpm(const char* const* xpm) {
   int width = 0, height = 0, colours = 0, chars = 0;
-  if (xpm == nullptr || std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &chars) != 4 ||
-      width <= 0 || height <= 0 || colours <= 0 || chars <= 0) {
+  if (xpm == nullptr || std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &chars) != 4 || width <= 0 ||
+      height <= 0 || colours <= 0 || chars <= 0) {
     throw Failure("the icon image is not a valid XPM image");
   }
   std::map<std::string, Pixel> palette;

@@ -188,9 +188,9 @@ TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
     }
   }
   const int width = int(run.form->TextWidth("Finished With Scrolling"));
-  EXPECT_GE(min_y, kWindowHeight / 2);                  // its top edge at half the height
-  EXPECT_LE(min_y, kWindowHeight / 2 + 4);              // glyphs start just below it
-  EXPECT_NEAR((min_x + max_x) / 2.0, 446 / 2.0, 2.0);   // centred on the window, not the canvas
+  EXPECT_GE(min_y, kWindowHeight / 2);                 // its top edge at half the height
+  EXPECT_LE(min_y, kWindowHeight / 2 + 4);             // glyphs start just below it
+  EXPECT_NEAR((min_x + max_x) / 2.0, 446 / 2.0, 2.0);  // centred on the window, not the canvas
   EXPECT_NEAR(max_x - min_x + 1, width, 3);
   EXPECT_GT(CountPixels(run.Window(), 135, 160, light), 30);
 

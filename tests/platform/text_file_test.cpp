@@ -26,6 +26,7 @@ struct LinesCase {
 };
 
 TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
+  // clang-format off: one case a line reads best, with the byte strings as they are split.
   const LinesCase cases[] = {
       {"CR", "a\rb\r", {"a", "b"}},
       {"LF", "a\nb\n", {"a", "b"}},
@@ -37,15 +38,34 @@ TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
       {"blank lines kept as they are", "  a  \n\n\t\n", {"  a  ", "", "\t"}},
       {"only a line end", "\n", {""}},
       {"empty", "", {}},
-      {"UTF-8 mark skipped", "\xEF\xBB\xBF" "3\nx", {"3", "x"}},
+      {"UTF-8 mark skipped",
+       "\xEF\xBB\xBF"
+       "3\nx",
+       {"3", "x"}},
       {"Windows-1252 read as such", "caf\xE9 \x80\n", {"caf\xC3\xA9 \xE2\x82\xAC"}},
       {"UTF-8 kept", "caf\xC3\xA9\n", {"caf\xC3\xA9"}},
-      {"UTF-16 little-endian", std::string("\xFF\xFE" "3\0\r\0\n\0\xE9\0\r\0", 12), {"3", "\xC3\xA9"}},
-      {"UTF-16 big-endian", std::string("\xFE\xFF\0" "3\0\n\0" "a\0\r\0" "b", 12), {"3", "a", "b"}},
+      {"UTF-16 little-endian",
+       std::string("\xFF\xFE"
+                   "3\0\r\0\n\0\xE9\0\r\0",
+                   12),
+       {"3", "\xC3\xA9"}},
+      {"UTF-16 big-endian",
+       std::string("\xFE\xFF\0"
+                   "3\0\n\0"
+                   "a\0\r\0"
+                   "b",
+                   12),
+       {"3", "a", "b"}},
       {"UTF-16 surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), {"\xF0\x9F\x98\x80"}},
-      {"UTF-16 lone surrogate", std::string("\xFF\xFE\x3D\xD8" "a\0", 6), {"\xEF\xBF\xBD" "a"}},
+      {"UTF-16 lone surrogate",
+       std::string("\xFF\xFE\x3D\xD8"
+                   "a\0",
+                   6),
+       {"\xEF\xBF\xBD"
+        "a"}},
       {"NUL kept inside a line", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
   };
+  // clang-format on
   testing_support::ScratchFolder folder;
   for (const LinesCase& c : cases) {
     EXPECT_EQ(ReadAll(folder.Write("lines.txt", c.bytes)), c.lines) << c.name;
@@ -68,7 +88,8 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
     platform::TextFile file(missing);
     FAIL() << "opened a missing file";
   } catch (const platform::Failure& failure) {
-    EXPECT_EQ(std::string(failure.what()), missing.string() + ": cannot open the file for reading: No such file or directory");
+    EXPECT_EQ(std::string(failure.what()),
+              missing.string() + ": cannot open the file for reading: No such file or directory");
   }
   std::filesystem::create_directory(folder.Path() / "folder.txt");
   EXPECT_THROW(platform::TextFile(folder.Path() / "folder.txt"), platform::Failure);
