@@ -59,7 +59,10 @@ class Measurement : public platform::LoopObserver {
   }
   void OnPresented(Clock::time_point t) override {
     if (first_frame == Clock::time_point{}) first_frame = t;
-    if (scrolling) frames.push_back(t);
+    // Scroll frames: from the first tick that shows anything (the second) to the end. The
+    // presents before it (the first frame, the expose that follows the window's mapping)
+    // are not steps of the scroll.
+    if (scrolling && ticks >= 2) frames.push_back(t);
   }
   void OnTick(Clock::time_point t) override {
     if (!scrolling) return;
@@ -107,8 +110,13 @@ int main(int argc, char** argv) {
   const double nominal = (270.0 + height + 1) * 10.0;
   const double length = Ms(m.ended - m.shown);
   std::vector<double> intervals;
-  for (std::size_t i = 2; i < m.frames.size(); ++i) intervals.push_back(Ms(m.frames[i] - m.frames[i - 1]));
+  for (std::size_t i = 1; i < m.frames.size(); ++i) intervals.push_back(Ms(m.frames[i] - m.frames[i - 1]));
 
+  if (std::getenv("CREDITS_MEASURE_DEBUG") != nullptr) {
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+      if (intervals[i] > 12) std::printf("long interval %.2f ms before frame %zu of %zu\n", intervals[i], i + 1, m.frames.size());
+    }
+  }
   std::printf("canvas height            %d px (%d ticks)\n", height, m.ticks);
   std::printf("start to first frame     %.1f ms\n", Ms(m.first_frame - m.started));
   if (m.cut) {

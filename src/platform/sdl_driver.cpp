@@ -102,14 +102,17 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
       if (const std::optional<InputEvent> input = Translate(event)) return *input;
     }
     if (deadline && Clock::now() >= *deadline) return {};
-    WaitForDisplay(deadline);
+    // Woken by the deadline with nothing from the display: no need to look for events again
+    // now, since the next wait looks first.
+    if (!WaitForDisplay(deadline) && deadline) return {};
   }
 }
 
 // Sleeps until the display has something to say or the deadline has come. On X11 that is a
 // ppoll on the display's connection, precise to the microsecond and one wake-up a tick;
-// elsewhere SDL's own wait, in whole milliseconds rounded up.
-void SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
+// elsewhere SDL's own wait, in whole milliseconds rounded up. Returns whether the display
+// may have something to say.
+bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
   if (display_fd_ >= 0) {
     pollfd connection{display_fd_, POLLIN, 0};
     timespec timeout{};
@@ -119,16 +122,16 @@ void SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
       timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
     }
     // A signal (SIGTERM, SIGINT) interrupts the wait; SDL has turned it into a quit event.
-    ppoll(&connection, 1, deadline ? &timeout : nullptr, &wait_signals_);
+    const int ready = ppoll(&connection, 1, deadline ? &timeout : nullptr, &wait_signals_);
     if ((connection.revents & (POLLHUP | POLLERR)) != 0) throw Failure("the display has gone away");
-    return;
+    return ready != 0;  // a signal (-1) may have queued a quit event
   }
   if (deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-    if (left > 0 && SDL_WaitEventTimeout(nullptr, int(left)) == 0) return;
-  } else if (SDL_WaitEvent(nullptr) == 0) {
-    FailSdl("the display stopped answering");
+    return left > 0 && SDL_WaitEventTimeout(nullptr, int(left)) != 0;
   }
+  if (SDL_WaitEvent(nullptr) == 0) FailSdl("the display stopped answering");
+  return true;
 }
 
 std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {

@@ -35,7 +35,7 @@ class SdlDriver : public Driver {
 
  private:
   static std::optional<InputEvent> Translate(const SDL_Event& event);
-  void WaitForDisplay(std::optional<Clock::time_point> deadline);
+  bool WaitForDisplay(std::optional<Clock::time_point> deadline);
 
   bool video_ = false;
   int display_fd_ = -1;      // the X11 connection, where that is the display
