@@ -8,8 +8,8 @@
 
 namespace platform {
 
-PictureBox::PictureBox(Form& parent, Rect rect, FontSpec font)
-    : Surface(rect.width, rect.height, parent.BackColor(), std::move(font)),
+PictureBox::PictureBox(Form& parent, Rect rect, const FontSpec& font)
+    : Surface(rect.width, rect.height, parent.BackColor(), font),
       parent_(parent),
       left_(rect.left),
       top_(rect.top) {
@@ -40,7 +40,7 @@ void Timer::SetInterval(int milliseconds) {
   next_due.reset();
 }
 
-CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, FontSpec font)
+CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, const FontSpec& font)
     : rect_(rect),
       caption_(std::move(caption)),
       font_(Font::Open(font)),

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-Surface::Surface(int width_px, int height_px, Colour back_colour, FontSpec font)
+Surface::Surface(int width_px, int height_px, Colour back_colour, const FontSpec& font)
     : image_(width_px, height_px, PixelFromColour(back_colour)), back_colour_(back_colour), font_(Font::Open(font)) {}
 
 void Surface::SetScaleMode(int mode) {

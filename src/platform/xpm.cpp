@@ -29,9 +29,9 @@ Image ImageFromXpm(const char* const* xpm) {
   Image image(width, height, 0);
   for (int y = 0; y < height; ++y) {
     const char* row = xpm[1 + colours + y];
-    if (std::strlen(row) < std::size_t(width * chars)) throw Failure("the icon image has a short row");
+    if (std::strlen(row) < std::size_t(width) * std::size_t(chars)) throw Failure("the icon image has a short row");
     for (int x = 0; x < width; ++x) {
-      auto found = palette.find(std::string(row + std::size_t(x * chars), std::size_t(chars)));
+      auto found = palette.find(std::string(row + std::size_t(x) * std::size_t(chars), std::size_t(chars)));
       if (found == palette.end()) throw Failure("the icon image uses a colour it does not define");
       image.Set(x, y, found->second);
     }
