@@ -6,7 +6,7 @@
 
 namespace {
 
-const platform::FontSpec kCanvasFont{"Verdana", true, 12.0f};
+const platform::FontRequest kCanvasFont{"Verdana", true, 12.0f};
 
 void BM_TextWidth(benchmark::State& state) {
   const auto font = platform::Font::Open(kCanvasFont);

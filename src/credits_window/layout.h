@@ -26,8 +26,8 @@ inline constexpr platform::Rect kButtonRect{Pixels(0), Pixels(3840), Pixels(495)
 inline constexpr platform::Colour kWindowBackColour = 0x00603828;
 inline constexpr platform::Colour kWindowForeColour = 0x00F0F0F0;
 
-inline const platform::FontSpec kWindowFont{"Sans", false, 8.25f};
-inline const platform::FontSpec kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
+inline const platform::FontRequest kWindowFont{"Sans", false, 8.25f};
+inline const platform::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
 
 platform::FormLayout WindowLayout();
 

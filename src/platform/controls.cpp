@@ -8,7 +8,7 @@
 
 namespace platform {
 
-PictureBox::PictureBox(Form& parent, Rect rect, const FontSpec& font)
+PictureBox::PictureBox(Form& parent, Rect rect, const FontRequest& font)
     : Surface(rect.width, rect.height, parent.BackColor(), font),
       parent_(parent),
       left_(rect.left),
@@ -40,7 +40,7 @@ void Timer::SetInterval(int milliseconds) {
   next_due.reset();
 }
 
-CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, const FontSpec& font)
+CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font)
     : rect_(rect),
       caption_(std::move(caption)),
       font_(Font::Open(font)),

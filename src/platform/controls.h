@@ -30,7 +30,7 @@ class PictureBox : public Surface {
   // wide that is a few hundred megabytes, as far as a canvas of this program sensibly goes.
   static constexpr int kMaxHeight = 262144;
 
-  PictureBox(Form& parent, Rect rect, const FontSpec& font);
+  PictureBox(Form& parent, Rect rect, const FontRequest& font);
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
@@ -82,7 +82,7 @@ class Timer {
 
 class CommandButton {
  public:
-  CommandButton(Form& parent, Rect rect, std::string caption, const FontSpec& font);
+  CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font);
 
   const Rect& Bounds() const { return rect_; }
   const std::string& Caption() const { return caption_; }

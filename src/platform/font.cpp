@@ -102,13 +102,13 @@ void Font::SubstituteFamily(const std::string& family, const std::string& replac
   Substitutes()[family] = replacement;
 }
 
-std::shared_ptr<const Font> Font::Open(const FontSpec& spec) {
+std::shared_ptr<const Font> Font::Open(const FontRequest& request) {
   InitTtf();
-  std::string family = spec.family;
+  std::string family = request.family;
   if (auto sub = Substitutes().find(family); sub != Substitutes().end()) family = sub->second;
-  const FontFile file = LocateFont(family, spec.bold);
+  const FontFile file = LocateFont(family, request.bold);
   // Points at 96 dots per inch, rounded to whole pixels as a screen font is.
-  const int pixels = std::max(1, int(std::lround(spec.points * kDotsPerInch / 72.0)));
+  const int pixels = std::max(1, int(std::lround(request.points * kDotsPerInch / 72.0)));
   // A font never changes once open, so every surface asking for the same one shares it.
   static std::map<std::tuple<std::string, int, int>, std::shared_ptr<const Font>> open_fonts;
   auto& shared = open_fonts[{file.path, file.index, pixels}];
@@ -118,12 +118,12 @@ std::shared_ptr<const Font> Font::Open(const FontSpec& spec) {
   if (handle->font == nullptr) {
     throw Failure("cannot open the font file " + file.path + ": " + TTF_GetError());
   }
-  shared = std::shared_ptr<const Font>(new Font(spec, file.path, pixels, std::move(handle)));
+  shared = std::shared_ptr<const Font>(new Font(request, file.path, pixels, std::move(handle)));
   return shared;
 }
 
-Font::Font(FontSpec spec, std::string file, int pixel_size, std::unique_ptr<Handle> handle)
-    : spec_(std::move(spec)), file_(std::move(file)), pixel_size_(pixel_size), handle_(std::move(handle)) {}
+Font::Font(FontRequest request, std::string file, int pixel_size, std::unique_ptr<Handle> handle)
+    : request_(std::move(request)), file_(std::move(file)), pixel_size_(pixel_size), handle_(std::move(handle)) {}
 
 Font::~Font() = default;
 

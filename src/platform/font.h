@@ -14,11 +14,11 @@
 
 namespace platform {
 
-struct FontSpec {
+struct FontRequest {
   std::string family;
   bool bold = false;
   float points = 8.25f;
-  bool operator==(const FontSpec&) const = default;
+  bool operator==(const FontRequest&) const = default;
 };
 
 // Glyph coverage of a run of text; `left` is its x offset from the pen position.
@@ -40,7 +40,7 @@ struct GlyphMask {
 class Font {
  public:
   // Throws Failure when no font file can be found or opened.
-  static std::shared_ptr<const Font> Open(const FontSpec& spec);
+  static std::shared_ptr<const Font> Open(const FontRequest& request);
 
   // Makes every later lookup of `family` look up `replacement` instead; tests use this to
   // draw with one known font whatever else the machine has installed.
@@ -50,7 +50,7 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  const FontSpec& Spec() const { return spec_; }
+  const FontRequest& Request() const { return request_; }
   const std::string& File() const { return file_; }
   int PixelSize() const { return pixel_size_; }
   int LineHeight() const;
@@ -68,7 +68,7 @@ class Font {
 
  private:
   struct Handle;
-  Font(FontSpec spec, std::string file, int pixel_size, std::unique_ptr<Handle> handle);
+  Font(FontRequest request, std::string file, int pixel_size, std::unique_ptr<Handle> handle);
   GlyphMask RenderWhole(const std::string& text, int left) const;
   int Advance(char32_t cp) const;
   void MeasureShaped(const std::string& text) const;
@@ -79,7 +79,7 @@ class Font {
   mutable int measured_height_ = 0;
   mutable std::vector<int> advances_;  // by code point below kCachedAdvances; -1 unknown
 
-  FontSpec spec_;
+  FontRequest request_;
   std::string file_;
   int pixel_size_ = 0;
   std::unique_ptr<Handle> handle_;

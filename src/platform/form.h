@@ -18,7 +18,7 @@ struct FormLayout {
   int frame = 0;          // pixels of thin frame around the client area
   Colour back_colour = 0x000000;
   Colour fore_colour = 0xFFFFFF;
-  FontSpec font;
+  FontRequest font;
   std::string caption;
   const char* const* icon_xpm = nullptr;  // XPM image data, or none
 };

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-Surface::Surface(int width_px, int height_px, Colour back_colour, const FontSpec& font)
+Surface::Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font)
     : image_(width_px, height_px, PixelFromColour(back_colour)), back_colour_(back_colour), font_(Font::Open(font)) {}
 
 void Surface::SetScaleMode(int mode) {
@@ -22,9 +22,9 @@ void Surface::SetBackColor(Colour colour) {
 }
 
 void Surface::SetFontSize(float points) {
-  FontSpec spec = font_->Spec();
-  spec.points = points;
-  font_ = Font::Open(spec);
+  FontRequest request = font_->Request();
+  request.points = points;
+  font_ = Font::Open(request);
 }
 
 void Surface::Print(const std::string& text) {

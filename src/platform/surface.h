@@ -22,7 +22,7 @@ inline constexpr float kTwipsPerPixel = 15.0f;  // at 96 dots per inch
 
 class Surface {
  public:
-  Surface(int width_px, int height_px, Colour back_colour, const FontSpec& font);
+  Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font);
   virtual ~Surface() = default;
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;

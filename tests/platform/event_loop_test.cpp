@@ -20,7 +20,7 @@ class ProbeForm : public platform::Form {
   explicit ProbeForm(platform::OffscreenDriver& driver, int interval = 10)
       : platform::Form(Layout(), "/nonexistent"),
         timer(*this),
-        button(*this, platform::Rect{0, 40, 30, 20}, "OK", platform::FontSpec{"Sans", false, 8.25f}),
+        button(*this, platform::Rect{0, 40, 30, 20}, "OK", platform::FontRequest{"Sans", false, 8.25f}),
         driver_(driver),
         interval_(interval) {
     timer.OnTimer = [this] { ticks.push_back(driver_.Elapsed()); };
