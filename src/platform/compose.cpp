@@ -80,7 +80,9 @@ void DrawButton(const ClientPainter& paint, const CommandButton& button) {
 void CopyImage(const ClientPainter& paint, const Image& image, int left, int top, const Image::Area& area) {
   const int x0 = std::max({left, 0, area.left}), x1 = std::min({left + image.Width(), paint.width, area.right});
   const int y0 = std::max({top, 0, area.top}), y1 = std::min({top + image.Height(), paint.height, area.bottom});
-  if (x0 >= x1) return;
+  if (x0 >= x1 || y0 >= y1) return;
+  // An image that lives in the target already is in place.
+  if (paint.target.Row(paint.origin + y0) + paint.origin + x0 == image.Row(y0 - top) + (x0 - left)) return;
   for (int y = y0; y < y1; ++y) {
     std::memcpy(paint.target.Row(paint.origin + y) + paint.origin + x0, image.Row(y - top) + (x0 - left),
                 std::size_t(x1 - x0) * sizeof(Pixel));

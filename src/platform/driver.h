@@ -39,12 +39,14 @@ class Driver {
   virtual Clock::time_point Now() = 0;
   // Called before the form is built; throws Failure when no window can be shown at all.
   virtual void Prepare() = 0;
-  virtual void Show(const Form& form) = 0;
+  virtual void Show(Form& form) = 0;
   // Waits for the next input event, or until `deadline` has passed (kNone).
   virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;
   // Puts the window in front of the user: all of it, or where `changed` is not null, what
   // changed in that part of the client area since the last present.
-  virtual void Present(const Form& form, const Image::Area* changed) = 0;
+  virtual void Present(Form& form, const Image::Area* changed) = 0;
+  // The form is about to go: the driver lets go of anything of it (such as its image's memory).
+  virtual void Release(Form& form) { (void)form; }
   // Shows a failure to the user where that is possible; it is on standard error already.
   virtual void ShowFailure(const std::string& message) = 0;
 };

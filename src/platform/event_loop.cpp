@@ -10,6 +10,10 @@ namespace platform {
 
 EventLoop::EventLoop(Driver& driver, FormFactory make_form) : driver_(driver), make_form_(std::move(make_form)) {}
 
+EventLoop::~EventLoop() {
+  if (form_) driver_.Release(*form_);
+}
+
 template <typename Action>
 void EventLoop::Guard(Action&& action) {
   std::string failure;

@@ -34,6 +34,9 @@ class EventLoop {
   static constexpr int kMaxLateTicks = 4;
 
   EventLoop(Driver& driver, FormFactory make_form);
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
 
   // Builds and loads the form and shows its window; false when the program has ended.
   bool Start();

@@ -33,8 +33,8 @@ class Image {
   Pixel Background() const { return background_; }
   void Fill(Pixel pixel);
 
-  Pixel* Row(int y) { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
-  const Pixel* Row(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
+  Pixel* Row(int y) { return home_ != nullptr ? home_ + y * home_pitch_ : OwnRow(y); }
+  const Pixel* Row(int y) const { return home_ != nullptr ? home_ + y * home_pitch_ : OwnRow(y); }
   Pixel At(int x, int y) const { return Row(y)[x]; }
   void Set(int x, int y, Pixel pixel) { Row(y)[x] = pixel; }
 
@@ -53,7 +53,16 @@ class Image {
   void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
   Area TakeChanged();
 
+  // Moves the pixels into memory the image does not own, rows `pitch` pixels apart, and
+  // works there from then on: the window's image can live in the window surface itself, so
+  // that a copy into the window lands on screen with no copy more. MoveBack returns them to
+  // the image's own memory, before the other memory goes away. No resizing meanwhile.
+  void MoveInto(Pixel* pixels, std::ptrdiff_t pitch);
+  void MoveBack();
+  bool LivesAt(const Pixel* pixels) const { return home_ != nullptr && home_ == pixels; }
+
  private:
+  Pixel* OwnRow(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
   void FillRows(int from, int to);
 
   int width_ = 0;
@@ -62,6 +71,8 @@ class Image {
   std::vector<std::unique_ptr<Pixel[]>> blocks_;
   std::uint64_t version_ = 0;
   Area changed_;
+  Pixel* home_ = nullptr;  // memory lent by another owner, or none
+  std::ptrdiff_t home_pitch_ = 0;
 };
 
 }  // namespace platform

@@ -10,7 +10,7 @@ namespace platform {
 OffscreenDriver::OffscreenDriver()
     : start_(Clock::time_point{} + std::chrono::hours(1)), now_(start_), limit_(start_) {}
 
-void OffscreenDriver::Show(const Form& form) {
+void OffscreenDriver::Show(Form& form) {
   frame_width_ = form.Picture().Width() + 2 * form.Layout().frame;
   frame_height_ = form.Picture().Height() + 2 * form.Layout().frame;
   frame_.assign(std::size_t(frame_width_) * frame_height_, 0);
@@ -45,7 +45,7 @@ void OffscreenDriver::RunUntil(EventLoop& loop, Clock::duration after) {
   }
 }
 
-void OffscreenDriver::Present(const Form& form, const Image::Area* changed) {
+void OffscreenDriver::Present(Form& form, const Image::Area* changed) {
   ComposeWindow(form, FrameTarget{frame_.data(), frame_width_, frame_height_, frame_width_}, changed);
   ++presents_;
 }

@@ -20,9 +20,9 @@ class OffscreenDriver : public Driver {
 
   Clock::time_point Now() override { return now_; }
   void Prepare() override {}
-  void Show(const Form& form) override;
+  void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
-  void Present(const Form& form, const Image::Area* changed) override;
+  void Present(Form& form, const Image::Area* changed) override;
   void ShowFailure(const std::string& message) override { failures_.push_back(message); }
 
   // Queues an input event for `after` past the clock's start.

@@ -43,6 +43,7 @@ void SetIcon(SDL_Window* window, const char* const* xpm) {
 }  // namespace
 
 SdlDriver::~SdlDriver() {
+  if (homed_ != nullptr) homed_->MoveBack();
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_Quit();
@@ -68,7 +69,7 @@ void SdlDriver::Prepare() {
   }
 }
 
-void SdlDriver::Show(const Form& form) {
+void SdlDriver::Show(Form& form) {
   const FormLayout& layout = form.Layout();
   const int width = form.Picture().Width() + 2 * layout.frame;
   const int height = form.Picture().Height() + 2 * layout.frame;
@@ -166,29 +167,42 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
   return std::nullopt;
 }
 
-void SdlDriver::Present(const Form& form, const Image::Area* changed) {
+void SdlDriver::Present(Form& form, const Image::Area* changed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");
   const bool direct =
       surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   Rect touched;
   if (direct) {
-    touched = ComposeWindow(
-        form, FrameTarget{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4}, changed);
+    const FrameTarget target{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    const int frame = form.Layout().frame;
+    Pixel* client = target.Row(frame) + frame;
+    if (!form.Picture().LivesAt(client)) {
+      // First present, or SDL made the surface anew: move the form's image in, draw it all.
+      if (homed_ != nullptr) homed_->MoveBack();
+      homed_ = form.hDC();
+      homed_->MoveInto(client, target.pitch);
+      changed = nullptr;
+    }
+    touched = ComposeWindow(form, target, changed);
   } else {
     // Any other window format: compose in ours, and let SDL convert.
-    if (staging_ == nullptr)
-      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
     if (staging_ == nullptr) FailSdl("cannot draw in the window");
     touched = ComposeWindow(
-        form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4},
-        changed);
+        form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4}, changed);
     if (SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
   }
   // Only the rows and columns that changed go to the display.
   const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
-  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
-    FailSdl("cannot show the window");
+  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) FailSdl("cannot show the window");
+}
+
+void SdlDriver::Release(Form& form) {
+  if (homed_ == form.hDC()) {
+    homed_->MoveBack();
+    homed_ = nullptr;
+  }
 }
 
 void SdlDriver::ShowFailure(const std::string& message) {

@@ -4,6 +4,10 @@
 // the form's icon; input as InputEvents; presents by composing into the window surface.
 // Lacks: any window manager decoration, by design; resizing.
 //
+// Where the window surface is XRGB8888 the form's own image moves into it (Image::MoveInto),
+// so what the form copies or prints lands in the surface directly, and presenting only
+// draws the buttons over it and sends the changed rectangle. Release moves it back.
+//
 // Facts this relies on: SDL_HINT_FRAMEBUFFER_ACCELERATION "0" keeps the window surface on
 // plain shared memory instead of a software OpenGL renderer (a twentieth of the CPU); with no
 // display SDL would quietly pick its "offscreen" video driver, so that is refused here.
@@ -28,9 +32,10 @@ class SdlDriver : public Driver {
 
   Clock::time_point Now() override { return Clock::now(); }
   void Prepare() override;
-  void Show(const Form& form) override;
+  void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
-  void Present(const Form& form, const Image::Area* changed) override;
+  void Present(Form& form, const Image::Area* changed) override;
+  void Release(Form& form) override;
   void ShowFailure(const std::string& message) override;
 
  private:
@@ -42,6 +47,7 @@ class SdlDriver : public Driver {
   sigset_t wait_signals_{};  // the signal mask while waiting on it
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
+  Image* homed_ = nullptr;          // the form's image, while it lives in the window surface
 };
 
 }  // namespace platform
