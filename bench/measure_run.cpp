@@ -112,11 +112,6 @@ int main(int argc, char** argv) {
   std::vector<double> intervals;
   for (std::size_t i = 1; i < m.frames.size(); ++i) intervals.push_back(Ms(m.frames[i] - m.frames[i - 1]));
 
-  if (std::getenv("CREDITS_MEASURE_DEBUG") != nullptr) {
-    for (std::size_t i = 0; i < intervals.size(); ++i) {
-      if (intervals[i] > 12) std::printf("long interval %.2f ms before frame %zu of %zu\n", intervals[i], i + 1, m.frames.size());
-    }
-  }
   std::printf("canvas height            %d px (%d ticks)\n", height, m.ticks);
   std::printf("start to first frame     %.1f ms\n", Ms(m.first_frame - m.started));
   if (m.cut) {

@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "credits_window/frm_vesk.h"
-#include "platform/event_loop.h"
 #include "platform/program.h"
+#include "platform/sdl_driver.h"
 
 int main() {
   return platform::RunInWindow([] { return std::make_unique<frmVesk>(platform::ProgramDirectory()); });

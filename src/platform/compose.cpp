@@ -105,14 +105,10 @@ Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Are
   for (const CommandButton* button : form.Buttons()) {
     DrawButton(paint, *button);
     const Rect& r = button->Bounds();
-    touched = touched.Empty()
-                  ? Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}
-                  : Image::Area{std::min(touched.left, r.left), std::min(touched.top, r.top),
-                                std::max(touched.right, r.left + r.width), std::max(touched.bottom, r.top + r.height)};
+    touched = touched.Union(Image::Area{r.left, r.top, r.left + r.width, r.top + r.height});
   }
   if (changed == nullptr) return Rect{0, 0, target.width, target.height};
-  touched = {std::max(touched.left, 0), std::max(touched.top, 0), std::min(touched.right, paint.width),
-             std::min(touched.bottom, paint.height)};
+  touched = touched.ClippedTo(paint.width, paint.height);
   return Rect{frame + touched.left, frame + touched.top, touched.right - touched.left, touched.bottom - touched.top};
 }
 

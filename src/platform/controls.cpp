@@ -9,10 +9,7 @@
 namespace platform {
 
 PictureBox::PictureBox(Form& parent, Rect rect, const FontRequest& font)
-    : Surface(rect.width, rect.height, parent.BackColor(), font),
-      parent_(parent),
-      left_(rect.left),
-      top_(rect.top) {
+    : Surface(rect.width, rect.height, parent.BackColor(), font), parent_(parent), left_(rect.left), top_(rect.top) {
   parent.pictures_.push_back(this);
 }
 

@@ -70,7 +70,4 @@ class EventLoop {
   int exit_status_ = 0;
 };
 
-// Runs a form in a real window. Returns the exit status.
-int RunInWindow(const EventLoop::FormFactory& make_form);
-
 }  // namespace platform

@@ -37,24 +37,14 @@ void Image::Resize(int width, int height) {
   MarkAllChanged();
 }
 
-void Image::Fill(Pixel pixel) {
-  const Pixel saved = background_;
-  background_ = pixel;
+void Image::Clear() {
   FillRows(0, height_);
-  background_ = saved;
   MarkAllChanged();
 }
 
 void Image::MarkChanged(int left, int top, int width, int height) {
   ++version_;
-  const Area area{std::max(left, 0), std::max(top, 0), std::min(left + width, width_), std::min(top + height, height_)};
-  if (area.Empty()) return;
-  if (changed_.Empty()) {
-    changed_ = area;
-    return;
-  }
-  changed_ = Area{std::min(changed_.left, area.left), std::min(changed_.top, area.top),
-                  std::max(changed_.right, area.right), std::max(changed_.bottom, area.bottom)};
+  changed_ = changed_.Union(Area{left, top, left + width, top + height}.ClippedTo(width_, height_));
 }
 
 void Image::MoveInto(Pixel* pixels, std::ptrdiff_t pitch) {
@@ -65,7 +55,8 @@ void Image::MoveInto(Pixel* pixels, std::ptrdiff_t pitch) {
 
 void Image::MoveBack() {
   if (home_ == nullptr) return;
-  for (int y = 0; y < height_; ++y) std::memcpy(OwnRow(y), home_ + y * home_pitch_, std::size_t(width_) * sizeof(Pixel));
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(OwnRow(y), home_ + y * home_pitch_, std::size_t(width_) * sizeof(Pixel));
   home_ = nullptr;
 }
 

@@ -5,6 +5,7 @@
 // block of the image's size. Every row is contiguous, which is all the block copy needs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,7 +32,8 @@ class Image {
   void Resize(int width, int height);
   void SetBackground(Pixel background) { background_ = background; }
   Pixel Background() const { return background_; }
-  void Fill(Pixel pixel);
+  // Every pixel back to the background.
+  void Clear();
 
   Pixel* Row(int y) { return home_ != nullptr ? home_ + y * home_pitch_ : OwnRow(y); }
   const Pixel* Row(int y) const { return home_ != nullptr ? home_ + y * home_pitch_ : OwnRow(y); }
@@ -48,6 +50,16 @@ class Image {
   struct Area {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
     bool Empty() const { return right <= left || bottom <= top; }
+    // The smallest area holding both; an empty area adds nothing.
+    Area Union(const Area& other) const {
+      if (Empty()) return other;
+      if (other.Empty()) return *this;
+      return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+              std::max(bottom, other.bottom)};
+    }
+    Area ClippedTo(int width, int height) const {
+      return {std::max(left, 0), std::max(top, 0), std::min(right, width), std::min(bottom, height)};
+    }
   };
   void MarkChanged(int left, int top, int width, int height);
   void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }

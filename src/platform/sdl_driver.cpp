@@ -187,15 +187,18 @@ void SdlDriver::Present(Form& form, const Image::Area* changed) {
     touched = ComposeWindow(form, target, changed);
   } else {
     // Any other window format: compose in ours, and let SDL convert.
-    if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (staging_ == nullptr)
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
     if (staging_ == nullptr) FailSdl("cannot draw in the window");
     touched = ComposeWindow(
-        form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4}, changed);
+        form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4},
+        changed);
     if (SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
   }
   // Only the rows and columns that changed go to the display.
   const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
-  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) FailSdl("cannot show the window");
+  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
+    FailSdl("cannot show the window");
 }
 
 void SdlDriver::Release(Form& form) {

@@ -16,6 +16,7 @@
 #include <signal.h>
 
 #include "platform/driver.h"
+#include "platform/event_loop.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -49,5 +50,8 @@ class SdlDriver : public Driver {
   SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
   Image* homed_ = nullptr;          // the form's image, while it lives in the window surface
 };
+
+// Runs a form in a real window. Returns the exit status.
+int RunInWindow(const EventLoop::FormFactory& make_form);
 
 }  // namespace platform

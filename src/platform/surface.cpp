@@ -18,7 +18,7 @@ void Surface::SetScaleMode(int mode) {
 void Surface::SetBackColor(Colour colour) {
   back_colour_ = colour;
   image_.SetBackground(PixelFromColour(colour));
-  image_.Fill(PixelFromColour(colour));
+  image_.Clear();
 }
 
 void Surface::SetFontSize(float points) {
