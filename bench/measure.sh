@@ -4,7 +4,7 @@
 # window under an Xvfb of its own, for the sample and for 1,000 and 10,000 lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages test
+scripts/install-packages bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCREDITS_BENCH=ON -DCREDITS_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target credits_bench credits_measure >/dev/null
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
+
+#include "support.h"
 
 namespace {
 
@@ -31,9 +36,24 @@ TEST(CountLineValue, OverflowIsInfinite) {
   EXPECT_EQ(credits_file::CountLineValue(std::string(400, '9')), std::numeric_limits<double>::infinity());
 }
 
+// Switches LC_NUMERIC to a locale with a decimal comma. A fresh machine has none installed,
+// so one is compiled from glibc's German sources into `folder` and found through LOCPATH.
+bool UseDecimalCommaLocale(const testing_support::ScratchFolder& folder) {
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) return true;
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + (folder.Path() / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) return false;
+  setenv("LOCPATH", folder.Path().c_str(), 1);
+  const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return switched;
+}
+
 TEST(CountLineValue, KeepsThePointWhateverTheLocale) {
   // A user locale with a decimal comma must not change how "2.5" reads.
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale here";
+  const testing_support::ScratchFolder folder;
+  ASSERT_TRUE(UseDecimalCommaLocale(folder)) << "cannot make a German locale (is the locales package installed?)";
+  ASSERT_EQ(*std::localeconv()->decimal_point, ',');
   EXPECT_EQ(credits_file::CountLineValue("2.5"), 2.5);
   std::setlocale(LC_NUMERIC, "C");
 }

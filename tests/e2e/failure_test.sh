@@ -6,17 +6,16 @@ source "$(dirname "$0")/lib.sh"
 install_program </dev/null
 rm "$WORK/app/about.txt"
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$WORK/app/credits" 2>"$WORK/stderr" || status=$?
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$WORK/app/credits" 2>"$WORK/stderr" || status=$?
 [ "$status" = 1 ] || fail "no display gave status $status"
 grep -q "cannot open a window: no display" "$WORK/stderr" || fail "no display gave: $(cat "$WORK/stderr")"
 
 # A missing about.txt: the report names the file and shows in a message box until dismissed.
 start_xvfb
 start_program
-find_window 10 >/dev/null
+find_box >/dev/null
 grep -q "$WORK/app/about.txt: cannot open the file for reading: No such file or directory" "$WORK/stderr" ||
   fail "missing file gave: $(cat "$WORK/stderr")"
-kill -0 "$APP_PID" || fail "the program did not wait for its failure report to be read"
 dismiss_box
 wait_program
 [ "$STATUS" = 1 ] || fail "missing file gave status $STATUS"

@@ -1,7 +1,7 @@
 # `cmake --install` puts the program and its about.txt in a folder of their own, a link in
 # bin/, the desktop entry and the icon; the program started through the link finds its file.
 source "$(dirname "$0")/lib.sh"
-BUILD_DIR=${3:?usage: $0 credits close_window build-dir}
+BUILD_DIR=${3:?usage: $0 credits xprobe build-dir}
 
 prefix=$WORK/prefix
 cmake --install "$BUILD_DIR" --prefix "$prefix" >/dev/null
@@ -15,8 +15,7 @@ grep -qx "Icon=$prefix/share/pixmaps/credits.xpm" "$prefix/share/applications/cr
 start_xvfb
 "$prefix/bin/credits" 2>"$WORK/stderr" &
 APP_PID=$!
-window=$(find_window 10)
-sleep 0.5
+window=$(find_window)
 xdotool mousemove --window "$window" 12 266 click 1
 wait_program
 [ "$STATUS" = 0 ] || fail "the installed program gave status $STATUS: $(cat "$WORK/stderr")"

@@ -1,11 +1,21 @@
 # Shared by the end-to-end tests: an Xvfb of their own, the built program copied beside a
-# credits file, and a look at the program's window.
+# credits file, and a look at the program's windows and pixels.
+#
+# Every wait below looks for what it needs and has a deadline only against a hang: the
+# deadlines are generous and stretched by TIME_SCALE, since a sanitized build on a loaded
+# machine is many times slower than a plain one on an idle machine.
 set -euo pipefail
 
-PROGRAM=${1:?usage: $0 path/to/credits}
+PROGRAM=${1:?usage: $0 path/to/credits path/to/xprobe}
+XPROBE=${2:?usage: $0 path/to/credits path/to/xprobe}
 WORK=$(mktemp -d)
+XVFB_WORK=$WORK
 XVFB_PID=
 APP_PID=
+TIME_SCALE=1
+[ -n "${CREDITS_SANITIZED:-}" ] && TIME_SCALE=5
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
@@ -19,16 +29,10 @@ fail() {
   exit 1
 }
 
-# Starts an Xvfb on a free display (it writes the number it took) and exports DISPLAY.
-start_xvfb() {
-  local fifo="$WORK/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fifo" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  local number
-  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-}
+now_ms() { date +%s%3N; }
+# deadline MS: a point MS milliseconds (times TIME_SCALE) from now, for `before`.
+deadline() { echo $(($(now_ms) + $1 * TIME_SCALE)); }
+before() { [ "$(now_ms)" -lt "$1" ]; }
 
 # Copies the program into a folder of its own, with `about.txt` holding what stdin gives.
 install_program() {
@@ -43,30 +47,47 @@ start_program() {
   APP_PID=$!
 }
 
-# Waits up to $1 seconds (default 15) for the program to end and sets STATUS to its exit
-# status; a program still running then fails the test, with what it wrote.
+running() { kill -0 "$APP_PID" 2>/dev/null; }
+
+# Waits for the program to end and sets STATUS to its exit status; a program still running
+# after a minute fails the test, with what it wrote.
 wait_program() {
-  local deadline=$((SECONDS + ${1:-15}))
-  while kill -0 "$APP_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
-  kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end; it wrote: $(cat "$WORK/stderr" 2>/dev/null)"
+  local limit
+  limit=$(deadline 60000)
+  while running && before "$limit"; do sleep 0.05; done
+  running && fail "the program did not end; it wrote: $(cat "$WORK/stderr" 2>/dev/null)"
   STATUS=0
   wait "$APP_PID" || STATUS=$?
   APP_PID=
 }
 
-# Prints the id of the first top-level window, waiting up to $1 seconds. (xdotool's search
-# misses both a window with an empty title and a message box with only a UTF-8 title.)
+# Prints the id of the program's own window (found by its process id, so that no other
+# client's window is taken for it), once it is on screen.
 find_window() {
-  local deadline=$((SECONDS + ${1:-10})) id
-  while [ $SECONDS -lt $deadline ]; do
-    id=$(xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1; exit}')
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
+  local limit id
+  limit=$(deadline 60000)
+  while before "$limit"; do
+    id=$("$XPROBE" find-pid "$APP_PID" | head -n 1) || true
+    [ -n "$id" ] && echo "$id" && return 0
+    running || fail "the program ended before its window showed: $(cat "$WORK/stderr")"
     sleep 0.05
   done
   fail "no window appeared"
+}
+
+# Prints the id of the failure report's message box, once it is on screen. The box carries
+# no process id; it is the window titled with the program's name (the credits window's own
+# title is empty).
+find_box() {
+  local limit id
+  limit=$(deadline 60000)
+  while before "$limit"; do
+    id=$("$XPROBE" find-title credits | head -n 1) || true
+    [ -n "$id" ] && echo "$id" && return 0
+    running || fail "the program ended before its failure box showed: $(cat "$WORK/stderr")"
+    sleep 0.05
+  done
+  fail "no failure box appeared"
 }
 
 # Dismisses the failure report's message box with Return, typed through XTEST as a user
@@ -74,14 +95,15 @@ find_window() {
 # held it, it may be nowhere), so the test gives it, with the pointer over the box as well;
 # Return is repeated until the program has gone, since the box may still be mapping.
 dismiss_box() {
-  local box x y w h deadline=$((SECONDS + 10))
-  box=$(find_window 10)
+  local box x y w h limit
+  box=$(find_box)
   read -r x y w h < <(window_geometry "$box")
   xdotool mousemove $((x + w / 2)) $((y + h / 4))
-  while kill -0 "$APP_PID" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
+  limit=$(deadline 60000)
+  while running && before "$limit"; do
     xdotool windowfocus "$box" 2>/dev/null || true
     xdotool key Return 2>/dev/null || true
+    sleep 0.2
   done
 }
 
@@ -92,12 +114,28 @@ window_geometry() {
     END {print x, y, w, h}'
 }
 
-# Writes a PNG of window $1 to $2.
+# Prints "x y r g b" for every pixel of window $1.
+pixels() { "$XPROBE" pixels "$1"; }
+
+# Writes a PNG of window $1 to $2 (for a person to look at; tests read `pixels`).
 screenshot() {
   xwd -id "$1" -silent | convert xwd:- "png:$2"
 }
 
-# Prints "x y r g b" for every pixel of PNG $1.
-pixels() {
-  convert "$1" -depth 8 txt:- | sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p'
+# Counts the light pixels on the rows where the end message sits (its top edge at half the
+# client's height, 135, plus the 3-pixel frame).
+end_message_pixels() {
+  pixels "$1" | awk '$2 >= 138 && $2 <= 153 && $3 > 200 && $4 > 200 && $5 > 200' | wc -l
+}
+
+# Waits until window $1 shows the end message.
+wait_end_message() {
+  local limit
+  limit=$(deadline 120000)
+  while before "$limit"; do
+    [ "$(end_message_pixels "$1")" -gt 50 ] && return 0
+    running || fail "the program ended before its end message: $(cat "$WORK/stderr")"
+    sleep 0.1
+  done
+  fail "no end message"
 }

@@ -1,0 +1,149 @@
+// A small X client for the end-to-end tests: finds windows, reads their pixels and asks them
+// to close, straight through Xlib (a text dump through ImageMagick costs seconds a frame).
+//
+// usage (uses $DISPLAY):
+//   xprobe find-pid PID       ids of the viewable windows whose _NET_WM_PID is PID
+//   xprobe find-title TITLE   ids of the viewable windows titled TITLE (UTF-8 or Latin-1)
+//   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window, row by row
+//   xprobe close WINDOW-ID    a WM_DELETE_WINDOW request, as a window manager sends it
+// Exits 1 when the display cannot be opened or nothing was found, 2 on a usage error.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using WindowTest = std::function<bool(Display*, Window)>;
+
+// Windows below `parent`, depth first, so that a window manager's frames are looked through.
+void Collect(Display* display, Window parent, const WindowTest& wanted, std::vector<Window>& found) {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, parent, &root, &up, &children, &count) == 0) return;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+        wanted(display, children[i])) {
+      found.push_back(children[i]);
+    }
+    Collect(display, children[i], wanted, found);
+  }
+  if (children != nullptr) XFree(children);
+}
+
+bool HasPid(Display* display, Window window, unsigned long pid) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  const Atom net_wm_pid = XInternAtom(display, "_NET_WM_PID", False);
+  if (XGetWindowProperty(display, window, net_wm_pid, 0, 1, False, XA_CARDINAL, &type, &format, &items, &left, &data) !=
+      Success) {
+    return false;
+  }
+  const bool match = data != nullptr && items == 1 && format == 32 && *reinterpret_cast<unsigned long*>(data) == pid;
+  if (data != nullptr) XFree(data);
+  return match;
+}
+
+bool HasTitle(Display* display, Window window, const std::string& title) {
+  XTextProperty property{};
+  if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) return false;
+  char** list = nullptr;
+  int count = 0;
+  bool match = false;
+  if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && count > 0) {
+    match = title == list[0];
+    XFreeStringList(list);
+  } else {
+    match = title == reinterpret_cast<const char*>(property.value);
+  }
+  XFree(property.value);
+  return match;
+}
+
+int Find(Display* display, const WindowTest& wanted) {
+  std::vector<Window> found;
+  Collect(display, DefaultRootWindow(display), wanted, found);
+  for (const Window window : found) std::printf("0x%lx\n", window);
+  return found.empty() ? 1 : 0;
+}
+
+int Pixels(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+  XImage* image =
+      XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return 1;
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0UL;
+    while ((mask & 1) == 0) {
+      mask >>= 1;
+      pixel >>= 1;
+    }
+    return (pixel & mask) * 255 / mask;
+  };
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      std::printf("%d %d %lu %lu %lu\n", x, y, channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                  channel(pixel, image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return 0;
+}
+
+int Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s find-pid PID | find-title TITLE | pixels WINDOW | close WINDOW\n", argv[0]);
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+    return 1;
+  }
+  // A window may go while it is looked at; that is an answer (nothing found), not a crash.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const std::string verb = argv[1];
+  const std::string argument = argv[2];
+  int status = 2;
+  if (verb == "find-pid") {
+    const unsigned long pid = std::strtoul(argument.c_str(), nullptr, 10);
+    status = Find(display, [pid](Display* d, Window w) { return HasPid(d, w, pid); });
+  } else if (verb == "find-title") {
+    status = Find(display, [&argument](Display* d, Window w) { return HasTitle(d, w, argument); });
+  } else if (verb == "pixels") {
+    status = Pixels(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
+  } else if (verb == "close") {
+    status = Close(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
+  } else {
+    std::fprintf(stderr, "%s: unknown verb %s\n", argv[0], verb.c_str());
+  }
+  XCloseDisplay(display);
+  return status;
+}
