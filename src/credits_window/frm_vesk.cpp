@@ -32,9 +32,9 @@ std::string Number(double value) {
 
 frmVesk::frmVesk(std::filesystem::path app_path)
     : platform::Form(credits_window::WindowLayout(), std::move(app_path)),
-      P1(*this, credits_window::kCanvasRect, credits_window::kCanvasFont),
+      P1(*this, credits_window::InPixels(credits_window::kCanvasTwips), credits_window::kCanvasFont),
       Timer1(*this),
-      Command1(*this, credits_window::kButtonRect, "OK", credits_window::kWindowFont),
+      Command1(*this, credits_window::InPixels(credits_window::kButtonTwips), "OK", credits_window::kWindowFont),
       credits_(Files()) {
   Timer1.OnTimer = [this] { Timer1_Timer(); };
   Command1.OnClick = [this] { Command1_Click(); };

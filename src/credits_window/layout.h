@@ -1,4 +1,5 @@
-// The credits window's layout, as designed in twips, and its colours.
+// The credits window's layout, as designed in twips, and its colours. Twips become pixels at
+// the screen's resolution when the window is built (15 twips a pixel at 96 dots per inch).
 #pragma once
 
 #include "platform/controls.h"
@@ -6,20 +7,22 @@
 
 namespace credits_window {
 
-inline constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
-constexpr int Pixels(int twips) { return twips / kTwipsPerPixel; }
+struct TwipsRect {
+  int left, top, width, height;
+};
 
 // Window: a fixed client area inside a thin frame, no title bar.
-inline constexpr int kClientWidthTwips = 6690;   // 446 px
+inline constexpr int kClientWidthTwips = 6690;   // 446 px at 96 dpi
 inline constexpr int kClientHeightTwips = 4050;  // 270 px
 inline constexpr int kFrameTwips = 45;           // 3 px
 
-// Canvas P1; its height is replaced at start.
-inline constexpr platform::Rect kCanvasRect{Pixels(120), Pixels(120), Pixels(6495), Pixels(3615)};
+// Canvas P1, 8, 8, 433 × 241 px; its height is replaced at start.
+inline constexpr TwipsRect kCanvasTwips{120, 120, 6495, 3615};
 inline constexpr float kCanvasLayoutPoints = 14.25f;
 
-// Button Command1 reaches 7 px below the client area, so it shows cut off at the bottom.
-inline constexpr platform::Rect kButtonRect{Pixels(0), Pixels(3840), Pixels(495), Pixels(315)};
+// Button Command1, 0, 256, 33 × 21 px: it reaches 7 px below the client area, so it shows cut
+// off at the bottom.
+inline constexpr TwipsRect kButtonTwips{0, 3840, 495, 315};
 
 // 0x00BBGGRR. A dark slate background on which both the black shadow and the yellow face
 // stand out, and a light text colour for the end message.
@@ -29,6 +32,7 @@ inline constexpr platform::Colour kWindowForeColour = 0x00F0F0F0;
 inline const platform::FontRequest kWindowFont{"Sans", false, 8.25f};
 inline const platform::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
 
+platform::Rect InPixels(const TwipsRect& rect);
 platform::FormLayout WindowLayout();
 
 }  // namespace credits_window

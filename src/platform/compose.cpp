@@ -31,26 +31,42 @@ struct ClientPainter {
   }
 };
 
-// One rectangle of one-pixel lines, `inset` pixels inside the target's edge.
-void DrawRing(const FrameTarget& target, int inset, Pixel top_left, Pixel bottom_right) {
-  const int left = inset, top = inset, right = target.width - 1 - inset, bottom = target.height - 1 - inset;
-  for (int y = top; y <= bottom; ++y) {
-    target.Row(y)[left] = top_left;
-    target.Row(y)[right] = bottom_right;
+// Where the window was forced to a size of its own, what lies beyond its designed size.
+void FillBeyond(const FrameTarget& target, int width, int height, Pixel pixel) {
+  for (int y = 0; y < target.height; ++y) {
+    Pixel* row = target.Row(y);
+    if (y >= height) {
+      std::fill(row, row + target.width, pixel);
+    } else if (target.width > width) {
+      std::fill(row + width, row + target.width, pixel);
+    }
   }
-  std::fill(target.Row(top) + left, target.Row(top) + right, top_left);
-  std::fill(target.Row(bottom) + left + 1, target.Row(bottom) + right + 1, bottom_right);
+}
+
+// One rectangle of one-pixel lines, `inset` pixels inside the edge of a width x height
+// window, cut to the target.
+void DrawRing(const FrameTarget& target, int width, int height, int inset, Pixel top_left, Pixel bottom_right) {
+  const auto put = [&](int x, int y, Pixel pixel) {
+    if (x >= 0 && y >= 0 && x < target.width && y < target.height) target.Row(y)[x] = pixel;
+  };
+  const int left = inset, top = inset, right = width - 1 - inset, bottom = height - 1 - inset;
+  for (int y = top; y <= bottom; ++y) {
+    put(left, y, top_left);
+    put(right, y, bottom_right);
+  }
+  for (int x = left; x < right; ++x) put(x, top, top_left);
+  for (int x = left + 1; x <= right; ++x) put(x, bottom, bottom_right);
 }
 
 // A thin raised frame: a light outer edge top and left, a sunken inner edge round the client.
-void DrawFrame(const FrameTarget& target, int frame) {
+void DrawFrame(const FrameTarget& target, int width, int height, int frame) {
   for (int inset = 0; inset < frame; ++inset) {
     if (inset == 0) {
-      DrawRing(target, inset, kLight, kDark);
+      DrawRing(target, width, height, inset, kLight, kDark);
     } else if (inset == frame - 1) {
-      DrawRing(target, inset, kShade, kLight);
+      DrawRing(target, width, height, inset, kShade, kLight);
     } else {
-      DrawRing(target, inset, kFace, kFace);
+      DrawRing(target, width, height, inset, kFace, kFace);
     }
   }
 }
@@ -81,8 +97,6 @@ void CopyImage(const ClientPainter& paint, const Image& image, int left, int top
   const int x0 = std::max({left, 0, area.left}), x1 = std::min({left + image.Width(), paint.width, area.right});
   const int y0 = std::max({top, 0, area.top}), y1 = std::min({top + image.Height(), paint.height, area.bottom});
   if (x0 >= x1 || y0 >= y1) return;
-  // An image that lives in the target already is in place.
-  if (paint.target.Row(paint.origin + y0) + paint.origin + x0 == image.Row(y0 - top) + (x0 - left)) return;
   for (int y = y0; y < y1; ++y) {
     std::memcpy(paint.target.Row(paint.origin + y) + paint.origin + x0, image.Row(y - top) + (x0 - left),
                 std::size_t(x1 - x0) * sizeof(Pixel));
@@ -93,10 +107,17 @@ void CopyImage(const ClientPainter& paint, const Image& image, int left, int top
 
 Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Area* changed) {
   const int frame = form.Layout().frame;
-  const ClientPainter paint{target, frame, form.Picture().Width(), form.Picture().Height()};
+  const int width = form.Picture().Width();
+  const int height = form.Picture().Height();
+  // A window forced to another size keeps the client area's origin, cut to what it now has.
+  const ClientPainter paint{target, frame, std::clamp(target.width - frame, 0, width),
+                            std::clamp(target.height - frame, 0, height)};
   const Image::Area all{0, 0, paint.width, paint.height};
-  const Image::Area area = changed != nullptr ? *changed : all;
-  if (changed == nullptr && frame > 0) DrawFrame(target, frame);
+  const Image::Area area = changed != nullptr ? changed->ClippedTo(paint.width, paint.height) : all;
+  if (changed == nullptr) {
+    FillBeyond(target, width + 2 * frame, height + 2 * frame, form.Picture().Background());
+    DrawFrame(target, width + 2 * frame, height + 2 * frame, frame);
+  }
   CopyImage(paint, form.Picture(), 0, 0, area);
   for (const PictureBox* picture : form.Pictures()) {
     if (picture->Visible()) CopyImage(paint, picture->Picture(), picture->Left(), picture->Top(), area);
@@ -109,6 +130,7 @@ Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Are
   }
   if (changed == nullptr) return Rect{0, 0, target.width, target.height};
   touched = touched.ClippedTo(paint.width, paint.height);
+  if (touched.Empty()) return Rect{};
   return Rect{frame + touched.left, frame + touched.top, touched.right - touched.left, touched.bottom - touched.top};
 }
 

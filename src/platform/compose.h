@@ -2,7 +2,9 @@
 // any visible picture boxes, and the push buttons drawn over them.
 //
 // Buttons are controls of their own above the form's drawing: whatever is copied or printed
-// onto the form never paints over them, because they are drawn onto the frame, not the form.
+// onto the form never paints over them, because they are drawn over the form's image each
+// time it is composed, never into it. A target of another size than the window's design
+// (a window manager forced a size on it) gets the client area at its usual place, cut to fit.
 #pragma once
 
 #include <cstddef>

@@ -20,9 +20,11 @@ enum class InputKind {
   kPress,     // primary mouse button down at (x, y)
   kMotion,    // pointer moved to (x, y)
   kRelease,   // primary mouse button up at (x, y)
-  kActivate,  // Enter or Space: clicks the button that has the focus
-  kExpose,    // the window must be drawn again
-  kQuit,      // close request, SIGINT or SIGTERM
+  kActivate,  // Return: clicks the button that has the focus
+  kKeyDown,   // Space down: presses the button that has the focus
+  kKeyUp,     // Space up: clicks the button that has the focus, if Space pressed it
+  kExpose,    // the window must be drawn again, all of it (also after a change of size)
+  kQuit,      // Escape, a close request, SIGINT or SIGTERM
 };
 
 struct InputEvent {
@@ -45,8 +47,6 @@ class Driver {
   // Puts the window in front of the user: all of it, or where `changed` is not null, what
   // changed in that part of the client area since the last present.
   virtual void Present(Form& form, const Image::Area* changed) = 0;
-  // The form is about to go: the driver lets go of anything of it (such as its image's memory).
-  virtual void Release(Form& form) { (void)form; }
   // Shows a failure to the user where that is possible; it is on standard error already.
   virtual void ShowFailure(const std::string& message) = 0;
 };

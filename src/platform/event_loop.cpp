@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <new>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/program.h"
@@ -10,9 +11,7 @@ namespace platform {
 
 EventLoop::EventLoop(Driver& driver, FormFactory make_form) : driver_(driver), make_form_(std::move(make_form)) {}
 
-EventLoop::~EventLoop() {
-  if (form_) driver_.Release(*form_);
-}
+EventLoop::~EventLoop() = default;
 
 template <typename Action>
 void EventLoop::Guard(Action&& action) {
@@ -28,6 +27,10 @@ void EventLoop::Guard(Action&& action) {
     failure = error.what();
   } catch (const std::bad_alloc&) {
     failure = "out of memory";
+  } catch (const std::exception& error) {
+    // A fault of the run time or of a library below it (a bad length, a file system error):
+    // still a failure to report, not a crash.
+    failure = std::string("an unexpected failure: ") + error.what();
   }
   ended_ = true;
   exit_status_ = 1;
@@ -124,6 +127,19 @@ void EventLoop::Handle(const InputEvent& event) {
       break;
     case InputKind::kActivate:
       if (!form_->Buttons().empty()) Click(*form_->Buttons().front());
+      break;
+    case InputKind::kKeyDown:
+      if (!form_->Buttons().empty() && captured_ == nullptr) {
+        key_pressed_ = form_->Buttons().front();
+        key_pressed_->SetPressed(true);
+      }
+      break;
+    case InputKind::kKeyUp:
+      if (key_pressed_ != nullptr) {
+        CommandButton* released = std::exchange(key_pressed_, nullptr);
+        released->SetPressed(false);
+        Click(*released);
+      }
       break;
     case InputKind::kQuit:
       End();

@@ -63,7 +63,8 @@ class EventLoop {
   FormFactory make_form_;
   std::unique_ptr<Form> form_;
   LoopObserver* observer_ = nullptr;
-  CommandButton* captured_ = nullptr;  // the button the mouse went down on
+  CommandButton* captured_ = nullptr;     // the button the mouse went down on
+  CommandButton* key_pressed_ = nullptr;  // the button Space went down on
   std::uint64_t presented_version_ = ~std::uint64_t{0};
   bool presented_pressed_ = false;
   bool ended_ = false;

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/failure.h"
+#include "platform/screen.h"
 
 namespace platform {
 
@@ -22,7 +23,6 @@ struct Font::Handle {
 
 namespace {
 
-constexpr double kDotsPerInch = 96.0;
 constexpr char32_t kCachedAdvances = 0x3000;
 // Pixels rendered beyond each edge of the target, so that glyphs straddling it are whole
 // and a mask still covers the target after the pen moves a few pixels.
@@ -107,8 +107,8 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request) {
   std::string family = request.family;
   if (auto sub = Substitutes().find(family); sub != Substitutes().end()) family = sub->second;
   const FontFile file = LocateFont(family, request.bold);
-  // Points at 96 dots per inch, rounded to whole pixels as a screen font is.
-  const int pixels = std::max(1, int(std::lround(request.points * kDotsPerInch / 72.0)));
+  // Points at the screen's resolution, rasterised at that size: crisp at any scale.
+  const int pixels = std::max(1, Screen::PixelsFromPoints(request.points));
   // A font never changes once open, so every surface asking for the same one shares it.
   static std::map<std::tuple<std::string, int, int>, std::shared_ptr<const Font>> open_fonts;
   auto& shared = open_fonts[{file.path, file.index, pixels}];

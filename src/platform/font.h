@@ -1,5 +1,5 @@
-// Fonts: found through fontconfig by family and style, sized in points at 96 dots per inch,
-// measured and rendered with SDL_ttf.
+// Fonts: found through fontconfig by family and style, sized in points at the screen's dots
+// per inch (platform/screen.h), measured and rendered with SDL_ttf.
 //
 // Where the family asked for is not installed, fontconfig's substitute is used (for "Verdana"
 // bold on Debian that is DejaVu Sans Bold). The bold face file is opened directly rather than

@@ -18,7 +18,6 @@ Image::Image(int width, int height, Pixel background) : background_(background) 
 
 void Image::Resize(int width, int height) {
   assert(width >= 0 && height >= 0 && "image sizes are never negative");
-  assert(home_ == nullptr && "an image in lent memory keeps its size");
   if (width != width_) {
     blocks_.clear();
     width_ = width;
@@ -45,19 +44,6 @@ void Image::Clear() {
 void Image::MarkChanged(int left, int top, int width, int height) {
   ++version_;
   changed_ = changed_.Union(Area{left, top, left + width, top + height}.ClippedTo(width_, height_));
-}
-
-void Image::MoveInto(Pixel* pixels, std::ptrdiff_t pitch) {
-  for (int y = 0; y < height_; ++y) std::memcpy(pixels + y * pitch, OwnRow(y), std::size_t(width_) * sizeof(Pixel));
-  home_ = pixels;
-  home_pitch_ = pitch;
-}
-
-void Image::MoveBack() {
-  if (home_ == nullptr) return;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(OwnRow(y), home_ + y * home_pitch_, std::size_t(width_) * sizeof(Pixel));
-  home_ = nullptr;
 }
 
 Image::Area Image::TakeChanged() { return std::exchange(changed_, Area{}); }

@@ -35,8 +35,8 @@ class Image {
   // Every pixel back to the background.
   void Clear();
 
-  Pixel* Row(int y) { return home_ != nullptr ? home_ + y * home_pitch_ : OwnRow(y); }
-  const Pixel* Row(int y) const { return home_ != nullptr ? home_ + y * home_pitch_ : OwnRow(y); }
+  Pixel* Row(int y) { return OwnRow(y); }
+  const Pixel* Row(int y) const { return OwnRow(y); }
   Pixel At(int x, int y) const { return Row(y)[x]; }
   void Set(int x, int y, Pixel pixel) { Row(y)[x] = pixel; }
 
@@ -65,14 +65,6 @@ class Image {
   void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
   Area TakeChanged();
 
-  // Moves the pixels into memory the image does not own, rows `pitch` pixels apart, and
-  // works there from then on: the window's image can live in the window surface itself, so
-  // that a copy into the window lands on screen with no copy more. MoveBack returns them to
-  // the image's own memory, before the other memory goes away. No resizing meanwhile.
-  void MoveInto(Pixel* pixels, std::ptrdiff_t pitch);
-  void MoveBack();
-  bool LivesAt(const Pixel* pixels) const { return home_ != nullptr && home_ == pixels; }
-
  private:
   Pixel* OwnRow(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
   void FillRows(int from, int to);
@@ -83,8 +75,6 @@ class Image {
   std::vector<std::unique_ptr<Pixel[]>> blocks_;
   std::uint64_t version_ = 0;
   Area changed_;
-  Pixel* home_ = nullptr;  // memory lent by another owner, or none
-  std::ptrdiff_t home_pitch_ = 0;
 };
 
 }  // namespace platform

@@ -3,24 +3,32 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/compose.h"
 #include "platform/event_loop.h"
 #include "platform/failure.h"
 #include "platform/form.h"
+#include "platform/quit_signals.h"
+#include "platform/screen.h"
+#include "platform/x11_desktop.h"
 #include "platform/xpm.h"
 
 namespace platform {
 
 namespace {
 
-[[noreturn]] void FailSdl(const std::string& what) { throw Failure(what + ": " + SDL_GetError()); }
+// SDL leaves its error empty for some failures (no window surface on Wayland, for one).
+[[noreturn]] void FailSdl(const std::string& what) {
+  const char* reason = SDL_GetError();
+  throw Failure(what + ": " + (reason != nullptr && *reason != '\0' ? reason : "the video driver gave no reason"));
+}
 
 bool IsRealDisplay(const char* driver) {
   return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
@@ -40,10 +48,50 @@ void SetIcon(SDL_Window* window, const char* const* xpm) {
   SDL_FreeSurface(surface);
 }
 
+bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
 }  // namespace
 
+// Where SDL does the waiting (every video driver but X11, whose connection this driver polls
+// itself), a thread turns a quit signal into SDL's quit event, which wakes that wait.
+class SignalRelay {
+ public:
+  explicit SignalRelay(QuitSignals& signals) : stop_(eventfd(0, EFD_CLOEXEC)) {
+    if (stop_ < 0) throw Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
+    thread_ = std::thread([this, &signals] { Relay(signals); });
+  }
+  ~SignalRelay() {
+    const std::uint64_t one = 1;
+    (void)!write(stop_, &one, sizeof one);
+    thread_.join();
+    close(stop_);
+  }
+  SignalRelay(const SignalRelay&) = delete;
+  SignalRelay& operator=(const SignalRelay&) = delete;
+
+ private:
+  void Relay(QuitSignals& signals) const {
+    for (;;) {
+      pollfd fds[2] = {{signals.Fd(), POLLIN, 0}, {stop_, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+      if ((fds[1].revents & POLLIN) != 0) return;
+      if ((fds[0].revents & POLLIN) != 0 && signals.Take()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    }
+  }
+
+  int stop_;
+  std::thread thread_;
+};
+
+SdlDriver::SdlDriver() = default;
+
 SdlDriver::~SdlDriver() {
-  if (homed_ != nullptr) homed_->MoveBack();
+  relay_.reset();
+  if (display_lost_) return;  // every call would only meet the broken connection
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_Quit();
@@ -55,17 +103,37 @@ void SdlDriver::Prepare() {
   const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
                              std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!display_named) throw Failure("cannot open a window: no display");
-  // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
+  // handlers would only queue a quit event that a blocking call may never read.
+  quit_signals_ = std::make_unique<QuitSignals>();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A click that also brings the window the focus still presses the button: by default SDL
   // drops a click that comes within 10 ms of the focus, which loses a quick first click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
-  if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!IsRealDisplay(driver)) {
     const char* named = std::getenv("DISPLAY");
     throw Failure(std::string("cannot open a window: no display") +
                   (named != nullptr ? std::string(" (cannot reach DISPLAY ") + named + ")" : std::string()));
+  }
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Made now, hidden, so that the desktop can be asked its resolution before the form is
+  // built from its twips; Show gives it its size and place.
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) FailSdl("cannot open a window");
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    x11_ = info.info.x11.display;
+    display_fd_ = ConnectionNumber(info.info.x11.display);
+    x11::ExitQuietlyOnLostDisplay();
+    Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
+  } else {
+    relay_ = std::make_unique<SignalRelay>(*quit_signals_);
   }
 }
 
@@ -73,27 +141,36 @@ void SdlDriver::Show(Form& form) {
   const FormLayout& layout = form.Layout();
   const int width = form.Picture().Width() + 2 * layout.frame;
   const int height = form.Picture().Height() + 2 * layout.frame;
-  window_ = SDL_CreateWindow(layout.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_BORDERLESS);
-  if (window_ == nullptr) FailSdl("cannot open a window");
+  SDL_SetWindowTitle(window_, layout.caption.c_str());
   SetIcon(window_, layout.icon_xpm);
+  // Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
+  // tiling window manager float it.
+  SDL_SetWindowSize(window_, width, height);
+  Place(width, height);
+  SDL_ShowWindow(window_);
   // Taken now, not in the first tick: the first call sets up the surface's shared memory.
   if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-    display_fd_ = ConnectionNumber(info.info.x11.display);
-    // SIGINT and SIGTERM, which SDL turns into a quit event, are let in only while waiting
-    // on the display: arriving anywhere else they would leave the wait asleep, with no
-    // deadline to wake it once the scroll is over.
-    sigset_t quit_signals;
-    sigemptyset(&quit_signals);
-    sigaddset(&quit_signals, SIGINT);
-    sigaddset(&quit_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &quit_signals, &wait_signals_);
-    sigdelset(&wait_signals_, SIGINT);
-    sigdelset(&wait_signals_, SIGTERM);
+}
+
+// Centred on the monitor that holds the pointer. On X11 that is RandR's list of monitors;
+// elsewhere SDL's displays. A Wayland compositor places windows itself and may not follow.
+void SdlDriver::Place(int width, int height) {
+  if (x11_ != nullptr) {
+    if (const std::optional<Rect> monitor = x11::MonitorForNewWindow(x11_)) {
+      SDL_SetWindowPosition(window_, monitor->left + (monitor->width - width) / 2,
+                            monitor->top + (monitor->height - height) / 2);
+      return;
+    }
   }
+  int pointer_x = 0, pointer_y = 0;
+  SDL_GetGlobalMouseState(&pointer_x, &pointer_y);
+  int display = 0;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && Contains(bounds, pointer_x, pointer_y)) display = i;
+  }
+  SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                        int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
 }
 
 InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
@@ -102,6 +179,7 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
     while (SDL_PollEvent(&event) != 0) {
       if (const std::optional<InputEvent> input = Translate(event)) return *input;
     }
+    if (quit_signals_->Take()) return InputEvent{InputKind::kQuit};
     if (deadline && Clock::now() >= *deadline) return {};
     // Woken by the deadline with nothing from the display: no need to look for events again
     // now, since the next wait looks first.
@@ -109,23 +187,26 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
   }
 }
 
-// Sleeps until the display has something to say or the deadline has come. On X11 that is a
-// ppoll on the display's connection, precise to the microsecond and one wake-up a tick;
-// elsewhere SDL's own wait, in whole milliseconds rounded up. Returns whether the display
-// may have something to say.
+// Sleeps until the display has something to say, a quit signal comes, or the deadline has
+// come. On X11 that is a ppoll on the display's connection and the signals, precise to the
+// microsecond and one wake-up a tick; elsewhere SDL's own wait, in whole milliseconds rounded
+// up. Returns whether there may be something to look at.
 bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
   if (display_fd_ >= 0) {
-    pollfd connection{display_fd_, POLLIN, 0};
+    pollfd fds[2] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}};
     timespec timeout{};
     if (deadline) {
       const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
     }
-    // A signal (SIGTERM, SIGINT) interrupts the wait; SDL has turned it into a quit event.
-    const int ready = ppoll(&connection, 1, deadline ? &timeout : nullptr, &wait_signals_);
-    if ((connection.revents & (POLLHUP | POLLERR)) != 0) throw Failure("the display has gone away");
-    return ready != 0;  // a signal (-1) may have queued a quit event
+    const int ready = ppoll(fds, 2, deadline ? &timeout : nullptr, nullptr);
+    if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
+      display_lost_ = true;
+      x11::LostDisplayReported();
+      throw Failure("the display has gone away");
+    }
+    return ready != 0;
   }
   if (deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -149,16 +230,25 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
       return InputEvent{InputKind::kMotion, event.motion.x, event.motion.y};
     case SDL_KEYDOWN: {
+      if (event.key.repeat != 0) break;
       const SDL_Keycode key = event.key.keysym.sym;
-      if (event.key.repeat == 0 && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
-        return InputEvent{InputKind::kActivate};
-      }
+      if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return InputEvent{InputKind::kActivate};
+      if (key == SDLK_SPACE) return InputEvent{InputKind::kKeyDown};
+      if (key == SDLK_ESCAPE) return InputEvent{InputKind::kQuit};
       break;
     }
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_SPACE) return InputEvent{InputKind::kKeyUp};
+      break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_RESTORED ||
-          event.window.event == SDL_WINDOWEVENT_SHOWN) {
-        return InputEvent{InputKind::kExpose};
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return InputEvent{InputKind::kExpose};
+        default:
+          break;
       }
       break;
     default:
@@ -168,50 +258,48 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
 }
 
 void SdlDriver::Present(Form& form, const Image::Area* changed) {
+  // Asked for afresh each time: after a change of size SDL has freed the old one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");
+  if (surface->w != surface_width_ || surface->h != surface_height_) changed = nullptr;  // a new surface: all of it
+  surface_width_ = surface->w;
+  surface_height_ = surface->h;
   const bool direct =
       surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-  Rect touched;
-  if (direct) {
-    const FrameTarget target{static_cast<Pixel*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
-    const int frame = form.Layout().frame;
-    Pixel* client = target.Row(frame) + frame;
-    if (!form.Picture().LivesAt(client)) {
-      // First present, or SDL made the surface anew: move the form's image in, draw it all.
-      if (homed_ != nullptr) homed_->MoveBack();
-      homed_ = form.hDC();
-      homed_->MoveInto(client, target.pitch);
-      changed = nullptr;
-    }
-    touched = ComposeWindow(form, target, changed);
-  } else {
-    // Any other window format: compose in ours, and let SDL convert.
-    if (staging_ == nullptr)
-      staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-    if (staging_ == nullptr) FailSdl("cannot draw in the window");
-    touched = ComposeWindow(
-        form, FrameTarget{static_cast<Pixel*>(staging_->pixels), staging_->w, staging_->h, staging_->pitch / 4},
-        changed);
-    if (SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
-  }
+  SDL_Surface* target = direct ? surface : Staging(*surface);
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) FailSdl("cannot draw in the window");
+  const Rect touched = ComposeWindow(
+      form, FrameTarget{static_cast<Pixel*>(target->pixels), target->w, target->h, target->pitch / 4}, changed);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  // Any other window format: composed in ours, and SDL converts.
+  if (!direct && SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
   // Only the rows and columns that changed go to the display.
   const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
   if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
     FailSdl("cannot show the window");
 }
 
-void SdlDriver::Release(Form& form) {
-  if (homed_ == form.hDC()) {
-    homed_->MoveBack();
-    homed_ = nullptr;
+SDL_Surface* SdlDriver::Staging(const SDL_Surface& like) {
+  if (staging_ != nullptr && (staging_->w != like.w || staging_->h != like.h)) {
+    SDL_FreeSurface(staging_);
+    staging_ = nullptr;
   }
+  if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, like.w, like.h, 32, SDL_PIXELFORMAT_RGB888);
+  if (staging_ == nullptr) FailSdl("cannot draw in the window");
+  return staging_;
 }
 
 void SdlDriver::ShowFailure(const std::string& message) {
+  if (display_lost_) return;  // nothing to show it on; it is on standard error already
+  // The box runs a loop of its own that reads no signals: from here a quit signal ends the
+  // program with the failure's status.
+  relay_.reset();
+  if (quit_signals_) quit_signals_->ExitOnSignal(1);
   // Without a display this returns at once with an error of its own, which is ignored: the
   // message is on standard error already.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_invocation_short_name, message.c_str(), window_);
+  const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_invocation_short_name, message.c_str(),
+                           shown ? window_ : nullptr);
 }
 
 int RunInWindow(const EventLoop::FormFactory& make_form) {

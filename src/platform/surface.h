@@ -12,13 +12,13 @@
 #include "platform/block_copy.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/screen.h"
 
 namespace platform {
 
 // Scale units a surface can work in.
 inline constexpr int kScaleTwips = 1;
 inline constexpr int kScalePixels = 3;
-inline constexpr float kTwipsPerPixel = 15.0f;  // at 96 dots per inch
 
 class Surface {
  public:
@@ -30,7 +30,7 @@ class Surface {
   int ScaleMode() const { return scale_mode_; }
   void SetScaleMode(int mode);
   // Units per pixel of the current scale mode.
-  float UnitsPerPixel() const { return scale_mode_ == kScaleTwips ? kTwipsPerPixel : 1.0f; }
+  float UnitsPerPixel() const { return scale_mode_ == kScaleTwips ? float(Screen::TwipsPerPixel()) : 1.0f; }
 
   float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
   float ScaleHeight() const { return float(image_.Height()) * UnitsPerPixel(); }

@@ -6,6 +6,7 @@
 
 #include "credits_window/layout.h"
 #include "platform/offscreen_driver.h"
+#include "platform/screen.h"
 #include "support.h"
 
 namespace {
@@ -42,8 +43,8 @@ struct Credits {
 // Checks the canvas around one credits line whose first black copy stands at (x0, y0): the
 // face's fully covered pixels are yellow, the first copy shows black where neither later copy
 // nor the face covers it, and nothing of the line is yellow outside the face.
-void ExpectShadowedLine(const Credits& run, const std::string& text, int x0, int y0) {
-  const platform::GlyphMask mask = run.form->P1.CurrentFont().Render(text, x0, kCanvasWidth);
+void ExpectShadowedLine(const Credits& run, const std::string& text, int x0, int y0, int canvas_width = kCanvasWidth) {
+  const platform::GlyphMask mask = run.form->P1.CurrentFont().Render(text, x0, canvas_width);
   const Image& canvas = run.Canvas();
   auto coverage = [&](int mx, int my) {
     if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return 0;
@@ -294,6 +295,49 @@ TEST(frmVesk, TooManyLinesForTheCanvasFailWithTheLimit) {
   EXPECT_FALSE(run.driver.Shown());
   ASSERT_EQ(run.driver.Failures().size(), 1u);
   EXPECT_NE(run.driver.Failures()[0].find("more than the 262144 it can take"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen's resolution for one test, back to the default after it.
+struct ScreenAt {
+  explicit ScreenAt(double dpi) { platform::Screen::SetDotsPerInch(dpi); }
+  ~ScreenAt() { platform::Screen::SetDotsPerInch(platform::Screen::kDefaultDotsPerInch); }
+};
+
+// At 200 % the twips of the layout and the points of the fonts become twice the pixels; the
+// procedures are the same, so a tick still moves one pixel and the scroll has more ticks.
+TEST(frmVesk, FollowsTheScreensResolution) {
+  int line_height_96 = 0;
+  {
+    Credits run("1\nAda\n");
+    ASSERT_TRUE(run.loop.Start());
+    line_height_96 = run.LineHeight();
+  }
+  const ScreenAt screen(192);
+  Credits run("1\nAda Marsh\n");
+  ASSERT_TRUE(run.loop.Start());
+  EXPECT_EQ(run.driver.FrameWidth(), 892 + 2 * 6);
+  EXPECT_EQ(run.driver.FrameHeight(), 540 + 2 * 6);
+  EXPECT_EQ(run.form->PicTop, 540);
+  EXPECT_EQ(run.form->PicWidth, 866);
+  EXPECT_EQ(run.form->P1.Left(), 16);
+  EXPECT_EQ(run.form->P1.CurrentFont().PixelSize(), 32);  // 12 points at 192 dpi
+  EXPECT_GT(run.LineHeight(), 2 * line_height_96 - 3);
+  EXPECT_EQ(run.form->PicHeight, run.LineHeight() + 200);
+  const platform::Rect button = run.form->Command1.Bounds();
+  EXPECT_EQ(button.top, 512);
+  EXPECT_EQ(button.width, 66);
+  EXPECT_EQ(button.height, 42);
+  ExpectShadowedLine(run, "Ada Marsh", int(std::floor(866.0f / 2 - run.form->P1.TextWidth("Ada Marsh") / 2)), 0, 866);
+
+  const int ticks = 540 + run.form->PicHeight + 1;
+  run.RunToTick(ticks - 1);
+  EXPECT_TRUE(run.form->Timer1.Enabled());
+  run.RunToTick(ticks);
+  EXPECT_FALSE(run.form->Timer1.Enabled());
 }
 
 }  // namespace

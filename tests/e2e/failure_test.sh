@@ -20,6 +20,13 @@ dismiss_box
 wait_program
 [ "$STATUS" = 1 ] || fail "missing file gave status $STATUS"
 
+# SIGTERM while the box is up ends the program at once, with the failure's status.
+start_program
+find_box >/dev/null
+kill -TERM "$APP_PID"
+wait_program
+[ "$STATUS" = 1 ] || fail "SIGTERM during the failure box gave status $STATUS"
+
 # An empty file: the same path, its own reason.
 : >"$WORK/app/about.txt"
 start_program

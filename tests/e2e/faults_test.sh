@@ -35,6 +35,7 @@ kill "$XVFB_PID"
 XVFB_PID=
 wait_program
 [ "$STATUS" = 1 ] || fail "losing the display gave status $STATUS"
-grep -q "display" "$WORK/stderr" || fail "losing the display gave: $(cat "$WORK/stderr")"
+# One line of our own, not Xlib's report of a broken connection.
+[ "$(cat "$WORK/stderr")" = "credits: the display has gone away" ] || fail "losing the display gave: $(cat "$WORK/stderr")"
 echo "display lost: $(cat "$WORK/stderr")"
 echo PASS

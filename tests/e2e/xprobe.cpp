@@ -4,13 +4,14 @@
 // usage (uses $DISPLAY):
 //   xprobe find-pid PID       ids of the viewable windows whose _NET_WM_PID is PID
 //   xprobe find-title TITLE   ids of the viewable windows titled TITLE (UTF-8 or Latin-1)
-//   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window, row by row
+//   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window on screen, row by row
 //   xprobe close WINDOW-ID    a WM_DELETE_WINDOW request, as a window manager sends it
 // Exits 1 when the display cannot be opened or nothing was found, 2 on a usage error.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,11 +78,20 @@ int Find(Display* display, const WindowTest& wanted) {
   return found.empty() ? 1 : 0;
 }
 
+// Only the part of a window on the screen has pixels to read (without backing store);
+// what lies off the screen is left out.
 int Pixels(Display* display, Window window) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
-  XImage* image =
-      XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  int screen_x = 0, screen_y = 0;
+  Window child = None;
+  XTranslateCoordinates(display, window, attributes.root, 0, 0, &screen_x, &screen_y, &child);
+  const int screen_width = WidthOfScreen(attributes.screen), screen_height = HeightOfScreen(attributes.screen);
+  const int x0 = std::max(0, -screen_x), y0 = std::max(0, -screen_y);
+  const int x1 = std::min(attributes.width, screen_width - screen_x);
+  const int y1 = std::min(attributes.height, screen_height - screen_y);
+  if (x1 <= x0 || y1 <= y0) return 0;
+  XImage* image = XGetImage(display, window, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap);
   if (image == nullptr) return 1;
   auto channel = [](unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0UL;
@@ -94,8 +104,8 @@ int Pixels(Display* display, Window window) {
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      std::printf("%d %d %lu %lu %lu\n", x, y, channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                  channel(pixel, image->blue_mask));
+      std::printf("%d %d %lu %lu %lu\n", x0 + x, y0 + y, channel(pixel, image->red_mask),
+                  channel(pixel, image->green_mask), channel(pixel, image->blue_mask));
     }
   }
   XDestroyImage(image);

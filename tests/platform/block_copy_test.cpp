@@ -93,24 +93,3 @@ TEST(Image, GrowingKeepsRowsAndFillsNewOnesWithTheBackground) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(Image, WorksInLentMemoryAndMovesBack) {
-  Image image(3, 2, 0xFF111111);
-  image.Set(1, 1, 0xFF222222);
-  std::vector<Pixel> lent(5 * 4, 0);  // rows 5 pixels apart
-  image.MoveInto(lent.data() + 6, 5);
-  EXPECT_TRUE(image.LivesAt(lent.data() + 6));
-  EXPECT_EQ(lent[6 + 5 + 1], 0xFF222222u);  // moved in
-  Image source(3, 2, 0xFF333333);
-  platform::BitBlt(&image, 0, 0, 3, 2, &source, 0, 0, platform::SRCCOPY);
-  EXPECT_EQ(lent[6 + 5 + 2], 0xFF333333u);  // drawing lands in the lent memory
-  EXPECT_EQ(lent[6 + 3], 0u);               // and nowhere beside it
-  image.MoveBack();
-  std::fill(lent.begin(), lent.end(), 0);
-  EXPECT_FALSE(image.LivesAt(lent.data() + 6));
-  EXPECT_EQ(image.At(2, 1), 0xFF333333u);  // kept in its own memory again
-}
-
-}  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "platform/failure.h"
@@ -111,12 +112,43 @@ TEST(EventLoop, EnterClicksTheButtonAndACloseRequestEndsLikeIt) {
   }
 }
 
+TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.Script(5ms, InputEvent{InputKind::kKeyDown});
+  run.driver.RunUntil(run.loop, 30ms);
+  EXPECT_TRUE(run.form->button.Pressed());
+  EXPECT_EQ(run.form->clicks, 0);
+  run.driver.Script(35ms, InputEvent{InputKind::kKeyUp});
+  run.driver.RunUntil(run.loop, 100ms);
+  EXPECT_EQ(run.form->clicks, 1);
+  EXPECT_TRUE(run.loop.Ended());
+  EXPECT_EQ(run.loop.ExitStatus(), 0);
+}
+
+TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.Script(5ms, InputEvent{InputKind::kKeyUp});
+  run.driver.RunUntil(run.loop, 30ms);
+  EXPECT_EQ(run.form->clicks, 0);
+  EXPECT_FALSE(run.loop.Ended());
+}
+
 TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
   platform::OffscreenDriver driver;
   platform::EventLoop loop(driver, []() -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
   EXPECT_EQ(loop.Run(), 1);
   EXPECT_EQ(driver.Failures(), std::vector<std::string>{"it broke"});
   EXPECT_FALSE(driver.Shown());
+}
+
+TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
+  platform::OffscreenDriver driver;
+  platform::EventLoop loop(driver, []() -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
+  EXPECT_EQ(loop.Run(), 1);
+  ASSERT_EQ(driver.Failures().size(), 1u);
+  EXPECT_NE(driver.Failures()[0].find("row 9"), std::string::npos) << driver.Failures()[0];
 }
 
 TEST(EventLoop, AfterAStallTheScheduleRestartsInsteadOfRacing) {

@@ -1,0 +1,28 @@
+# A desktop at 200 % (Xft.dpi 192, as GNOME and KDE set it, on a 3840 x 2160 screen): the
+# window follows the resolution, 892 x 540 of client area inside a 6-pixel frame, centred, with
+# text twice the size; "OK" is where the layout puts it at that resolution.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb 3840x2160x24
+echo "Xft.dpi: 192" | xrdb -nocpp -merge
+printf '1\nAda Marsh\n' | install_program
+start_program
+window=$(find_window)
+read -r x y width height < <(window_geometry "$window")
+[ "$width" = 904 ] && [ "$height" = 552 ] || fail "window is ${width}x$height at 192 dpi, not 904x552"
+[ "$x" = $(((3840 - 904) / 2)) ] && [ "$y" = $(((2160 - 552) / 2)) ] || fail "window at $x,$y is not centred"
+
+# The yellow face of "Ada Marsh" stands about twice as tall as at 96 dpi, where its capitals
+# are 12 rows high with the pinned face.
+face_rows() { pixels "$window" | awk '$3 > 200 && $4 > 200 && $5 < 80 {rows[$2] = 1} END {print length(rows)}'; }
+limit=$(deadline 60000)
+until [ "$(face_rows)" -gt 18 ]; do
+  before "$limit" || fail "no 192-dpi text came into view"
+  sleep 0.1
+done
+
+# The button: 0, 512, 66 x 42 pixels of client area at 192 dpi.
+xdotool mousemove --window "$window" $((6 + 20)) $((6 + 525)) click 1
+wait_program
+[ "$STATUS" = 0 ] || fail "OK at 192 dpi gave status $STATUS"
+echo PASS
