@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -157,8 +158,9 @@ void SdlDriver::Show(Form& form) {
 void SdlDriver::Place(int width, int height) {
   if (x11_ != nullptr) {
     if (const std::optional<Rect> monitor = x11::MonitorForNewWindow(x11_)) {
-      SDL_SetWindowPosition(window_, monitor->left + (monitor->width - width) / 2,
-                            monitor->top + (monitor->height - height) / 2);
+      // A window larger than its monitor keeps its top-left corner on it.
+      SDL_SetWindowPosition(window_, monitor->left + std::max(0, (monitor->width - width) / 2),
+                            monitor->top + std::max(0, (monitor->height - height) / 2));
       return;
     }
   }

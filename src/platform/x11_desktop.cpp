@@ -133,12 +133,14 @@ std::optional<Rect> MonitorForNewWindow(_XDisplay* display) {
   unsigned mask = 0;
   const bool pointer =
       XQueryPointer(display, root, &root_back, &child, &pointer_x, &pointer_y, &window_x, &window_y, &mask) == True;
+  // Monitors may overlap (a screen split by --setmonitor keeps its whole-screen monitor too):
+  // the smallest that holds the pointer is the one the user looks at.
   const XRRMonitorInfo* chosen = nullptr;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && pointer; ++i) {
     const XRRMonitorInfo& m = monitors[i];
-    if (pointer && pointer_x >= m.x && pointer_x < m.x + m.width && pointer_y >= m.y && pointer_y < m.y + m.height) {
+    const bool holds = pointer_x >= m.x && pointer_x < m.x + m.width && pointer_y >= m.y && pointer_y < m.y + m.height;
+    if (holds && (chosen == nullptr || double(m.width) * m.height < double(chosen->width) * chosen->height)) {
       chosen = &m;
-      break;
     }
   }
   for (int i = 0; i < count && chosen == nullptr; ++i) {

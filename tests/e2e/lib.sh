@@ -19,6 +19,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -138,4 +139,26 @@ wait_end_message() {
     sleep 0.1
   done
   fail "no end message"
+}
+
+# Starts weston, a real Wayland compositor with a seat, on its X11 backend inside this test's
+# Xvfb: its outputs are windows of the Xvfb, so their pixels and input go through X. Options
+# are weston's. Sets WESTON_PID and exports WAYLAND_SOCKET_NAME; ended by the cleanup.
+# (Weston's headless backend has no seat, and SDL 2.26 crashes inside SDL_Init there.)
+WESTON_PID=
+start_weston() {
+  export XDG_RUNTIME_DIR=$WORK/xdg
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+  WAYLAND_SOCKET_NAME=credits-test-$$
+  weston --backend=x11-backend.so --socket="$WAYLAND_SOCKET_NAME" --idle-time=0 --log="$WORK/weston.log" "$@" \
+    >"$WORK/weston.out" 2>&1 &
+  WESTON_PID=$!
+  local limit
+  limit=$(deadline 60000)
+  until [ -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET_NAME" ] && "$XPROBE" find-title "Weston Compositor - screen0" >/dev/null; do
+    before "$limit" || fail "weston did not start: $(cat "$WORK/weston.log" "$WORK/weston.out")"
+    kill -0 "$WESTON_PID" 2>/dev/null || fail "weston ended: $(cat "$WORK/weston.log" "$WORK/weston.out")"
+    sleep 0.05
+  done
+  export WAYLAND_SOCKET_NAME
 }

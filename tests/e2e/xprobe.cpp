@@ -55,7 +55,22 @@ bool HasPid(Display* display, Window window, unsigned long pid) {
   return match;
 }
 
+// The title a window manager would show: _NET_WM_NAME where set (some clients set only
+// that), else WM_NAME.
 bool HasTitle(Display* display, Window window, const std::string& title) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8, &type, &format, &items, &left, &data) ==
+          Success &&
+      data != nullptr) {
+    const bool match = format == 8 && title == std::string(reinterpret_cast<const char*>(data), items);
+    XFree(data);
+    return match;
+  }
   XTextProperty property{};
   if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) return false;
   char** list = nullptr;

@@ -1,0 +1,70 @@
+# Native Wayland (SDL's wayland video driver under weston): the window shows where the
+# compositor puts it, the credits rise, the end message comes, and "OK", Return and Escape
+# each end the program with status 0.
+source "$(dirname "$0")/lib.sh"
+
+start_xvfb
+start_weston --width=800 --height=600
+output=$("$XPROBE" find-title "Weston Compositor - screen0" | head -n 1)
+printf '1\nAda Marsh\n' | install_program
+
+start_native() {
+  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" 2>"$WORK/stderr" &
+  APP_PID=$!
+}
+
+# Prints "left top" of the client area in the compositor's output: the corner of the block
+# of the window's background colour (0x603828 as 0x00BBGGRR), once it shows.
+find_client() {
+  local limit corner
+  limit=$(deadline 60000)
+  while before "$limit"; do
+    corner=$(pixels "$output" | awk '$3 == 40 && $4 == 56 && $5 == 96 {
+        n++; if (!(l <= $1) || n == 1) l = $1; if (n == 1) t = $2 }
+      END { if (n > 10000) print l, t }')
+    [ -n "$corner" ] && echo "$corner" && return 0
+    running || fail "the program ended before its window showed: $(cat "$WORK/stderr")"
+    sleep 0.1
+  done
+  fail "no window showed on the compositor's output"
+}
+
+# Counts the pixels of the output in rows [$1, $2) that pass awk test $3 on r, g, b.
+count_pixels() { pixels "$output" | awk -v from="$1" -v to="$2" "\$2 >= from && \$2 < to && ($3)" | wc -l; }
+
+start_native
+read -r left top < <(find_client)
+echo "client area at $left,$top of the output"
+limit=$(deadline 60000)
+until [ "$(count_pixels "$top" $((top + 270)) '$3 > 200 && $4 > 200 && $5 < 80')" -gt 100 ]; do
+  before "$limit" || fail "no yellow credits rose into view"
+  sleep 0.1
+done
+limit=$(deadline 120000)
+until [ "$(count_pixels $((top + 135)) $((top + 150)) '$3 > 200 && $4 > 200 && $5 > 200')" -gt 50 ]; do
+  before "$limit" || fail "no end message"
+  running || fail "the program ended before its end message: $(cat "$WORK/stderr")"
+  sleep 0.1
+done
+# Weston follows the pointer only once it has entered its output's window: out, then in.
+xdotool mousemove 1020 760
+xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
+wait_program
+[ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(cat "$WORK/stderr")"
+
+for key in Return Escape; do
+  start_native
+  find_client >/dev/null
+  xdotool windowfocus "$output"
+  xdotool key --clearmodifiers "$key"
+  wait_program
+  [ "$STATUS" = 0 ] || fail "$key gave status $STATUS: $(cat "$WORK/stderr")"
+done
+
+# A quit signal reaches the program through SDL's own wait too.
+start_native
+find_client >/dev/null
+kill -TERM "$APP_PID"
+wait_program
+[ "$STATUS" = 0 ] || fail "SIGTERM gave status $STATUS: $(cat "$WORK/stderr")"
+echo PASS
