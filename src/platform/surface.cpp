@@ -49,7 +49,7 @@ const GlyphMask& Surface::MaskFor(const std::string& text, int pen_x) {
 void Surface::BlendMask(const GlyphMask& mask, int pen_x, int pen_y) {
   platform::BlendMask(mask, pen_x, pen_y, PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
                       [this](int y) { return image_.Row(y); });
-  image_.MarkChanged(pen_x + mask.left, pen_y, mask.width, mask.height);
+  image_.MarkChanged(pen_x + mask.left, pen_y + mask.top, mask.width, mask.height);
 }
 
 }  // namespace platform

@@ -54,7 +54,7 @@ void ExpectShadowedLine(const Credits& run, const std::string& text, int x0, int
   for (int my = 0; my < mask.height; ++my) {
     for (int mx = 0; mx < mask.width; ++mx) {
       if (coverage(mx, my) != 255) continue;
-      const int x = x0 + mask.left + mx, y = y0 + my;
+      const int x = x0 + mask.left + mx, y = y0 + mask.top + my;
       if (x + 3 >= 0 && x + 3 < canvas.Width() && y + 3 < canvas.Height()) {
         ASSERT_EQ(canvas.At(x + 3, y + 3), kYellow) << '"' << text << "\" face at " << x + 3 << "," << y + 3;
         ++yellow;

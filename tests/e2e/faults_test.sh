@@ -35,7 +35,10 @@ kill "$XVFB_PID"
 XVFB_PID=
 wait_program
 [ "$STATUS" = 1 ] || fail "losing the display gave status $STATUS"
-# One line of our own, not Xlib's report of a broken connection.
-[ "$(cat "$WORK/stderr")" = "credits: the display has gone away" ] || fail "losing the display gave: $(cat "$WORK/stderr")"
-echo "display lost: $(cat "$WORK/stderr")"
+# One line of our own, not Xlib's report of a broken connection. (A sanitized build may add
+# its leak report's summary below it.)
+[ "$(head -n 1 "$WORK/stderr")" = "credits: the display has gone away" ] &&
+  [ "$(grep -c "display" "$WORK/stderr")" = 1 ] && ! grep -q "XIO\|X connection" "$WORK/stderr" ||
+  fail "losing the display gave: $(cat "$WORK/stderr")"
+echo "display lost: $(head -n 1 "$WORK/stderr")"
 echo PASS
