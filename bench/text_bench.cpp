@@ -29,3 +29,26 @@ void BM_RenderVisiblePart(benchmark::State& state) {
 BENCHMARK(BM_RenderVisiblePart)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
+
+namespace {
+
+// One credits line of 24 characters in a script, measured and rendered as Form_Load does it
+// (its width, then its mask): a CJK or Arabic line should cost at most twice a Latin one.
+void BM_LineByScript(benchmark::State& state, const char* line) {
+  const auto font = platform::Font::Open(kCanvasFont);
+  // Two texts in turn, so that every call lays out afresh.
+  const std::string texts[2] = {std::string(line) + "1", std::string(line) + "2"};
+  int turn = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[turn ^= 1];
+    const int width = font->Width(text);
+    benchmark::DoNotOptimize(font->Render(text, 216 - width / 2, 433));
+  }
+  state.counters["width_px"] = font->Width(texts[0]);
+}
+BENCHMARK_CAPTURE(BM_LineByScript, latin, "Credits line number twen")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LineByScript, cjk, "山田太郎やまだカタカナ王小明张伟李娜刘洋陈静杨")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LineByScript, cjk_as_wide_as_latin, "山田太郎やまだカタカナ王小")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LineByScript, arabic, "محمد أحمد علي حسن فاطمة ز")->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -264,6 +264,10 @@ int Font::Width(const std::string& text) const {
   return logical.width;
 }
 
+int Font::MissingGlyphs(const std::string& text) const {
+  return pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
+}
+
 GlyphMask Font::Render(const std::string& text, int pen_x, int clip_width) const {
   if (text.size() <= kShapedBytes) return RenderWhole(LayoutText(text), 0);
   // Walk the advances to the part that can reach the target, margins included: first past

@@ -77,6 +77,9 @@ class Font {
   int Width(const std::string& text) const;
   // The line height, whatever the text: a taller fallback glyph never makes a line taller.
   int Height(const std::string& text) const;
+  // How many characters of `text` no installed face has a glyph for (each would show as a
+  // box): 0 where every script of it is covered.
+  int MissingGlyphs(const std::string& text) const;
 
   // Coverage of `text` drawn with its pen at x = pen_x, restricted to what can reach
   // [0, clip_width) give or take a margin: a line of any length costs time linear in its

@@ -301,6 +301,27 @@ TEST(frmVesk, TooManyLinesForTheCanvasFailWithTheLimit) {
 
 namespace {
 
+// Names in scripts whose faces stand taller than Latin ones: the canvas does not grow for them.
+TEST(frmVesk, LinesInOtherScriptsTakeTheSameRoomAsLatinOnes) {
+  Credits latin("3\nAda Marsh\nBen Okafor\nChloe Lindqvist\n");
+  Credits others("3\n\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\n"      // 山田 太郎
+                 "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2\n"  // राहुल
+                 "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\n");                                // محمد
+  ASSERT_TRUE(latin.loop.Start());
+  ASSERT_TRUE(others.loop.Start());
+  EXPECT_EQ(others.LineHeight(), latin.LineHeight());
+  EXPECT_EQ(others.form->PicHeight, latin.form->PicHeight);
+  // Each name is drawn, on its own line.
+  for (int line = 0; line < 3; ++line) {
+    const int top = line * (latin.LineHeight() + 3);
+    EXPECT_GT(CountPixels(others.Canvas(), top, top + others.LineHeight() + 3, kYellow), 20) << line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // The screen's resolution for one test, back to the default after it.
 struct ScreenAt {
   explicit ScreenAt(double dpi) { platform::Screen::SetDotsPerInch(dpi); }
