@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/font.h"
+#include "text/font.h"
 
 namespace {
 

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     }
   }
   const double cpu = CpuSeconds() - cpu_start;
-  std::printf("floor loop %dx%d        %.2f %% of one core (over %d s, check %u)\n", width, height,
-              cpu / seconds * 100, seconds, window[std::size_t(width) * height / 2]);
+  std::printf("floor loop %dx%d        %.2f %% of one core (over %d s, check %u)\n", width, height, cpu / seconds * 100,
+              seconds, window[std::size_t(width) * height / 2]);
   return 0;
 }

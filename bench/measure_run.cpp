@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "backends/sdl/sdl_driver.h"
 #include "credits_window/frm_vesk.h"
-#include "platform/event_loop.h"
-#include "platform/program.h"
-#include "platform/sdl_driver.h"
+#include "forms/event_loop.h"
+#include "forms/program.h"
 
 namespace {
 

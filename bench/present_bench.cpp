@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "backends/sdl/sdl_driver.h"
 #include "bench_support.h"
-#include "platform/sdl_driver.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // the line's length.
 #include <benchmark/benchmark.h>
 
-#include "platform/font.h"
+#include "text/font.h"
 
 namespace {
 
 const platform::FontRequest kCanvasFont{"Verdana", true, 12.0f};
 
 void BM_TextWidth(benchmark::State& state) {
-  const auto font = platform::Font::Open(kCanvasFont);
+  const auto font = platform::Font::Open(kCanvasFont, 96);
   // Two texts in turn, so that every call measures afresh.
   std::string texts[2] = {std::string(std::size_t(state.range(0)), 'H'), std::string(std::size_t(state.range(0)), 'H')};
   texts[1].back() = 'I';
@@ -20,7 +20,7 @@ void BM_TextWidth(benchmark::State& state) {
 BENCHMARK(BM_TextWidth)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_RenderVisiblePart(benchmark::State& state) {
-  const auto font = platform::Font::Open(kCanvasFont);
+  const auto font = platform::Font::Open(kCanvasFont, 96);
   const std::string text(std::size_t(state.range(0)), 'H');
   const int pen_x = 216 - font->Width(text) / 2;
   for (auto _ : state) benchmark::DoNotOptimize(font->Render(text, pen_x, 433));
@@ -35,7 +35,7 @@ namespace {
 // One credits line of 24 characters in a script, measured and rendered as Form_Load does it
 // (its width, then its mask): a CJK or Arabic line should cost at most twice a Latin one.
 void BM_LineByScript(benchmark::State& state, const char* line) {
-  const auto font = platform::Font::Open(kCanvasFont);
+  const auto font = platform::Font::Open(kCanvasFont, 96);
   // Two texts in turn, so that every call lays out afresh.
   const std::string texts[2] = {std::string(line) + "1", std::string(line) + "2"};
   int turn = 0;
@@ -47,7 +47,8 @@ void BM_LineByScript(benchmark::State& state, const char* line) {
   state.counters["width_px"] = font->Width(texts[0]);
 }
 BENCHMARK_CAPTURE(BM_LineByScript, latin, "Credits line number twen")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_LineByScript, cjk, "山田太郎やまだカタカナ王小明张伟李娜刘洋陈静杨")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LineByScript, cjk, "山田太郎やまだカタカナ王小明张伟李娜刘洋陈静杨")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LineByScript, cjk_as_wide_as_latin, "山田太郎やまだカタカナ王小")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LineByScript, arabic, "محمد أحمد علي حسن فاطمة ز")->Unit(benchmark::kMicrosecond);
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "backends/offscreen/offscreen_driver.h"
 #include "credits_window/frm_vesk.h"
-#include "platform/font.h"
-#include "platform/offscreen_driver.h"
+#include "text/font.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The credits window: builds frmVesk beside its credits file and hands it to the run time.
 #include <memory>
 
+#include "backends/sdl/sdl_driver.h"
 #include "credits_window/frm_vesk.h"
-#include "platform/program.h"
-#include "platform/sdl_driver.h"
+#include "forms/program.h"
 
 int main() {
   return platform::RunInWindow([] { return std::make_unique<frmVesk>(platform::ProgramDirectory()); });

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "backends/offscreen/offscreen_driver.h"
 #include "credits_window/frm_vesk.h"
-#include "platform/font.h"
-#include "platform/offscreen_driver.h"
+#include "text/font.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/font.h"
+#include "text/font.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,6 @@
 #include "credits_file/credits_file.h"
 
-#include "platform/failure.h"
+#include "base/failure.h"
 
 namespace credits_file {
 

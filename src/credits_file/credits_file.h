@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/text_file.h"
+#include "forms/text_file.h"
 
 namespace credits_file {
 

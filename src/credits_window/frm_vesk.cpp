@@ -3,11 +3,11 @@
 #include <cmath>
 #include <sstream>
 
+#include "base/failure.h"
 #include "credits_file/count_line.h"
 #include "credits_window/layout.h"
-#include "platform/block_copy.h"
-#include "platform/failure.h"
-#include "platform/program.h"
+#include "forms/block_copy.h"
+#include "forms/program.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "credits_file/credits_file.h"
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 class frmVesk : public platform::Form {
  public:

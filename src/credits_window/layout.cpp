@@ -1,7 +1,7 @@
 #include "credits_window/layout.h"
 
 #include "credits_window/icon.h"
-#include "platform/screen.h"
+#include "forms/screen.h"
 
 namespace credits_window {
 

@@ -2,8 +2,8 @@
 // the screen's resolution when the window is built (15 twips a pixel at 96 dots per inch).
 #pragma once
 
-#include "platform/controls.h"
-#include "platform/form.h"
+#include "forms/controls.h"
+#include "forms/form.h"
 
 namespace credits_window {
 

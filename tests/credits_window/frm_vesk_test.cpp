@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "backends/offscreen/offscreen_driver.h"
 #include "credits_window/layout.h"
-#include "platform/offscreen_driver.h"
-#include "platform/screen.h"
+#include "forms/screen.h"
 #include "support.h"
 
 namespace {
@@ -304,9 +304,10 @@ namespace {
 // Names in scripts whose faces stand taller than Latin ones: the canvas does not grow for them.
 TEST(frmVesk, LinesInOtherScriptsTakeTheSameRoomAsLatinOnes) {
   Credits latin("3\nAda Marsh\nBen Okafor\nChloe Lindqvist\n");
-  Credits others("3\n\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\n"      // 山田 太郎
-                 "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2\n"  // राहुल
-                 "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\n");                                // محمد
+  Credits others(
+      "3\n\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E\n"          // 山田 太郎
+      "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2\n"  // राहुल
+      "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\n");                            // محمد
   ASSERT_TRUE(latin.loop.Start());
   ASSERT_TRUE(others.loop.Start());
   EXPECT_EQ(others.LineHeight(), latin.LineHeight());

@@ -1,0 +1,53 @@
+#include "backends/offscreen/offscreen_driver.h"
+
+#include <algorithm>
+
+#include "forms/compose.h"
+#include "forms/form.h"
+
+namespace platform {
+
+OffscreenDriver::OffscreenDriver()
+    : start_(Clock::time_point{} + std::chrono::hours(1)), now_(start_), limit_(start_) {}
+
+void OffscreenDriver::Show(Form& form) {
+  frame_width_ = form.Picture().Width() + 2 * form.Layout().frame;
+  frame_height_ = form.Picture().Height() + 2 * form.Layout().frame;
+  frame_.assign(std::size_t(frame_width_) * frame_height_, 0);
+  shown_ = true;
+}
+
+void OffscreenDriver::Script(Clock::duration after, InputEvent event) {
+  const Scripted entry{start_ + after, event};
+  auto at = std::upper_bound(script_.begin(), script_.end(), entry.at,
+                             [](Clock::time_point t, const Scripted& s) { return t < s.at; });
+  script_.insert(at, entry);
+}
+
+InputEvent OffscreenDriver::Wait(std::optional<Clock::time_point> deadline) {
+  const Clock::time_point until = deadline ? std::min(*deadline, limit_) : limit_;
+  if (!script_.empty() && script_.front().at <= until) {
+    now_ = std::max(now_, script_.front().at);
+    const InputEvent event = script_.front().event;
+    script_.pop_front();
+    return event;
+  }
+  now_ = std::max(now_, until);
+  return {};
+}
+
+void OffscreenDriver::RunUntil(EventLoop& loop, Clock::duration after) {
+  limit_ = start_ + after;
+  while (now_ < limit_ && loop.Step()) {
+  }
+  // Events scripted for the limit itself are still delivered.
+  while (!script_.empty() && script_.front().at <= limit_ && loop.Step()) {
+  }
+}
+
+void OffscreenDriver::Present(Form& form, const Image::Area* changed) {
+  ComposeWindow(form, FrameTarget{frame_.data(), frame_width_, frame_height_, frame_width_}, changed);
+  ++presents_;
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// A driver with no display: a manual clock, scripted input, and the presented window kept as
+// pixels to read back. Tests load a form, step its ticks and look at what the user would see.
+//
+// The clock only moves when the loop waits: to the next scripted event or deadline, but
+// never past the limit the test has set with RunUntil.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "forms/driver.h"
+#include "forms/event_loop.h"
+#include "forms/image.h"
+
+namespace platform {
+
+class OffscreenDriver : public Driver {
+ public:
+  OffscreenDriver();
+
+  Clock::time_point Now() override { return now_; }
+  void Prepare() override {}
+  void Show(Form& form) override;
+  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  void Present(Form& form, const Image::Area* changed) override;
+  void ShowFailure(const std::string& message) override { failures_.push_back(message); }
+
+  // Queues an input event for `after` past the clock's start.
+  void Script(Clock::duration after, InputEvent event);
+  // Steps `loop` until the clock reaches `after` past its start or the program ends.
+  void RunUntil(EventLoop& loop, Clock::duration after);
+  Clock::duration Elapsed() const { return now_ - start_; }
+  // Moves the clock on without stepping the loop, as a stalled machine would.
+  void Stall(Clock::duration duration) { now_ += duration; }
+
+  bool Shown() const { return shown_; }
+  int Presents() const { return presents_; }
+  // The last presented window, frame included.
+  const std::vector<Pixel>& Frame() const { return frame_; }
+  Pixel FrameAt(int x, int y) const { return frame_[std::size_t(y) * frame_width_ + x]; }
+  int FrameWidth() const { return frame_width_; }
+  int FrameHeight() const { return frame_height_; }
+  const std::vector<std::string>& Failures() const { return failures_; }
+
+ private:
+  struct Scripted {
+    Clock::time_point at;
+    InputEvent event;
+  };
+
+  Clock::time_point start_;
+  Clock::time_point now_;
+  Clock::time_point limit_;
+  std::deque<Scripted> script_;
+  bool shown_ = false;
+  int presents_ = 0;
+  int frame_width_ = 0;
+  int frame_height_ = 0;
+  std::vector<Pixel> frame_;
+  std::vector<std::string> failures_;
+};
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#include "backends/sdl/quit_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "base/failure.h"
+
+namespace platform {
+
+namespace {
+
+sigset_t QuitSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+volatile sig_atomic_t exit_status = 1;
+
+void ExitNow(int) { _exit(exit_status); }
+
+}  // namespace
+
+QuitSignals::QuitSignals() {
+  const sigset_t set = QuitSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd_ < 0) throw Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
+}
+
+QuitSignals::~QuitSignals() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool QuitSignals::Take() {
+  bool any = false;
+  signalfd_siginfo info;
+  while (read(fd_, &info, sizeof info) == ssize_t(sizeof info)) any = true;
+  return any;
+}
+
+void QuitSignals::ExitOnSignal(int status) {
+  exit_status = status;
+  struct sigaction action {};
+  action.sa_handler = ExitNow;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    // One the program was started with ignored (a background job's SIGINT) stays ignored.
+    struct sigaction before {};
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
+  // A signal that came before is still pending, and ends the program as soon as it is let in.
+  const sigset_t set = QuitSet();
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace platform

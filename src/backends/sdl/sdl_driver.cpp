@@ -1,0 +1,313 @@
+#include "backends/sdl/sdl_driver.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "backends/sdl/quit_signals.h"
+#include "backends/sdl/x11_desktop.h"
+#include "base/failure.h"
+#include "forms/compose.h"
+#include "forms/event_loop.h"
+#include "forms/form.h"
+#include "forms/screen.h"
+#include "forms/xpm.h"
+
+namespace platform {
+
+namespace {
+
+// SDL leaves its error empty for some failures (no window surface on Wayland, for one).
+[[noreturn]] void FailSdl(const std::string& what) {
+  const char* reason = SDL_GetError();
+  throw Failure(what + ": " + (reason != nullptr && *reason != '\0' ? reason : "the video driver gave no reason"));
+}
+
+bool IsRealDisplay(const char* driver) {
+  return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+         std::strcmp(driver, "evdev") != 0;
+}
+
+void SetIcon(SDL_Window* window, const char* const* xpm) {
+  if (xpm == nullptr) return;
+  const Image icon = ImageFromXpm(xpm);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) FailSdl("cannot make the window's icon");
+  for (int y = 0; y < icon.Height(); ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch, icon.Row(y),
+                std::size_t(icon.Width()) * sizeof(Pixel));
+  }
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+}  // namespace
+
+// Where SDL does the waiting (every video driver but X11, whose connection this driver polls
+// itself), a thread turns a quit signal into SDL's quit event, which wakes that wait.
+class SignalRelay {
+ public:
+  explicit SignalRelay(QuitSignals& signals) : stop_(eventfd(0, EFD_CLOEXEC)) {
+    if (stop_ < 0) throw Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
+    thread_ = std::thread([this, &signals] { Relay(signals); });
+  }
+  ~SignalRelay() {
+    const std::uint64_t one = 1;
+    (void)!write(stop_, &one, sizeof one);
+    thread_.join();
+    close(stop_);
+  }
+  SignalRelay(const SignalRelay&) = delete;
+  SignalRelay& operator=(const SignalRelay&) = delete;
+
+ private:
+  void Relay(QuitSignals& signals) const {
+    for (;;) {
+      pollfd fds[2] = {{signals.Fd(), POLLIN, 0}, {stop_, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+      if ((fds[1].revents & POLLIN) != 0) return;
+      if ((fds[0].revents & POLLIN) != 0 && signals.Take()) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    }
+  }
+
+  int stop_;
+  std::thread thread_;
+};
+
+SdlDriver::SdlDriver() = default;
+
+SdlDriver::~SdlDriver() {
+  relay_.reset();
+  if (display_lost_) return;  // every call would only meet the broken connection
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_) SDL_Quit();
+}
+
+void SdlDriver::Prepare() {
+  // Without a display named anywhere, SDL would try every driver it has (and say so on
+  // standard error) before settling on one that shows nothing.
+  const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                             std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!display_named) throw Failure("cannot open a window: no display");
+  // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
+  // handlers would only queue a quit event that a blocking call may never read.
+  quit_signals_ = std::make_unique<QuitSignals>();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A click that also brings the window the focus still presses the button: by default SDL
+  // drops a click that comes within 10 ms of the focus, which loses a quick first click.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
+  video_ = true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!IsRealDisplay(driver)) {
+    const char* named = std::getenv("DISPLAY");
+    throw Failure(std::string("cannot open a window: no display") +
+                  (named != nullptr ? std::string(" (cannot reach DISPLAY ") + named + ")" : std::string()));
+  }
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Made now, hidden, so that the desktop can be asked its resolution before the form is
+  // built from its twips; Show gives it its size and place.
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) FailSdl("cannot open a window");
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+    x11_ = info.info.x11.display;
+    display_fd_ = ConnectionNumber(info.info.x11.display);
+    x11::ExitQuietlyOnLostDisplay();
+    Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
+  } else {
+    relay_ = std::make_unique<SignalRelay>(*quit_signals_);
+  }
+}
+
+void SdlDriver::Show(Form& form) {
+  const FormLayout& layout = form.Layout();
+  const int width = form.Picture().Width() + 2 * layout.frame;
+  const int height = form.Picture().Height() + 2 * layout.frame;
+  SDL_SetWindowTitle(window_, layout.caption.c_str());
+  SetIcon(window_, layout.icon_xpm);
+  // Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
+  // tiling window manager float it.
+  SDL_SetWindowSize(window_, width, height);
+  Place(width, height);
+  SDL_ShowWindow(window_);
+  // Taken now, not in the first tick: the first call sets up the surface's shared memory.
+  if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
+}
+
+// Centred on the monitor that holds the pointer. On X11 that is RandR's list of monitors;
+// elsewhere SDL's displays. A Wayland compositor places windows itself and may not follow.
+void SdlDriver::Place(int width, int height) {
+  if (x11_ != nullptr) {
+    if (const std::optional<Rect> monitor = x11::MonitorForNewWindow(x11_)) {
+      // A window larger than its monitor keeps its top-left corner on it.
+      SDL_SetWindowPosition(window_, monitor->left + std::max(0, (monitor->width - width) / 2),
+                            monitor->top + std::max(0, (monitor->height - height) / 2));
+      return;
+    }
+  }
+  int pointer_x = 0, pointer_y = 0;
+  SDL_GetGlobalMouseState(&pointer_x, &pointer_y);
+  int display = 0;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && Contains(bounds, pointer_x, pointer_y)) display = i;
+  }
+  SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                        int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+}
+
+InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      if (const std::optional<InputEvent> input = Translate(event)) return *input;
+    }
+    if (quit_signals_->Take()) return InputEvent{InputKind::kQuit};
+    if (deadline && Clock::now() >= *deadline) return {};
+    // Woken by the deadline with nothing from the display: no need to look for events again
+    // now, since the next wait looks first.
+    if (!WaitForDisplay(deadline) && deadline) return {};
+  }
+}
+
+// Sleeps until the display has something to say, a quit signal comes, or the deadline has
+// come. On X11 that is a ppoll on the display's connection and the signals, precise to the
+// microsecond and one wake-up a tick; elsewhere SDL's own wait, in whole milliseconds rounded
+// up. Returns whether there may be something to look at.
+bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
+  if (display_fd_ >= 0) {
+    pollfd fds[2] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}};
+    timespec timeout{};
+    if (deadline) {
+      const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
+    }
+    const int ready = ppoll(fds, 2, deadline ? &timeout : nullptr, nullptr);
+    if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
+      display_lost_ = true;
+      x11::LostDisplayReported();
+      throw Failure("the display has gone away");
+    }
+    return ready != 0;
+  }
+  if (deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    return left > 0 && SDL_WaitEventTimeout(nullptr, int(left)) != 0;
+  }
+  if (SDL_WaitEvent(nullptr) == 0) FailSdl("the display stopped answering");
+  return true;
+}
+
+std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return InputEvent{InputKind::kQuit};
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) return InputEvent{InputKind::kPress, event.button.x, event.button.y};
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT)
+        return InputEvent{InputKind::kRelease, event.button.x, event.button.y};
+      break;
+    case SDL_MOUSEMOTION:
+      return InputEvent{InputKind::kMotion, event.motion.x, event.motion.y};
+    case SDL_KEYDOWN: {
+      if (event.key.repeat != 0) break;
+      const SDL_Keycode key = event.key.keysym.sym;
+      if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return InputEvent{InputKind::kActivate};
+      if (key == SDLK_SPACE) return InputEvent{InputKind::kKeyDown};
+      if (key == SDLK_ESCAPE) return InputEvent{InputKind::kQuit};
+      break;
+    }
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_SPACE) return InputEvent{InputKind::kKeyUp};
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          return InputEvent{InputKind::kExpose};
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+void SdlDriver::Present(Form& form, const Image::Area* changed) {
+  // Asked for afresh each time: after a change of size SDL has freed the old one.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) FailSdl("cannot draw in the window");
+  if (surface->w != surface_width_ || surface->h != surface_height_) changed = nullptr;  // a new surface: all of it
+  surface_width_ = surface->w;
+  surface_height_ = surface->h;
+  const bool direct =
+      surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  SDL_Surface* target = direct ? surface : Staging(*surface);
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) FailSdl("cannot draw in the window");
+  const Rect touched = ComposeWindow(
+      form, FrameTarget{static_cast<Pixel*>(target->pixels), target->w, target->h, target->pitch / 4}, changed);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  // Any other window format: composed in ours, and SDL converts.
+  if (!direct && SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
+  // Only the rows and columns that changed go to the display.
+  const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
+  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
+    FailSdl("cannot show the window");
+}
+
+SDL_Surface* SdlDriver::Staging(const SDL_Surface& like) {
+  if (staging_ != nullptr && (staging_->w != like.w || staging_->h != like.h)) {
+    SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+  }
+  if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, like.w, like.h, 32, SDL_PIXELFORMAT_RGB888);
+  if (staging_ == nullptr) FailSdl("cannot draw in the window");
+  return staging_;
+}
+
+void SdlDriver::ShowFailure(const std::string& message) {
+  if (display_lost_) return;  // nothing to show it on; it is on standard error already
+  // The box runs a loop of its own that reads no signals: from here a quit signal ends the
+  // program with the failure's status.
+  relay_.reset();
+  if (quit_signals_) quit_signals_->ExitOnSignal(1);
+  // Without a display this returns at once with an error of its own, which is ignored: the
+  // message is on standard error already.
+  const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_invocation_short_name, message.c_str(),
+                           shown ? window_ : nullptr);
+}
+
+int RunInWindow(const EventLoop::FormFactory& make_form) {
+  SdlDriver driver;
+  EventLoop loop(driver, make_form);
+  return loop.Run();
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// The real window: SDL2 video on X11 or Wayland, shown through the window surface.
+//
+// Implements: a borderless window of the form's size plus its frame, at the desktop's dots
+// per inch, centred on the monitor that holds the pointer, with the form's icon; input as
+// InputEvents (Return and Space for the focused button, Escape to close); presenting by
+// composing the changed part of the window into the window surface; SIGINT and SIGTERM, a
+// lost display and the failure box, each ending the program through the run time.
+// Lacks: any window manager decoration, by design; a size of its own choosing (a size forced
+// on it shows the client area cut or bordered, never stretched); the output scale of native
+// Wayland (the compositor scales a 96-dpi window there).
+//
+// Facts this relies on: on X11, SDL_HINT_FRAMEBUFFER_ACCELERATION "0" keeps the window
+// surface on plain shared memory instead of a software OpenGL renderer (a twentieth of the
+// CPU); Wayland has no such surface, so SDL's renderer-backed one serves there. SDL frees and
+// remakes the window surface after any change of size, so nothing here keeps a pointer into
+// it past the next SDL call. With no display SDL would quietly pick its "offscreen" video
+// driver, so that is refused here.
+#pragma once
+
+#include <memory>
+
+#include "forms/driver.h"
+#include "forms/event_loop.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+struct _XDisplay;
+union SDL_Event;
+
+namespace platform {
+
+class QuitSignals;
+class SignalRelay;
+
+class SdlDriver : public Driver {
+ public:
+  SdlDriver();
+  ~SdlDriver() override;
+  SdlDriver(const SdlDriver&) = delete;
+  SdlDriver& operator=(const SdlDriver&) = delete;
+
+  Clock::time_point Now() override { return Clock::now(); }
+  void Prepare() override;
+  void Show(Form& form) override;
+  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  void Present(Form& form, const Image::Area* changed) override;
+  void ShowFailure(const std::string& message) override;
+
+ private:
+  static std::optional<InputEvent> Translate(const SDL_Event& event);
+  bool WaitForDisplay(std::optional<Clock::time_point> deadline);
+  void Place(int width, int height);
+  SDL_Surface* Staging(const SDL_Surface& like);
+
+  std::unique_ptr<QuitSignals> quit_signals_;
+  std::unique_ptr<SignalRelay> relay_;  // where SDL, not this driver, waits on the display
+  bool video_ = false;
+  _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
+  int display_fd_ = -1;
+  bool display_lost_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
+  int surface_width_ = 0;           // the window surface's size at the last present
+  int surface_height_ = 0;
+};
+
+// Runs a form in a real window. Returns the exit status.
+int RunInWindow(const EventLoop::FormFactory& make_form);
+
+}  // namespace platform

@@ -1,0 +1,160 @@
+#include "backends/sdl/x11_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/extensions/Xrandr.h>
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace platform::x11 {
+
+namespace {
+
+// Reads the integers of an XSETTINGS block in the byte order it declares.
+struct SettingsReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  bool msb_first;
+  std::size_t at = 0;
+
+  bool Has(std::size_t bytes) const { return bytes <= size && at <= size - bytes; }
+  std::uint32_t Card(int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+      const std::uint32_t byte = data[at + (msb_first ? i : bytes - 1 - i)];
+      value = value << 8 | byte;
+    }
+    at += std::size_t(bytes);
+    return value;
+  }
+  static std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t(3); }
+};
+
+std::optional<double> XsettingsFromServer(Display* display) {
+  const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+  const Window owner = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
+  if (owner == None) return std::nullopt;
+  const Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, owner, settings, 0, 65536, False, settings, &type, &format, &items, &left, &data) !=
+      Success) {
+    return std::nullopt;
+  }
+  std::optional<double> dpi;
+  if (data != nullptr && format == 8) dpi = XsettingsDotsPerInch(data, items);
+  if (data != nullptr) XFree(data);
+  return dpi;
+}
+
+std::optional<double> ResourceDotsPerInch(Display* display) {
+  const char* resources = XResourceManagerString(display);
+  if (resources == nullptr) return std::nullopt;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (database == nullptr) return std::nullopt;
+  char* type = nullptr;
+  XrmValue value{};
+  std::optional<double> dpi;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr) {
+    char* end = nullptr;
+    const double parsed = std::strtod(value.addr, &end);
+    if (end != value.addr && parsed > 0) dpi = parsed;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
+}
+
+bool reported = false;
+
+int OnLostDisplay(Display*) {
+  if (!reported) {
+    const std::string line = std::string(program_invocation_short_name) + ": the display has gone away\n";
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+  }
+  _exit(1);
+}
+
+}  // namespace
+
+std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size) {
+  if (size < 12) return std::nullopt;
+  SettingsReader in{data, size, data[0] != 0};
+  in.at = 4;
+  in.Card(4);  // serial
+  const std::uint32_t count = in.Card(4);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!in.Has(4)) return std::nullopt;
+    const std::uint32_t kind = in.Card(1);
+    in.Card(1);
+    const std::size_t name_length = in.Card(2);
+    if (!in.Has(SettingsReader::Padded(name_length) + 4)) return std::nullopt;
+    const std::string name(reinterpret_cast<const char*>(in.data + in.at), name_length);
+    in.at += SettingsReader::Padded(name_length);
+    in.Card(4);       // last change
+    if (kind == 0) {  // integer
+      if (!in.Has(4)) return std::nullopt;
+      const auto value = std::int32_t(in.Card(4));
+      if (name == "Xft/DPI" && value > 0) return value / 1024.0;
+    } else if (kind == 1) {  // string
+      if (!in.Has(4)) return std::nullopt;
+      const std::size_t length = in.Card(4);
+      if (!in.Has(SettingsReader::Padded(length))) return std::nullopt;
+      in.at += SettingsReader::Padded(length);
+    } else if (kind == 2) {  // colour
+      if (!in.Has(8)) return std::nullopt;
+      in.at += 8;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<double> DotsPerInch(_XDisplay* display) {
+  if (auto dpi = XsettingsFromServer(display)) return dpi;
+  return ResourceDotsPerInch(display);
+}
+
+std::optional<Rect> MonitorForNewWindow(_XDisplay* display) {
+  int count = 0;
+  const Window root = DefaultRootWindow(display);
+  XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+  if (monitors == nullptr) return std::nullopt;
+  Window root_back = None, child = None;
+  int pointer_x = 0, pointer_y = 0, window_x = 0, window_y = 0;
+  unsigned mask = 0;
+  const bool pointer =
+      XQueryPointer(display, root, &root_back, &child, &pointer_x, &pointer_y, &window_x, &window_y, &mask) == True;
+  // Monitors may overlap (a screen split by --setmonitor keeps its whole-screen monitor too):
+  // the smallest that holds the pointer is the one the user looks at.
+  const XRRMonitorInfo* chosen = nullptr;
+  for (int i = 0; i < count && pointer; ++i) {
+    const XRRMonitorInfo& m = monitors[i];
+    const bool holds = pointer_x >= m.x && pointer_x < m.x + m.width && pointer_y >= m.y && pointer_y < m.y + m.height;
+    if (holds && (chosen == nullptr || double(m.width) * m.height < double(chosen->width) * chosen->height)) {
+      chosen = &m;
+    }
+  }
+  for (int i = 0; i < count && chosen == nullptr; ++i) {
+    if (monitors[i].primary) chosen = &monitors[i];
+  }
+  if (chosen == nullptr && count > 0) chosen = &monitors[0];
+  std::optional<Rect> rect;
+  if (chosen != nullptr) rect = Rect{chosen->x, chosen->y, chosen->width, chosen->height};
+  XRRFreeMonitors(monitors);
+  return rect;
+}
+
+void ExitQuietlyOnLostDisplay() { XSetIOErrorHandler(OnLostDisplay); }
+
+void LostDisplayReported() { reported = true; }
+
+}  // namespace platform::x11

@@ -1,0 +1,35 @@
+// What the SDL driver asks of an X11 desktop beyond what SDL tells: the resolution the desktop
+// has chosen for its text (Xft.dpi), the monitor the window belongs on, and a lost
+// connection reported in the program's own words.
+//
+// Implements: XSETTINGS' Xft/DPI (what GNOME's and KDE's settings daemons publish) before the
+// Xft.dpi resource (what xrdb sets); RandR 1.5 monitors, which also see a screen split into
+// monitors by xrandr --setmonitor; an I/O error handler in place of Xlib's own exit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "forms/controls.h"
+
+struct _XDisplay;
+
+namespace platform::x11 {
+
+// The desktop's text resolution in dots per inch, where it says one.
+std::optional<double> DotsPerInch(_XDisplay* display);
+// Xft/DPI from the bytes of an _XSETTINGS_SETTINGS property, where they hold it.
+std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size);
+
+// The monitor that holds the pointer, or else the primary one, or else the first; none where
+// RandR knows no monitors.
+std::optional<Rect> MonitorForNewWindow(_XDisplay* display);
+
+// From now on a broken connection writes one line to standard error and ends the program
+// with status 1, instead of Xlib's report and exit. Once LostDisplayReported has been called
+// (the run time reports the loss itself) it ends the program without a word.
+void ExitQuietlyOnLostDisplay();
+void LostDisplayReported();
+
+}  // namespace platform::x11

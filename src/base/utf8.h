@@ -1,0 +1,16 @@
+// UTF-8, as every layer speaks it: one code point at a time, in and out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Appends code point `cp` as UTF-8; surrogates and values beyond U+10FFFF become U+FFFD.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// Decodes the character at `at` and moves past it; bytes that are not UTF-8 read as U+FFFD,
+// one byte at a time.
+char32_t NextCodePoint(const std::string& text, std::size_t& at);
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "forms/controls.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "base/failure.h"
+#include "forms/form.h"
+
+namespace platform {
+
+PictureBox::PictureBox(Form& parent, Rect rect, const FontRequest& font)
+    : Surface(rect.width, rect.height, parent.BackColor(), font), parent_(parent), left_(rect.left), top_(rect.top) {
+  parent.picture_boxes_.push_back(this);
+}
+
+float PictureBox::Height() const { return float(Picture().Height()) * parent_.UnitsPerPixel(); }
+
+void PictureBox::SetHeight(float height) {
+  const double pixels = double(height) / parent_.UnitsPerPixel();
+  if (!std::isfinite(pixels) || pixels < 0.0 || pixels > max_height_) {
+    std::ostringstream message;
+    message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to " << max_height_ << ")";
+    throw Failure(message.str());
+  }
+  MutablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));
+}
+
+Timer::Timer(Form& parent) { parent.timers_.push_back(this); }
+
+void Timer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  ++settings_changes_;
+}
+
+void Timer::SetInterval(int milliseconds) {
+  interval_ms_ = milliseconds < 0 ? 0 : milliseconds;
+  ++settings_changes_;
+}
+
+CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font)
+    : rect_(rect),
+      caption_(std::move(caption)),
+      font_(Font::Open(font, Screen::DotsPerInch())),
+      caption_mask_(font_->Render(caption_, 0, rect.width)) {
+  parent.buttons_.push_back(this);
+}
+
+}  // namespace platform

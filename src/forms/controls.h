@@ -1,0 +1,107 @@
+// The controls a form holds besides its own surface: picture boxes, timers and push buttons.
+//
+// Each control registers itself with its form when constructed, so the run time can find it.
+// Layout rectangles are given in pixels; the form code converts its twips once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "forms/surface.h"
+
+namespace platform {
+
+class Form;
+
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool Contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
+};
+
+// A picture surface placed on the form. Without a border its inner size is its outer size.
+class PictureBox : public Surface {
+ public:
+  // The tallest image a picture box takes by default, in pixels: at a few hundred pixels
+  // wide that is a few hundred megabytes, as far as a canvas of this program sensibly goes.
+  static constexpr int kMaxHeight = 262144;
+
+  PictureBox(Form& parent, Rect rect, const FontRequest& font);
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible) { visible_ = visible; }
+  bool AutoRedraw() const { return auto_redraw_; }
+  // Our surfaces always keep their image; the flag is kept so the form can state it.
+  void SetAutoRedraw(bool on) { auto_redraw_ = on; }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  // The tallest image this box takes; fuzzers lower it to keep every input quick.
+  int MaxHeight() const { return max_height_; }
+  void SetMaxHeight(int pixels) { max_height_ = pixels; }
+  // Outer height, in the parent's scale unit. Throws Failure for a height that is not a
+  // number, below zero or above MaxHeight pixels.
+  float Height() const;
+  void SetHeight(float height);
+
+ private:
+  Form& parent_;
+  int left_;
+  int top_;
+  bool visible_ = true;
+  bool auto_redraw_ = false;
+  int max_height_ = kMaxHeight;
+};
+
+class Timer {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit Timer(Form& parent);
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  int Interval() const { return interval_ms_; }
+  void SetInterval(int milliseconds);
+  bool Running() const { return enabled_ && interval_ms_ > 0; }
+
+  std::function<void()> OnTimer;
+
+  // Bumped by every change of setting: the run time, which keeps the schedule, counts the
+  // interval again from the change, as the timer's user expects.
+  std::uint64_t SettingsChanges() const { return settings_changes_; }
+
+ private:
+  bool enabled_ = false;
+  int interval_ms_ = 0;
+  std::uint64_t settings_changes_ = 0;
+};
+
+class CommandButton {
+ public:
+  CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font);
+
+  const Rect& Bounds() const { return rect_; }
+  const std::string& Caption() const { return caption_; }
+  bool Pressed() const { return pressed_; }
+  void SetPressed(bool pressed) { pressed_ = pressed; }
+  const Font& CaptionFont() const { return *font_; }
+  // Rendered once: the caption never changes.
+  const GlyphMask& CaptionMask() const { return caption_mask_; }
+
+  std::function<void()> OnClick;
+
+ private:
+  Rect rect_;
+  std::string caption_;
+  std::shared_ptr<const Font> font_;
+  GlyphMask caption_mask_;
+  bool pressed_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// What the event loop needs from a place to show a window: a clock, a way to wait for input
+// until a deadline, and a way to put the window's pixels in front of the user.
+//
+// Two drivers implement it: SdlDriver (a real window) and OffscreenDriver (no display, a
+// manual clock, scripted input; the tests use it).
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "forms/image.h"
+
+namespace platform {
+
+class Form;
+
+enum class InputKind {
+  kNone,      // the deadline passed
+  kPress,     // primary mouse button down at (x, y)
+  kMotion,    // pointer moved to (x, y)
+  kRelease,   // primary mouse button up at (x, y)
+  kActivate,  // Return: clicks the button that has the focus
+  kKeyDown,   // Space down: presses the button that has the focus
+  kKeyUp,     // Space up: clicks the button that has the focus, if Space pressed it
+  kExpose,    // the window must be drawn again, all of it (also after a change of size)
+  kQuit,      // Escape, a close request, SIGINT or SIGTERM
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::kNone;
+  int x = 0;  // window pixels, frame included
+  int y = 0;
+};
+
+class Driver {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~Driver() = default;
+
+  virtual Clock::time_point Now() = 0;
+  // Called before the form is built; throws Failure when no window can be shown at all.
+  virtual void Prepare() = 0;
+  virtual void Show(Form& form) = 0;
+  // Waits for the next input event, or until `deadline` has passed (kNone).
+  virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;
+  // Puts the window in front of the user: all of it, or where `changed` is not null, what
+  // changed in that part of the client area since the last present.
+  virtual void Present(Form& form, const Image::Area* changed) = 0;
+  // Shows a failure to the user where that is possible; it is on standard error already.
+  virtual void ShowFailure(const std::string& message) = 0;
+};
+
+}  // namespace platform

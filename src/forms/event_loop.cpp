@@ -1,0 +1,175 @@
+#include "forms/event_loop.h"
+
+#include <iostream>
+#include <new>
+#include <utility>
+
+#include "base/failure.h"
+#include "forms/program.h"
+
+namespace platform {
+
+EventLoop::EventLoop(Driver& driver, FormFactory make_form) : driver_(driver), make_form_(std::move(make_form)) {}
+
+EventLoop::~EventLoop() = default;
+
+template <typename Action>
+void EventLoop::Guard(Action&& action) {
+  std::string failure;
+  try {
+    action();
+    return;
+  } catch (const EndRequest&) {
+    ended_ = true;
+    exit_status_ = 0;
+    return;
+  } catch (const Failure& error) {
+    failure = error.what();
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  } catch (const std::exception& error) {
+    // A fault of the run time or of a library below it (a bad length, a file system error):
+    // still a failure to report, not a crash.
+    failure = std::string("an unexpected failure: ") + error.what();
+  }
+  ended_ = true;
+  exit_status_ = 1;
+  std::cerr << program_invocation_short_name << ": " << failure << std::endl;
+  driver_.ShowFailure(failure);
+}
+
+bool EventLoop::Start() {
+  Guard([&] {
+    driver_.Prepare();
+    form_ = make_form_();
+    form_->Form_Load();
+    driver_.Show(*form_);
+    if (observer_ != nullptr) observer_->OnShown(driver_.Now());
+  });
+  if (!ended_) Guard([&] { PresentIfChanged(true); });
+  return !ended_;
+}
+
+bool EventLoop::Step() {
+  if (ended_) return false;
+  Guard([&] {
+    const InputEvent event = driver_.Wait(NextDeadline());
+    Handle(event);
+    RunDueTimers();
+    PresentIfChanged(event.kind == InputKind::kExpose);
+  });
+  return !ended_;
+}
+
+int EventLoop::Run() {
+  if (Start()) {
+    while (Step()) {
+    }
+  }
+  return exit_status_;
+}
+
+std::optional<Driver::Clock::time_point> EventLoop::NextDeadline() {
+  std::optional<Driver::Clock::time_point> deadline;
+  for (const Timer* timer : form_->Timers()) {
+    if (!timer->Running()) continue;
+    // A timer started or changed since its last tick counts its interval from now.
+    Schedule& schedule = schedules_[timer];
+    if (schedule.settings_seen != timer->SettingsChanges()) {
+      schedule.due = driver_.Now() + std::chrono::milliseconds(timer->Interval());
+      schedule.settings_seen = timer->SettingsChanges();
+    }
+    if (!deadline || schedule.due < *deadline) deadline = schedule.due;
+  }
+  return deadline;
+}
+
+void EventLoop::RunDueTimers() {
+  for (Timer* timer : form_->Timers()) {
+    const auto now = driver_.Now();
+    const auto found = schedules_.find(timer);
+    if (!timer->Running() || found == schedules_.end()) continue;
+    Schedule& schedule = found->second;
+    if (schedule.settings_seen != timer->SettingsChanges() || schedule.due > now) continue;
+    const auto due = schedule.due;
+    if (timer->OnTimer) timer->OnTimer();
+    if (observer_ != nullptr) observer_->OnTick(now);
+    if (schedule.settings_seen != timer->SettingsChanges()) continue;  // the handler changed the timer
+    const auto interval = std::chrono::milliseconds(timer->Interval());
+    schedule.due = due + interval;
+    if (now - due > kMaxLateTicks * interval) schedule.due = now + interval;
+  }
+}
+
+void EventLoop::Handle(const InputEvent& event) {
+  const int frame = form_->Layout().frame;
+  const int x = event.x - frame;
+  const int y = event.y - frame;
+  const int width = form_->Picture().Width();
+  const int height = form_->Picture().Height();
+  const bool in_client = x >= 0 && y >= 0 && x < width && y < height;
+  auto button_at = [&]() -> CommandButton* {
+    if (!in_client) return nullptr;
+    for (CommandButton* button : form_->Buttons()) {
+      if (button->Bounds().Contains(x, y)) return button;
+    }
+    return nullptr;
+  };
+  switch (event.kind) {
+    case InputKind::kPress:
+      captured_ = button_at();
+      if (captured_ != nullptr) captured_->SetPressed(true);
+      break;
+    case InputKind::kMotion:
+      if (captured_ != nullptr) captured_->SetPressed(button_at() == captured_);
+      break;
+    case InputKind::kRelease:
+      if (captured_ != nullptr) {
+        CommandButton* released = captured_;
+        const bool inside = button_at() == released;
+        released->SetPressed(false);
+        captured_ = nullptr;
+        if (inside) Click(*released);
+      }
+      break;
+    case InputKind::kActivate:
+      if (!form_->Buttons().empty()) Click(*form_->Buttons().front());
+      break;
+    case InputKind::kKeyDown:
+      if (!form_->Buttons().empty() && captured_ == nullptr) {
+        key_pressed_ = form_->Buttons().front();
+        key_pressed_->SetPressed(true);
+      }
+      break;
+    case InputKind::kKeyUp:
+      if (key_pressed_ != nullptr) {
+        CommandButton* released = std::exchange(key_pressed_, nullptr);
+        released->SetPressed(false);
+        Click(*released);
+      }
+      break;
+    case InputKind::kQuit:
+      End();
+    case InputKind::kNone:
+    case InputKind::kExpose:
+      break;
+  }
+}
+
+void EventLoop::Click(CommandButton& button) {
+  if (button.OnClick) button.OnClick();
+}
+
+void EventLoop::PresentIfChanged(bool force) {
+  bool pressed = false;
+  for (const CommandButton* button : form_->Buttons()) pressed = pressed || button->Pressed();
+  const std::uint64_t version = form_->Picture().Version();
+  if (!force && version == presented_version_ && pressed == presented_pressed_) return;
+  const Image::Area changed = form_->hDC()->TakeChanged();
+  driver_.Present(*form_, force ? nullptr : &changed);
+  presented_version_ = version;
+  presented_pressed_ = pressed;
+  if (observer_ != nullptr) observer_->OnPresented(driver_.Now());
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// The run time's one event loop: builds the form, runs its load procedure before the window
+// shows, then dispatches ticks and clicks on this one thread and presents the window after
+// each change, until the program ends.
+//
+// Ticks follow absolute deadlines: the k-th tick of a timer is due k intervals after it was
+// started, so the pace never drifts. A late tick runs at once, but after a stall of more than
+// a few intervals the schedule restarts from now rather than racing to catch up.
+//
+// A Failure thrown by any procedure ends the program here: the message goes to standard
+// error and to the driver's failure report, and the exit status is 1.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "forms/driver.h"
+#include "forms/form.h"
+
+namespace platform {
+
+// Told of what the loop does, for measurements; the program itself reports nothing.
+class LoopObserver {
+ public:
+  virtual ~LoopObserver() = default;
+  virtual void OnShown(Driver::Clock::time_point) {}
+  // After the tick's procedure has run; the time is when the tick began.
+  virtual void OnTick(Driver::Clock::time_point) {}
+  virtual void OnPresented(Driver::Clock::time_point) {}
+};
+
+class EventLoop {
+ public:
+  using FormFactory = std::function<std::unique_ptr<Form>()>;
+  static constexpr int kMaxLateTicks = 4;
+
+  EventLoop(Driver& driver, FormFactory make_form);
+  ~EventLoop();
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  // Builds and loads the form and shows its window; false when the program has ended.
+  bool Start();
+  // Handles one input event or due tick; false once the program has ended.
+  bool Step();
+  // Start, then Step until the end. Returns the exit status.
+  int Run();
+
+  bool Ended() const { return ended_; }
+  int ExitStatus() const { return exit_status_; }
+  Form* CurrentForm() const { return form_.get(); }
+  void SetObserver(LoopObserver* observer) { observer_ = observer; }
+
+ private:
+  template <typename Action>
+  void Guard(Action&& action);
+  std::optional<Driver::Clock::time_point> NextDeadline();
+  void Handle(const InputEvent& event);
+  void RunDueTimers();
+  void Click(CommandButton& button);
+  void PresentIfChanged(bool force);
+
+  Driver& driver_;
+  FormFactory make_form_;
+  std::unique_ptr<Form> form_;
+  LoopObserver* observer_ = nullptr;
+  // When each timer's next tick is due, and which of its settings that counts from.
+  struct Schedule {
+    Driver::Clock::time_point due;
+    std::uint64_t settings_seen = ~std::uint64_t{0};
+  };
+  std::unordered_map<const Timer*, Schedule> schedules_;
+  CommandButton* captured_ = nullptr;     // the button the mouse went down on
+  CommandButton* key_pressed_ = nullptr;  // the button Space went down on
+  std::uint64_t presented_version_ = ~std::uint64_t{0};
+  bool presented_pressed_ = false;
+  bool ended_ = false;
+  int exit_status_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#include "forms/form.h"
+
+namespace platform {
+
+Form::Form(const FormLayout& layout, std::filesystem::path app_path)
+    : Surface(layout.client_width, layout.client_height, layout.back_colour, layout.font),
+      layout_(layout),
+      app_path_(std::move(app_path)) {
+  SetForeColor(layout.fore_colour);
+}
+
+}  // namespace platform

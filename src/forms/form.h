@@ -1,0 +1,56 @@
+// A form: the window's client area as a drawing surface, the controls placed on it, and the
+// load procedure the run time calls before the window shows.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "forms/controls.h"
+#include "forms/surface.h"
+#include "forms/text_file.h"
+
+namespace platform {
+
+struct FormLayout {
+  int client_width = 0;   // pixels
+  int client_height = 0;  // pixels
+  int frame = 0;          // pixels of thin frame around the client area
+  Colour back_colour = 0x000000;
+  Colour fore_colour = 0xFFFFFF;
+  FontRequest font;
+  std::string caption;
+  const char* const* icon_xpm = nullptr;  // XPM image data, or none
+};
+
+class Form : public Surface {
+ public:
+  Form(const FormLayout& layout, std::filesystem::path app_path);
+
+  // Runs once, before the window shows.
+  virtual void Form_Load() {}
+
+  const FormLayout& Layout() const { return layout_; }
+  // The directory that holds the program.
+  const std::filesystem::path& AppPath() const { return app_path_; }
+  // The program's open files by number; whatever is still open closes with the form.
+  FileTable& Files() { return files_; }
+
+  const std::vector<PictureBox*>& PictureBoxes() const { return picture_boxes_; }
+  const std::vector<Timer*>& Timers() const { return timers_; }
+  const std::vector<CommandButton*>& Buttons() const { return buttons_; }
+
+ private:
+  friend class PictureBox;
+  friend class Timer;
+  friend class CommandButton;
+
+  FormLayout layout_;
+  std::filesystem::path app_path_;
+  FileTable files_;
+  std::vector<PictureBox*> picture_boxes_;
+  std::vector<Timer*> timers_;
+  std::vector<CommandButton*> buttons_;
+};
+
+}  // namespace platform

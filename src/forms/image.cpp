@@ -1,0 +1,55 @@
+#include "forms/image.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+Pixel PixelFromColour(Colour colour) {
+  const Pixel red = colour & 0xFF;
+  const Pixel green = (colour >> 8) & 0xFF;
+  const Pixel blue = (colour >> 16) & 0xFF;
+  return 0xFF000000 | red << 16 | green << 8 | blue;
+}
+
+Image::Image(int width, int height, Pixel background) : background_(background) { Resize(width, height); }
+
+void Image::Resize(int width, int height) {
+  assert(width >= 0 && height >= 0 && "image sizes are never negative");
+  if (width != width_) {
+    blocks_.clear();
+    width_ = width;
+    height_ = 0;
+  }
+  const std::size_t blocks_had = blocks_.size();
+  const std::size_t blocks_needed = (std::size_t(height) + kBlockRows - 1) / kBlockRows;
+  blocks_.resize(blocks_needed);
+  for (std::size_t i = blocks_had; i < blocks_needed; ++i) {
+    // Not zeroed: every row is filled with the background before it is used.
+    blocks_[i] = std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBlockRows) * std::max(width_, 1));
+  }
+  const int old_height = height_;
+  height_ = height;
+  if (height_ > old_height) FillRows(old_height, height_);
+  MarkAllChanged();
+}
+
+void Image::Clear() {
+  FillRows(0, height_);
+  MarkAllChanged();
+}
+
+void Image::MarkChanged(int left, int top, int width, int height) {
+  ++version_;
+  changed_ = changed_.Union(Area{left, top, left + width, top + height}.ClippedTo(width_, height_));
+}
+
+Image::Area Image::TakeChanged() { return std::exchange(changed_, Area{}); }
+
+void Image::FillRows(int from, int to) {
+  for (int y = from; y < to; ++y) std::fill_n(Row(y), width_, background_);
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The desktop the window shows on: its resolution in dots per inch, and so how many twips
+// (1/1440 inch) make one of its pixels. Layouts are given in twips and fonts in points; both
+// become pixels through this. The SDL driver sets it from the desktop before the form is
+// built; where nothing says otherwise it is 96, at which 15 twips make a pixel.
+#pragma once
+
+#include <cmath>
+
+namespace platform {
+
+class Screen {
+ public:
+  static constexpr double kDefaultDotsPerInch = 96.0;
+  static constexpr double kTwipsPerInch = 1440.0;
+
+  static double DotsPerInch() { return dots_per_inch_; }
+  // Takes effect for forms and fonts made afterwards. A value that is not a sane resolution
+  // leaves the default.
+  static void SetDotsPerInch(double dpi) { dots_per_inch_ = dpi >= 24.0 && dpi <= 2400.0 ? dpi : kDefaultDotsPerInch; }
+
+  static double TwipsPerPixel() { return kTwipsPerInch / dots_per_inch_; }
+  // A layout length in whole pixels, to the nearest.
+  static int Pixels(int twips) { return int(std::lround(twips / TwipsPerPixel())); }
+
+ private:
+  static inline double dots_per_inch_ = kDefaultDotsPerInch;
+};
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "forms/surface.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "forms/glyph_blend.h"
+
+namespace platform {
+
+Surface::Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font)
+    : image_(width_px, height_px, PixelFromColour(back_colour)),
+      back_colour_(back_colour),
+      font_(Font::Open(font, Screen::DotsPerInch())) {}
+
+void Surface::SetScaleMode(int mode) {
+  assert((mode == kScaleTwips || mode == kScalePixels) && "only twips and pixels are supported");
+  scale_mode_ = mode;
+}
+
+void Surface::SetBackColor(Colour colour) {
+  back_colour_ = colour;
+  image_.SetBackground(PixelFromColour(colour));
+  image_.Clear();
+}
+
+void Surface::SetFontSize(float points) {
+  FontRequest request = font_->Request();
+  request.points = points;
+  font_ = Font::Open(request, Screen::DotsPerInch());
+}
+
+void Surface::Print(const std::string& text) {
+  // A pixel position is the pixel the fractional position falls in.
+  const int pen_x = int(std::floor(current_x_px_));
+  const int pen_y = int(std::floor(current_y_px_));
+  if (!text.empty()) DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
+  current_x_px_ = 0.0f;
+  current_y_px_ += float(font_->LineHeight());
+}
+
+const GlyphMask& Surface::MaskFor(const std::string& text, int pen_x) {
+  const bool reusable = cached_font_ == font_ && cached_mask_.Covers(pen_x, image_.Width()) && cached_text_ == text;
+  if (!reusable) {
+    cached_mask_ = font_->Render(text, pen_x, image_.Width());
+    cached_text_ = text;
+    cached_font_ = font_;
+  }
+  return cached_mask_;
+}
+
+void Surface::DrawMask(const GlyphMask& mask, int pen_x, int pen_y) {
+  platform::BlendMask(mask, pen_x, pen_y, PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
+                      [this](int y) { return image_.Row(y); });
+  image_.MarkChanged(pen_x + mask.left, pen_y + mask.top, mask.width, mask.height);
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+// A drawing surface: the window's client area and the canvas are both one.
+//
+// It keeps its own image, which a device handle reaches. Positions and sizes are in the
+// surface's scale unit, twips until the form code switches it to pixels, as single-precision
+// values. Printing paints the glyphs only, in the text colour, and leaves every other pixel
+// as it was.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "forms/block_copy.h"
+#include "forms/image.h"
+#include "forms/screen.h"
+#include "text/font.h"
+
+namespace platform {
+
+// Scale units a surface can work in.
+inline constexpr int kScaleTwips = 1;
+inline constexpr int kScalePixels = 3;
+
+class Surface {
+ public:
+  Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font);
+  virtual ~Surface() = default;
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  int ScaleMode() const { return scale_mode_; }
+  void SetScaleMode(int mode);
+  // Units per pixel of the current scale mode.
+  float UnitsPerPixel() const { return scale_mode_ == kScaleTwips ? float(Screen::TwipsPerPixel()) : 1.0f; }
+
+  float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
+  float ScaleHeight() const { return float(image_.Height()) * UnitsPerPixel(); }
+
+  float CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
+  float CurrentY() const { return current_y_px_ * UnitsPerPixel(); }
+  void SetCurrentX(float x) { current_x_px_ = x / UnitsPerPixel(); }
+  void SetCurrentY(float y) { current_y_px_ = y / UnitsPerPixel(); }
+
+  Colour ForeColor() const { return fore_colour_; }
+  void SetForeColor(Colour colour) { fore_colour_ = colour; }
+  Colour BackColor() const { return back_colour_; }
+  // Clears the image to the new colour, which also fills rows added later.
+  void SetBackColor(Colour colour);
+
+  const Font& CurrentFont() const { return *font_; }
+  void SetFontSize(float points);
+
+  float TextWidth(const std::string& text) const { return float(font_->Width(text)) * UnitsPerPixel(); }
+  float TextHeight(const std::string& text) const { return float(font_->Height(text)) * UnitsPerPixel(); }
+
+  // Draws `text` with its top-left corner at the current position, then moves the position
+  // to the start of the next text line.
+  void Print(const std::string& text);
+
+  HDC hDC() { return &image_; }
+  const Image& Picture() const { return image_; }
+
+ protected:
+  Image& MutablePicture() { return image_; }
+
+ private:
+  void DrawMask(const GlyphMask& mask, int pen_x, int pen_y);
+  const GlyphMask& MaskFor(const std::string& text, int pen_x);
+
+  Image image_;
+  int scale_mode_ = kScaleTwips;
+  float current_x_px_ = 0.0f;
+  float current_y_px_ = 0.0f;
+  Colour fore_colour_ = 0x000000;
+  Colour back_colour_;
+  std::shared_ptr<const Font> font_;
+
+  // The last line rendered: a shadowed line prints the same text four times over.
+  std::string cached_text_;
+  std::shared_ptr<const Font> cached_font_;  // held, so a freed font can never look the same
+  GlyphMask cached_mask_;
+};
+
+}  // namespace platform

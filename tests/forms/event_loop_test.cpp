@@ -1,0 +1,172 @@
+#include "forms/event_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "backends/offscreen/offscreen_driver.h"
+#include "base/failure.h"
+#include "forms/program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::InputEvent;
+using platform::InputKind;
+
+// A form that notes what reached it, and when.
+class ProbeForm : public platform::Form {
+ public:
+  explicit ProbeForm(platform::OffscreenDriver& driver, int interval = 10)
+      : platform::Form(Layout(), "/nonexistent"),
+        timer(*this),
+        button(*this, platform::Rect{0, 40, 30, 20}, "OK", platform::FontRequest{"Sans", false, 8.25f}),
+        driver_(driver),
+        interval_(interval) {
+    timer.OnTimer = [this] { ticks.push_back(driver_.Elapsed()); };
+    button.OnClick = [this] {
+      ++clicks;
+      platform::End();
+    };
+  }
+
+  static platform::FormLayout Layout() {
+    platform::FormLayout layout;
+    layout.client_width = 100;
+    layout.client_height = 50;
+    layout.frame = 3;
+    return layout;
+  }
+
+  void Form_Load() override {
+    shown_at_load = driver_.Shown();
+    timer.SetEnabled(true);
+    timer.SetInterval(interval_);
+  }
+
+  platform::Timer timer;
+  platform::CommandButton button;
+  std::vector<platform::Driver::Clock::duration> ticks;
+  int clicks = 0;
+  bool shown_at_load = true;
+
+ private:
+  platform::OffscreenDriver& driver_;
+  int interval_;
+};
+
+struct ProbeRun {
+  platform::OffscreenDriver driver;
+  ProbeForm* form = nullptr;
+  platform::EventLoop loop{driver, [this] {
+                             auto made = std::make_unique<ProbeForm>(driver);
+                             form = made.get();
+                             return made;
+                           }};
+};
+
+TEST(EventLoop, LoadsBeforeShowingThenTicksOnTheInterval) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  EXPECT_FALSE(run.form->shown_at_load);
+  EXPECT_TRUE(run.driver.Shown());
+  run.driver.RunUntil(run.loop, 55ms);
+  EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 20ms, 30ms, 40ms, 50ms}));
+}
+
+TEST(EventLoop, ClickOnTheButtonBetweenTicksEndsTheProgramAndNoTickFollows) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  // Client (5, 45) lies in the button; the window adds its 3-pixel frame.
+  run.driver.Script(33ms, InputEvent{InputKind::kPress, 8, 48});
+  run.driver.Script(34ms, InputEvent{InputKind::kRelease, 8, 48});
+  run.driver.RunUntil(run.loop, 100ms);
+  EXPECT_TRUE(run.loop.Ended());
+  EXPECT_EQ(run.loop.ExitStatus(), 0);
+  EXPECT_EQ(run.form->clicks, 1);
+  EXPECT_EQ(run.form->ticks.size(), 3u);
+  EXPECT_EQ(run.driver.Elapsed(), 34ms);
+}
+
+TEST(EventLoop, ReleaseOutsideTheButtonIsNoClick) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.Script(5ms, InputEvent{InputKind::kPress, 8, 48});
+  run.driver.Script(6ms, InputEvent{InputKind::kMotion, 80, 10});
+  run.driver.Script(7ms, InputEvent{InputKind::kRelease, 80, 10});
+  run.driver.RunUntil(run.loop, 20ms);
+  EXPECT_EQ(run.form->clicks, 0);
+  EXPECT_FALSE(run.loop.Ended());
+}
+
+TEST(EventLoop, EnterClicksTheButtonAndACloseRequestEndsLikeIt) {
+  for (const InputKind kind : {InputKind::kActivate, InputKind::kQuit}) {
+    ProbeRun run;
+    ASSERT_TRUE(run.loop.Start());
+    run.driver.Script(15ms, InputEvent{kind});
+    run.driver.RunUntil(run.loop, 100ms);
+    EXPECT_TRUE(run.loop.Ended());
+    EXPECT_EQ(run.loop.ExitStatus(), 0);
+    EXPECT_EQ(run.form->ticks.size(), 1u);
+  }
+}
+
+TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.Script(5ms, InputEvent{InputKind::kKeyDown});
+  run.driver.RunUntil(run.loop, 30ms);
+  EXPECT_TRUE(run.form->button.Pressed());
+  EXPECT_EQ(run.form->clicks, 0);
+  run.driver.Script(35ms, InputEvent{InputKind::kKeyUp});
+  run.driver.RunUntil(run.loop, 100ms);
+  EXPECT_EQ(run.form->clicks, 1);
+  EXPECT_TRUE(run.loop.Ended());
+  EXPECT_EQ(run.loop.ExitStatus(), 0);
+}
+
+TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.Script(5ms, InputEvent{InputKind::kKeyUp});
+  run.driver.RunUntil(run.loop, 30ms);
+  EXPECT_EQ(run.form->clicks, 0);
+  EXPECT_FALSE(run.loop.Ended());
+}
+
+TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
+  platform::OffscreenDriver driver;
+  platform::EventLoop loop(driver, []() -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
+  EXPECT_EQ(loop.Run(), 1);
+  EXPECT_EQ(driver.Failures(), std::vector<std::string>{"it broke"});
+  EXPECT_FALSE(driver.Shown());
+}
+
+TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
+  platform::OffscreenDriver driver;
+  platform::EventLoop loop(driver, []() -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
+  EXPECT_EQ(loop.Run(), 1);
+  ASSERT_EQ(driver.Failures().size(), 1u);
+  EXPECT_NE(driver.Failures()[0].find("row 9"), std::string::npos) << driver.Failures()[0];
+}
+
+TEST(EventLoop, AfterAStallTheScheduleRestartsInsteadOfRacing) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.RunUntil(run.loop, 10ms);
+  run.driver.Stall(1000ms);  // the machine was suspended between two steps
+  run.driver.RunUntil(run.loop, 1040ms);
+  EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 1010ms, 1020ms, 1030ms, 1040ms}));
+}
+
+TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
+  ProbeRun run;
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.RunUntil(run.loop, 10ms);
+  run.driver.Stall(25ms);  // a slow moment: the ticks due at 20 and 30 ms run late, back to back
+  run.driver.RunUntil(run.loop, 50ms);
+  EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
+}
+
+}  // namespace

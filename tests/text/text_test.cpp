@@ -1,0 +1,168 @@
+// Text beyond Latin, on pixels: every line is compared with another rendering of the same
+// characters, never with a picture of one font build. Needs the Noto fonts (the test command
+// installs them).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/utf8.h"
+#include "forms/glyph_blend.h"
+#include "forms/surface.h"
+#include "text/font.h"
+
+namespace {
+
+using platform::Font;
+using platform::GlyphMask;
+
+std::shared_ptr<const Font> Canvas() { return Font::Open({"Verdana", true, 12}, 96); }
+GlyphMask Mask(const std::string& text) { return Canvas()->Render(text, 0, 4000); }
+
+bool Same(const GlyphMask& a, const GlyphMask& b) {
+  return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height && a.alpha == b.alpha;
+}
+
+// Whether `part` appears, pixel for pixel and on the same baseline, inside `whole`.
+bool Contains(const GlyphMask& whole, const GlyphMask& part) {
+  const int dy = part.top - whole.top;
+  if (dy < 0 || dy + part.height > whole.height) return false;
+  for (int dx = 0; dx + part.width <= whole.width; ++dx) {
+    bool all = true;
+    for (int y = 0; y < part.height && all; ++y) {
+      all = std::equal(part.alpha.begin() + y * part.width, part.alpha.begin() + (y + 1) * part.width,
+                       whole.alpha.begin() + (y + dy) * whole.width + dx);
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// The same characters in reverse order of code points.
+std::u32string Reversed(std::u32string text) {
+  std::reverse(text.begin(), text.end());
+  return text;
+}
+
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (const char32_t cp : text) platform::AppendUtf8(out, cp);
+  return out;
+}
+
+TEST(Text, EveryScriptOfARealCreditsListHasItsGlyphs) {
+  const std::u32string lines[] = {U"山田 太郎 やまだ カタカナ",
+                                  U"王小明 张伟",
+                                  U"김민준 이서연",
+                                  U"राहुल शर्मा",
+                                  U"สมชาย ใจดี",
+                                  U"ខ្មែរ",
+                                  U"Արամ Գևորգյան",
+                                  U"ნინო",
+                                  U"Ελένη Παπαδοπούλου",
+                                  U"Nguyễn Thị Minh Khai",
+                                  U"தமிழ்",
+                                  U"😀🎉🚀"};
+  for (const std::u32string& line : lines) {
+    const std::string text = Utf8(line);
+    EXPECT_EQ(Canvas()->MissingGlyphs(text), 0) << text;
+    EXPECT_FALSE(Same(Mask(text), Mask(Utf8(Reversed(line))))) << text;
+    EXPECT_GT(Mask(text).width, 10) << text;
+  }
+  EXPECT_GT(Canvas()->MissingGlyphs("\xF4\x8F\xBF\xBD"), 0);  // U+10FFFD: no face has it
+}
+
+TEST(Text, ArabicLettersJoin) {
+  const std::string joined = Utf8(U"محمد");
+  const std::string apart = Utf8(U"م\u200Cح\u200Cم\u200Cد");  // zero-width non-joiners
+  EXPECT_FALSE(Same(Mask(joined), Mask(apart)));
+  EXPECT_EQ(Canvas()->MissingGlyphs(joined), 0);
+}
+
+TEST(Text, HebrewRunsRightToLeft) {
+  // Drawn right to left, a word looks like its letters reversed and forced left to right.
+  EXPECT_TRUE(Same(Mask(Utf8(U"שלום")), Mask(Utf8(U"\u202Dםולש\u202C"))));
+  EXPECT_FALSE(Same(Mask(Utf8(U"שלום")), Mask(Utf8(U"\u202Dשלום\u202C"))));
+}
+
+TEST(Text, ALatinHandleInAnArabicLineKeepsItsOrderAndItsBrackets) {
+  const GlyphMask line = Mask(Utf8(U"أحمد علي (ahmed)"));
+  EXPECT_TRUE(Contains(line, Mask("(ahmed)")));
+  EXPECT_FALSE(Contains(line, Mask(")ahmed(")));
+  EXPECT_FALSE(Contains(line, Mask("(demha)")));
+}
+
+TEST(Text, DirectionMarksAreHonouredAndNeverDrawn) {
+  EXPECT_TRUE(Same(Mask(Utf8(U"Ada\u200E")), Mask("Ada")));
+  EXPECT_TRUE(Same(Mask(Utf8(U"\u2066Ada\u2069")), Mask("Ada")));
+  EXPECT_EQ(Canvas()->Width(Utf8(U"\u200FAda")), Canvas()->Width("Ada"));
+}
+
+TEST(Text, ATabGoesToTheNextStopOfEightBlanks) {
+  const auto font = Canvas();
+  const int stop = 8 * font->Width(" ");
+  EXPECT_EQ(font->Width("\tB"), stop + font->Width("B"));
+  EXPECT_EQ(font->Width("A\tB"), stop + font->Width("B"));
+  EXPECT_EQ(font->Width(std::string(9, ' ') + "\tB"), 2 * stop + font->Width("B"));
+  const GlyphMask b = Mask("B"), tabbed = Mask("\tB");
+  EXPECT_EQ(tabbed.left, stop + b.left);
+  EXPECT_EQ(tabbed.alpha, b.alpha);
+}
+
+TEST(Text, OtherControlCharactersDrawNothingAndTakeNoRoom) {
+  const std::string controls[] = {std::string("Ab\x7F"
+                                              "cd"),
+                                  std::string("Ab\x01\x1B"
+                                              "cd"),
+                                  std::string("Ab\0cd", 5),
+                                  std::string("Ab\xC2\x85"
+                                              "cd"),
+                                  std::string("Ab\r\x0B"
+                                              "cd")};
+  for (const std::string& text : controls) {
+    EXPECT_TRUE(Same(Mask(text), Mask("Abcd"))) << text.size();
+    EXPECT_EQ(Canvas()->Width(text), Canvas()->Width("Abcd"));
+    EXPECT_EQ(Canvas()->MissingGlyphs(text), 0);
+  }
+}
+
+TEST(Text, ATallerFallbackFaceChangesNeitherTheLineHeightNorTheBaseline) {
+  const auto font = Canvas();
+  EXPECT_EQ(font->Height(Utf8(U"漢字 देवनागरी ภาษาไทย")), font->Height("Test Height"));
+  // "A" sits where it sits alone, whatever else the line holds.
+  EXPECT_TRUE(Contains(Mask(Utf8(U"A 漢字")), Mask("A")));
+}
+
+// A colour emoji: in its colours on the face, a black silhouette as a shadow copy.
+TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
+  const platform::Colour back = 0x00603828;
+  const platform::Pixel back_pixel = platform::PixelFromColour(back);
+  auto print = [&](platform::Colour colour) {
+    platform::Surface surface(80, 40, back, {"Verdana", true, 12});
+    surface.SetScaleMode(platform::kScalePixels);
+    surface.SetForeColor(colour);
+    surface.Print(Utf8(U"🍎"));
+    std::vector<platform::Pixel> pixels;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 80; ++x) pixels.push_back(surface.Picture().At(x, y));
+    }
+    return pixels;
+  };
+  const auto face = print(0x00FFFF), shadow = print(0x000000);
+  int coloured = 0, shadowed = 0;
+  for (std::size_t i = 0; i < face.size(); ++i) {
+    const platform::Pixel p = face[i];
+    if (p != back_pixel && p != 0xFFFFFF00) ++coloured;  // neither background nor the yellow face colour
+    const platform::Pixel s = shadow[i];
+    if (s == 0xFF000000) ++shadowed;
+    // A silhouette is the background blended with black: no channel rises above it.
+    EXPECT_LE(s & 0xFF, back_pixel & 0xFF);
+    EXPECT_LE((s >> 8) & 0xFF, (back_pixel >> 8) & 0xFF);
+    EXPECT_LE((s >> 16) & 0xFF, (back_pixel >> 16) & 0xFF);
+  }
+  EXPECT_GT(coloured, 50);
+  EXPECT_GT(shadowed, 50);
+}
+
+}  // namespace
