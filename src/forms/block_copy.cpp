@@ -34,9 +34,13 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
   // A copy within one image may overlap itself: memmove takes care of a row, and a copy
   // downwards runs bottom-up so that no source row is overwritten before it is read.
   const bool bottom_up = hDestDC == hSrcDC && dy > sy;
+  // The source is only read: a recorded image makes the rows it is asked for, and keeps room
+  // for all of them.
+  const Image& source = *hSrcDC;
+  source.Reserve(int(sy), int(sy + height));
   for (std::int64_t i = 0; i < height; ++i) {
     const std::int64_t row = bottom_up ? height - 1 - i : i;
-    std::memmove(hDestDC->Row(int(dy + row)) + dx, hSrcDC->Row(int(sy + row)) + sx, row_bytes);
+    std::memmove(hDestDC->Row(int(dy + row)) + dx, source.Row(int(sy + row)) + sx, row_bytes);
   }
   hDestDC->MarkChanged(int(dx), int(dy), int(width), int(height));
   return 1;

@@ -25,6 +25,11 @@ void PictureBox::SetHeight(float height) {
   MutablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));
 }
 
+void PictureBox::SetAutoRedraw(bool on) {
+  if (on && !auto_redraw_) MutablePicture().StartRecording();
+  auto_redraw_ = on;
+}
+
 Timer::Timer(Form& parent) { parent.timers_.push_back(this); }
 
 void Timer::SetEnabled(bool enabled) {

@@ -27,17 +27,20 @@ struct Rect {
 // A picture surface placed on the form. Without a border its inner size is its outer size.
 class PictureBox : public Surface {
  public:
-  // The tallest image a picture box takes by default, in pixels: at a few hundred pixels
-  // wide that is a few hundred megabytes, as far as a canvas of this program sensibly goes.
-  static constexpr int kMaxHeight = 262144;
+  // The tallest image a picture box takes by default, in pixels: its persistent image costs
+  // memory only for what is in reach, so the limit is what the scroll's 32-bit integers
+  // hold. (A box of plain pixels would hold width x height of them.)
+  static constexpr int kMaxHeight = 2147483647;
 
   PictureBox(Form& parent, Rect rect, const FontRequest& font);
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
   bool AutoRedraw() const { return auto_redraw_; }
-  // Our surfaces always keep their image; the flag is kept so the form can state it.
-  void SetAutoRedraw(bool on) { auto_redraw_ = on; }
+  // A persistent image keeps what is drawn on it as a record, and makes pixels only for the
+  // rows that are read (forms/drawing_record.h): a tall canvas costs memory only where it
+  // is in reach. Without it the box's image is plain pixels, as every surface's is.
+  void SetAutoRedraw(bool on);
 
   int Left() const { return left_; }
   int Top() const { return top_; }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "forms/drawing_record.h"
+
 namespace platform {
 
 Pixel PixelFromColour(Colour colour) {
@@ -14,10 +16,45 @@ Pixel PixelFromColour(Colour colour) {
   return 0xFF000000 | red << 16 | green << 8 | blue;
 }
 
+Image::Image() = default;
 Image::Image(int width, int height, Pixel background) : background_(background) { Resize(width, height); }
+Image::~Image() = default;
+Image::Image(Image&&) noexcept = default;
+Image& Image::operator=(Image&&) noexcept = default;
+
+void Image::StartRecording() {
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+  record_ = std::make_unique<DrawingRecord>(width_, background_);
+  record_->Resize(width_, height_);
+  MarkAllChanged();
+}
+
+void Image::RecordText(const std::string& text, int pen_x, int pen_y, Pixel colour, std::shared_ptr<const Font> font) {
+  record_->AddText(text, pen_x, pen_y, colour, std::move(font));
+}
+
+void Image::Reserve(int top, int bottom) const {
+  if (record_ != nullptr) record_->Reserve(top, bottom);
+}
+
+const Pixel* Image::RecordedRow(int y) const { return record_->Row(y); }
+Pixel* Image::WritableRecordedRow(int y) { return record_->WritableRow(y); }
+
+std::size_t Image::BytesHeld() const {
+  if (record_ != nullptr) return record_->BytesHeld();
+  return blocks_.size() * std::size_t(kBlockRows) * width_ * sizeof(Pixel);
+}
 
 void Image::Resize(int width, int height) {
   assert(width >= 0 && height >= 0 && "image sizes are never negative");
+  if (record_ != nullptr) {
+    record_->Resize(width, height);
+    width_ = width;
+    height_ = height;
+    MarkAllChanged();
+    return;
+  }
   if (width != width_) {
     blocks_.clear();
     width_ = width;
@@ -37,7 +74,11 @@ void Image::Resize(int width, int height) {
 }
 
 void Image::Clear() {
-  FillRows(0, height_);
+  if (record_ != nullptr) {
+    record_->Clear(background_);
+  } else {
+    FillRows(0, height_);
+  }
   MarkAllChanged();
 }
 

@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+class DrawingRecord;
+class Font;
 
 using Pixel = std::uint32_t;  // 0xAARRGGBB; images drawn by this layer keep alpha at 0xFF
 
@@ -22,8 +27,11 @@ class Image {
  public:
   static constexpr int kBlockRows = 256;
 
-  Image() = default;
+  Image();
   Image(int width, int height, Pixel background);
+  ~Image();
+  Image(Image&&) noexcept;
+  Image& operator=(Image&&) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -35,13 +43,23 @@ class Image {
   // Every pixel back to the background.
   void Clear();
 
-  Pixel* Row(int y) { return OwnRow(y); }
-  const Pixel* Row(int y) const { return OwnRow(y); }
-  Pixel At(int x, int y) const { return Row(y)[x]; }
+  // A row's pixels. Of a recording image the pointer lasts only until the next call.
+  Pixel* Row(int y) { return record_ == nullptr ? OwnRow(y) : WritableRecordedRow(y); }
+  const Pixel* Row(int y) const { return record_ == nullptr ? OwnRow(y) : RecordedRow(y); }
+  Pixel At(int x, int y) const { return std::as_const(*this).Row(y)[x]; }
   void Set(int x, int y, Pixel pixel) { Row(y)[x] = pixel; }
 
-  // Bytes held for pixels, whole blocks counted.
-  std::size_t BytesHeld() const { return blocks_.size() * std::size_t(kBlockRows) * width_ * sizeof(Pixel); }
+  // From now on text drawn here is recorded, and pixels are made only for the rows that are
+  // read (DrawingRecord): a persistent image costs memory for what is in reach, not for its
+  // height. What was drawn before is forgotten, so start it on a blank image.
+  void StartRecording();
+  bool Recording() const { return record_ != nullptr; }
+  void RecordText(const std::string& text, int pen_x, int pen_y, Pixel colour, std::shared_ptr<const Font> font);
+  // Rows [top, bottom) are about to be read together (a block copy's source).
+  void Reserve(int top, int bottom) const;
+
+  // Bytes held for pixels, whole blocks counted, and for a recording its operations.
+  std::size_t BytesHeld() const;
 
   // Bumped on every change, so the run time knows when there is something new to present.
   std::uint64_t Version() const { return version_; }
@@ -67,6 +85,8 @@ class Image {
 
  private:
   Pixel* OwnRow(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
+  const Pixel* RecordedRow(int y) const;
+  Pixel* WritableRecordedRow(int y);
   void FillRows(int from, int to);
 
   int width_ = 0;
@@ -75,6 +95,7 @@ class Image {
   std::vector<std::unique_ptr<Pixel[]>> blocks_;
   std::uint64_t version_ = 0;
   Area changed_;
+  std::unique_ptr<DrawingRecord> record_;  // only while recording
 };
 
 }  // namespace platform

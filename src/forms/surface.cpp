@@ -33,7 +33,15 @@ void Surface::Print(const std::string& text) {
   // A pixel position is the pixel the fractional position falls in.
   const int pen_x = int(std::floor(current_x_px_));
   const int pen_y = int(std::floor(current_y_px_));
-  if (!text.empty()) DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
+  if (text.empty()) {
+  } else if (image_.Recording()) {
+    image_.RecordText(text, pen_x, pen_y, PixelFromColour(fore_colour_), font_);
+    // Where its glyphs may land, generously: the rows a tall fallback face can reach.
+    const int line = font_->LineHeight();
+    image_.MarkChanged(0, pen_y - 2 * line, image_.Width(), 5 * line);
+  } else {
+    DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
+  }
   current_x_px_ = 0.0f;
   current_y_px_ += float(font_->LineHeight());
 }

@@ -23,12 +23,17 @@ constexpr int kCanvasWidth = 433;
 
 // A credits window loaded from `bytes` on the off-screen driver.
 struct Credits {
-  explicit Credits(const std::string& bytes) { folder.WriteCredits(bytes); }
+  // `canvas_limit`, where given, lowers the canvas's limit, so that passing it stays quick.
+  explicit Credits(const std::string& bytes, int canvas_limit = 0) : max_height(canvas_limit) {
+    folder.WriteCredits(bytes);
+  }
+  int max_height = 0;
   testing_support::ScratchFolder folder;
   platform::OffscreenDriver driver;
   frmVesk* form = nullptr;
   platform::EventLoop loop{driver, [this] {
                              auto made = std::make_unique<frmVesk>(folder.Path());
+                             if (max_height > 0) made->P1.SetMaxHeight(max_height);
                              form = made.get();
                              return made;
                            }};
@@ -246,7 +251,7 @@ struct BadCountCase {
 TEST(frmVesk, ACountTheCanvasCannotTakeFailsBeforeTheWindowShows) {
   const BadCountCase cases[] = {
       {"-20", "pixels high, and a height cannot be below zero"},
-      {"1e9", "pixels high, more than the 262144 it can take"},
+      {"1e9", "pixels high, more than the 2147483647 it can take"},
       {"1e400", "of no finite height"},
       {"-1e400", "of no finite height"},
   };
@@ -289,12 +294,31 @@ TEST(frmVesk, EveryLineFitsWhateverTheCountSays) {
 
 TEST(frmVesk, TooManyLinesForTheCanvasFailWithTheLimit) {
   std::string file = "0\n";
-  for (int i = 0; i < 13000; ++i) file += "x\n";
-  Credits run(file);
+  for (int i = 0; i < 300; ++i) file += "x\n";
+  Credits run(file, 4096);
   EXPECT_EQ(run.loop.Run(), 1);
   EXPECT_FALSE(run.driver.Shown());
   ASSERT_EQ(run.driver.Failures().size(), 1u);
-  EXPECT_NE(run.driver.Failures()[0].find("more than the 262144 it can take"), std::string::npos);
+  EXPECT_NE(run.driver.Failures()[0].find("more than the 4096 it can take"), std::string::npos);
+}
+
+// A contributor list of a large project: the canvas is millions of rows high, and holds
+// pixels only for the bands in reach of the window.
+TEST(frmVesk, AHundredThousandLinesScrollInLittleMemory) {
+  std::string file = "100000\n";
+  for (int i = 1; i <= 100000; ++i) file += "Credits line number " + std::to_string(i) + "\n";
+  Credits run(file);
+  ASSERT_TRUE(run.loop.Start());
+  EXPECT_GE(run.form->PicHeight, 100000 * (run.LineHeight() + 3));  // grown to hold every line
+  // What grows with the lines is their record, a few hundred bytes a line.
+  EXPECT_LT(run.Canvas().BytesHeld(), 32u << 20);
+  run.RunToTick(kWindowHeight + 5000);
+  const int top = run.form->PicTop + 1;                   // where the last copy put the canvas's top
+  const int line = (-top + 10) / (run.LineHeight() + 3);  // a line in view near the window's top
+  const std::string text = "Credits line number " + std::to_string(line + 1);
+  ExpectShadowedLine(run, text, CentredX(run, text), line * (run.LineHeight() + 3));
+  EXPECT_GT(CountPixels(run.Window(), 0, kWindowHeight, kYellow), 1000);
+  EXPECT_LT(run.Canvas().BytesHeld(), 32u << 20);
 }
 
 }  // namespace

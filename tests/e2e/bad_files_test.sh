@@ -1,7 +1,8 @@
 # Bad credits files against the built program. Each either scrolls, with its lines visible,
 # or ends with status 1 and a report naming the file and the cause; none ends by a signal or
-# holds more memory than it needs. (How fast each shows its window or report is a figure of
-# bench/bad_files.sh.) The expected canvas heights are those of the face the test pins.
+# holds more memory than it needs: 120 MB, for the 10 MB line's bytes a few times over. (How
+# fast each shows its window or report is a figure of bench/bad_files.sh.) The expected
+# canvas heights are those of the face the test pins.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/bad_files.sh"
 
@@ -9,7 +10,6 @@ start_xvfb
 install_program </dev/null
 file=$WORK/app/about.txt
 default_max_kb=$((120 * 1024))  # the 10 MB line needs its bytes a few times over
-canvas_limit_kb=$((262144 * 433 * 4 / 1024))  # the tallest canvas, 262,144 rows of 433 pixels
 
 yellow_pixels() { pixels "$1" | awk '$3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
 peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$APP_PID/status" 2>/dev/null || echo 0; }
@@ -57,8 +57,6 @@ peak_kb_seen() { echo "${KB:-0}"; }
 for entry in "${BAD_FILES[@]}"; do
   IFS='|' read -r name outcome what <<<"$entry"
   max_kb=$default_max_kb
-  # Lines beyond the count grow the canvas until they pass its limit: that much memory, no more.
-  [ "$name" = 100000-lines-count-0 ] && max_kb=$((canvas_limit_kb + default_max_kb))
   make_case "$name"
   start_program
   if [ "$outcome" = scroll ]; then check_scrolls "$name" "$what"; else check_fails "$name" "$what"; fi

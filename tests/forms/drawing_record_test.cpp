@@ -1,0 +1,106 @@
+// A persistent image (a picture box with AutoRedraw on) keeps a record and makes pixels only
+// for rows that are read; every pixel read back must be what plain drawing leaves there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "forms/block_copy.h"
+#include "forms/controls.h"
+#include "forms/form.h"
+
+namespace {
+
+using platform::PictureBox;
+
+platform::FormLayout Layout() {
+  platform::FormLayout layout;
+  layout.client_width = 200;
+  layout.client_height = 100;
+  layout.back_colour = 0x00603828;
+  layout.font = {"Sans", false, 8.25f};
+  return layout;
+}
+
+// The same drawing on a box of plain pixels and on a recorded one.
+struct Pair {
+  platform::Form form{Layout(), "/nonexistent"};
+  PictureBox plain{form, platform::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
+  PictureBox recorded{form, platform::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
+
+  Pair() {
+    recorded.SetAutoRedraw(true);
+    for (PictureBox* box : {&plain, &recorded}) box->SetScaleMode(platform::kScalePixels);
+  }
+  template <typename Step>
+  void Both(Step step) {
+    step(plain);
+    step(recorded);
+  }
+  // Reads the recorded box bottom to top, so that bands are made, dropped and made again.
+  void ExpectSame(const char* when) {
+    ASSERT_EQ(plain.Picture().Height(), recorded.Picture().Height()) << when;
+    for (int y = plain.Picture().Height() - 1; y >= 0; --y) {
+      for (int x = 0; x < plain.Picture().Width(); ++x) {
+        ASSERT_EQ(recorded.Picture().At(x, y), plain.Picture().At(x, y)) << when << " at " << x << "," << y;
+      }
+    }
+  }
+};
+
+void PrintAt(PictureBox& box, float x, float y, platform::Colour colour, const std::string& text) {
+  box.SetCurrentX(x);
+  box.SetCurrentY(y);
+  box.SetForeColor(colour);
+  box.Print(text);
+}
+
+TEST(DrawingRecord, EveryPixelReadIsThePixelDrawingLeaves) {
+  Pair pair;
+  pair.Both([](PictureBox& box) {
+    box.SetBackColor(0x00203040);
+    box.SetHeight(2000);
+    for (int line = 0; line < 60; ++line) {  // overlapping copies across band edges
+      const std::string text = "Line " + std::to_string(line) + " \xE5\xB1\xB1\xE7\x94\xB0 \xD8\xB9\xD9\x84\xD9\x8A";
+      for (int step = 0; step < 4; ++step) {
+        PrintAt(box, float(20 + step), float(line * 33 + step), step < 3 ? 0x000000 : 0x00FFFF, text);
+      }
+    }
+    PrintAt(box, -30, 1990, 0x00FF00, "cut at the bottom and on the left");
+    PrintAt(box, 10, 2500, 0x00FF00, "below the box: drawn into nothing");
+  });
+  pair.ExpectSame("drawn");
+
+  // Shrinking forgets what it cuts off; growing again brings back background only.
+  pair.Both([](PictureBox& box) {
+    box.SetHeight(1000);
+    box.SetHeight(1500);
+    PrintAt(box, 5, 995, 0xFFFFFF, "across the old bottom");
+  });
+  pair.ExpectSame("cut and grown");
+
+  // A block copy reads the recorded box; a new background forgets everything.
+  platform::Image window(150, 300, 0xFF000000), expected(150, 300, 0xFF000000);
+  platform::BitBlt(&window, 0, -700, 150, 1500, pair.recorded.hDC(), 0, 0, platform::SRCCOPY);
+  platform::BitBlt(&expected, 0, -700, 150, 1500, pair.plain.hDC(), 0, 0, platform::SRCCOPY);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 150; ++x) ASSERT_EQ(window.At(x, y), expected.At(x, y)) << x << "," << y;
+  }
+  pair.Both([](PictureBox& box) { box.SetBackColor(0x00102030); });
+  pair.ExpectSame("cleared");
+}
+
+TEST(DrawingRecord, HoldsPixelsOnlyForTheBandsInReach) {
+  Pair pair;
+  pair.recorded.SetHeight(1000000);
+  for (int line = 0; line < 20000; ++line) PrintAt(pair.recorded, 10, float(line * 50), 0x00FFFF, "A line");
+  const std::size_t after_drawing = pair.recorded.Picture().BytesHeld();
+  platform::Image window(150, 270, 0xFF000000);
+  for (int top = 0; top < 100000; top += 7) {
+    platform::BitBlt(&window, 0, -top, 150, 1000000, pair.recorded.hDC(), 0, 0, platform::SRCCOPY);
+  }
+  // 20,000 operations and a handful of bands: far below the 600 MB of plain pixels.
+  EXPECT_LT(pair.recorded.Picture().BytesHeld(), after_drawing + (1u << 20));
+  EXPECT_LT(pair.recorded.Picture().BytesHeld(), 4u << 20);
+}
+
+}  // namespace
