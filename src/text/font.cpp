@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include <hb-ot.h>
 #include <pango/pangocairo.h>
+#include <pango/pangoft2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,9 +112,17 @@ std::string LayoutText(const std::string& text) {
   return out;
 }
 
-PangoFontMap* FontMap() {
-  static PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+// Coverage comes from Pango's FreeType renderer, which draws gray glyphs straight into a
+// byte mask; cairo only for lines with colour glyphs, which the FreeType renderer cannot draw.
+PangoFontMap* FreeTypeFontMap() {
+  static PangoFontMap* map = pango_ft2_font_map_new();
   if (map == nullptr) throw Failure("cannot start font rendering: Pango has no FreeType font map");
+  return map;
+}
+
+PangoFontMap* CairoFontMap() {
+  static PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (map == nullptr) throw Failure("cannot start font rendering: Pango has no cairo font map");
   return map;
 }
 
@@ -126,49 +135,74 @@ bool IsColourFont(PangoFont* font) {
   return colour;
 }
 
-}  // namespace
-
-// One Pango layout per font, reused: measuring a line and then rendering it lays it out once.
-struct Font::Layout {
-  PangoContext* context = nullptr;
-  PangoLayout* layout = nullptr;
-  std::string text;
-  bool empty = true;
-
-  Layout(const std::string& family, bool bold, int pixels) {
-    context = pango_font_map_create_context(FontMap());
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_base_dir(context, PANGO_DIRECTION_WEAK_LTR);
-    layout = pango_layout_new(context);
+// One Pango layout on one font map, reused: measuring a line and then rendering it lays it
+// out once.
+class PangoLine {
+ public:
+  PangoLine(PangoFontMap* map, const std::string& family, bool bold, int pixels, bool cairo) {
+    context_ = pango_font_map_create_context(map);
+    if (cairo) {
+      cairo_font_options_t* options = cairo_font_options_create();
+      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+      pango_cairo_context_set_font_options(context_, options);
+      cairo_font_options_destroy(options);
+    }
+    pango_context_set_base_dir(context_, PANGO_DIRECTION_WEAK_LTR);
+    layout_ = pango_layout_new(context_);
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, family.c_str());
     pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(description, double(pixels) * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
+    pango_layout_set_font_description(layout_, description);
     pango_font_description_free(description);
-    pango_layout_set_auto_dir(layout, TRUE);
+    pango_layout_set_auto_dir(layout_, TRUE);
   }
-  ~Layout() {
-    g_object_unref(layout);
-    g_object_unref(context);
+  ~PangoLine() {
+    g_object_unref(layout_);
+    g_object_unref(context_);
   }
-  Layout(const Layout&) = delete;
-  Layout& operator=(const Layout&) = delete;
+  PangoLine(const PangoLine&) = delete;
+  PangoLine& operator=(const PangoLine&) = delete;
 
   // Text that has been through LayoutText.
   PangoLayout* For(const std::string& clean) {
-    if (empty || clean != text) {
-      pango_layout_set_text(layout, clean.data(), int(clean.size()));
-      text = clean;
-      empty = false;
+    if (!set_ || clean != text_) {
+      pango_layout_set_text(layout_, clean.data(), int(clean.size()));
+      text_ = clean;
+      set_ = true;
     }
-    return layout;
+    return layout_;
   }
+
+ private:
+  PangoContext* context_ = nullptr;
+  PangoLayout* layout_ = nullptr;
+  std::string text_;
+  bool set_ = false;
+};
+
+}  // namespace
+
+struct Font::Layout {
+  Layout(std::string family_name, bool bold_face, int pixel_size)
+      : family(std::move(family_name)),
+        bold(bold_face),
+        pixels(pixel_size),
+        line(FreeTypeFontMap(), family, bold, pixels, false) {}
+
+  PangoLayout* For(const std::string& clean) { return line.For(clean); }
+  PangoLayout* ColourFor(const std::string& clean) {
+    if (!colour) colour = std::make_unique<PangoLine>(CairoFontMap(), family, bold, pixels, true);
+    return colour->For(clean);
+  }
+
+  std::string family;
+  bool bold;
+  int pixels;
+  PangoLine line;                     // measuring, and the coverage of every line
+  std::unique_ptr<PangoLine> colour;  // lines with colour glyphs, made at the first
 };
 
 void Font::SubstituteFamily(const std::string& family, const std::string& replacement) {
@@ -314,6 +348,8 @@ GlyphMask Font::RenderWhole(const std::string& clean, int left) const {
   mask.left = left;
   if (clean.empty()) return mask;
   PangoLayout* layout = layout_->For(clean);
+  const bool colour = HasColourRuns(layout);
+  if (colour) layout = layout_->ColourFor(clean);
   PangoRectangle ink{};
   pango_layout_get_pixel_extents(layout, &ink, nullptr);
   if (ink.width <= 0 || ink.height <= 0) return mask;  // nothing drawable, such as blanks only
@@ -323,15 +359,26 @@ GlyphMask Font::RenderWhole(const std::string& clean, int left) const {
   mask.top = layout_top + ink.y;
   mask.width = ink.width;
   mask.height = ink.height;
+  mask.alpha.assign(std::size_t(mask.width) * mask.height, 0);
+  if (!colour) {
+    FT_Bitmap bitmap{};
+    bitmap.rows = unsigned(mask.height);
+    bitmap.width = unsigned(mask.width);
+    bitmap.pitch = mask.width;
+    bitmap.buffer = mask.alpha.data();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    pango_ft2_render_layout(&bitmap, layout, -ink.x, -ink.y);
+    return mask;
+  }
   cairo_surface_t* coverage = Draw(layout, ink, CAIRO_FORMAT_A8, 1.0);
   const int stride = cairo_image_surface_get_stride(coverage);
   const unsigned char* data = cairo_image_surface_get_data(coverage);
-  mask.alpha.resize(std::size_t(mask.width) * mask.height);
   for (int y = 0; y < mask.height; ++y) {
     std::copy_n(data + std::size_t(y) * stride, mask.width, mask.alpha.data() + std::size_t(y) * mask.width);
   }
   cairo_surface_destroy(coverage);
-  if (HasColourRuns(layout)) mask.colour = ColourPixels(layout, ink);
+  mask.colour = ColourPixels(layout, ink);
   return mask;
 }
 

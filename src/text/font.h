@@ -1,6 +1,7 @@
 // Fonts: asked for by family, style and size in points at a screen's dots per inch; laid out,
-// measured and rendered by Pango on cairo and FreeType. The only code that knows the font
-// libraries (Pango, cairo, HarfBuzz, FreeType, fontconfig).
+// measured and rendered by Pango: its FreeType renderer draws the coverage of a line, cairo
+// the lines with colour glyphs. The only code that knows the font libraries (Pango, cairo,
+// HarfBuzz, FreeType, fontconfig).
 //
 // Implements: every character drawn from a face that has it (fontconfig's fallback order for
 // the requested face, which Pango keeps per face, as it keeps each face's coverage); lines
