@@ -77,6 +77,10 @@ void DrawingRecord::Reserve(int top, int bottom) const {
   // The bands of one read, and one either side for the next: no band is drawn twice while
   // it is in reach.
   room_ = std::max(room_, needed + 2);
+  // A rising canvas shows the rows below next: the band after the last one read is drawn
+  // now, a band's height of ticks before it is needed, so that no tick waits for its band.
+  const int next = (bottom - 1) / kBandRows + 1;
+  if (std::int64_t(next) * kBandRows < height_) BandFor(next);
 }
 
 DrawingRecord::Band& DrawingRecord::BandFor(int index) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "forms/block_copy.h"
 #include "forms/controls.h"
@@ -28,6 +29,7 @@ struct Pair {
   PictureBox recorded{form, platform::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
 
   Pair() {
+    form.SetScaleMode(platform::kScalePixels);  // a box's height is in its form's unit
     recorded.SetAutoRedraw(true);
     for (PictureBox* box : {&plain, &recorded}) box->SetScaleMode(platform::kScalePixels);
   }
@@ -101,6 +103,56 @@ TEST(DrawingRecord, HoldsPixelsOnlyForTheBandsInReach) {
   // 20,000 operations and a handful of bands: far below the 600 MB of plain pixels.
   EXPECT_LT(pair.recorded.Picture().BytesHeld(), after_drawing + (1u << 20));
   EXPECT_LT(pair.recorded.Picture().BytesHeld(), 4u << 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Credits lines as the credits window draws them: centred, three black copies stepping down
+// and right under a yellow face, a line height and 3 pixels apart, the box grown for each.
+void DrawCredits(PictureBox& box, const std::vector<std::string>& lines) {
+  box.SetBackColor(0x00603828);
+  box.SetHeight(float(lines.size()) * box.TextHeight("Test Height") + 200);
+  for (const std::string& text : lines) {
+    const float needed = box.CurrentY() + 3 + box.TextHeight(text) + 1;
+    if (needed > box.ScaleHeight()) box.SetHeight(needed);
+    float x = box.ScaleWidth() / 2 - box.TextWidth(text) / 2;
+    float y = box.CurrentY();
+    box.SetForeColor(0x000000);
+    for (int step = 0; step < 3; ++step) {
+      box.SetCurrentX(x++);
+      box.SetCurrentY(y++);
+      box.Print(text);
+    }
+    box.SetCurrentX(x);
+    box.SetCurrentY(y);
+    box.SetForeColor(0x00FFFF);
+    box.Print(text);
+  }
+}
+
+TEST(DrawingRecord, ACanvasOfCreditsReadsOutAsTheEagerDrawing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  std::vector<std::string> many;
+  for (int i = 1; i <= 120; ++i) many.push_back("Credits line number " + std::to_string(i));  // grows the box
+  const Case cases[] = {
+      {"empty", {}},
+      {"sample", {"The Credits", "", "Written and drawn by", "The Small Team", "  Ada Marsh  "}},
+      {"a million characters", {std::string(1000000, 'W'), "After"}},
+      {"grows", many},
+      {"international",
+       {"\xE5\xB1\xB1\xE7\x94\xB0 \xE5\xA4\xAA\xE9\x83\x8E", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF (m.ali)",
+        "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xB9\xE0\xA5\x81\xE0\xA4\xB2", "Nguy\xE1\xBB\x85n", "\xF0\x9F\x8E\x89"}},
+  };
+  for (const Case& c : cases) {
+    Pair pair;
+    pair.Both([&](PictureBox& box) { DrawCredits(box, c.lines); });
+    pair.ExpectSame(c.name);
+  }
 }
 
 }  // namespace
