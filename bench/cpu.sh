@@ -7,21 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-scripts/install-packages bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCREDITS_BENCH=ON -DCREDITS_TESTS=OFF
-cmake --build build-bench -j "$(nproc)" --target credits_measure credits_floor_loop >/dev/null
-
-work=$(mktemp -d)
-XVFB_WORK=$work
-XVFB_PID=
-source scripts/lib/xvfb.sh
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# 5,000 lines: long enough that every tick copies all rows, and within the canvas's
-# 262,144 rows at 192 dpi too.
+source scripts/lib/bench.sh
+bench_setup credits_measure credits_floor_loop
+# 5,000 lines: long enough that every tick copies all rows.
 { echo 5000; for ((i = 1; i <= 5000; i++)); do echo "Credits line number $i"; done; } >"$work/about.txt"
 
 side_by_side() {

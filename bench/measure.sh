@@ -1,22 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints every figure: Google Benchmark (tick against memcpy,
 # start-up, presenting a frame, long lines), then whole runs of the credits window in a real
-# window under an Xvfb of its own, for the sample and for 1,000 and 10,000 lines.
+# window under an Xvfb of its own, for the sample and for 1,000, 10,000 and 100,000 lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCREDITS_BENCH=ON -DCREDITS_TESTS=OFF
-cmake --build build-bench -j "$(nproc)" --target credits_bench credits_measure >/dev/null
-
-work=$(mktemp -d)
-XVFB_WORK=$work
-XVFB_PID=
-source scripts/lib/xvfb.sh
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source scripts/lib/bench.sh
+bench_setup credits_bench credits_measure
 start_xvfb
 
 echo "== machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs)"
@@ -37,3 +26,4 @@ run() {
 run sample sample
 run "1,000 lines, first 20 s" 1000 20
 run "10,000 lines, first 20 s" 10000 20
+run "100,000 lines, first 20 s" 100000 20

@@ -47,16 +47,30 @@ until [ "$(count_pixels $((top + 135)) $((top + 150)) '$3 > 200 && $4 > 200 && $
   sleep 0.1
 done
 # Weston follows the pointer only once it has entered its output's window: out, then in.
-xdotool mousemove 1020 760
-xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
+# On a loaded machine the compositor may not yet have given the window the pointer or the
+# keyboard when the first click or key comes, so a user's action is repeated until the
+# program has gone, as a user would.
+repeat_until_ended() {
+  local limit
+  limit=$(deadline 60000)
+  while running && before "$limit"; do
+    "$@"
+    sleep 0.3
+  done
+}
+click_ok() {
+  xdotool mousemove 1020 760
+  xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
+}
+repeat_until_ended click_ok
 wait_program
 [ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(cat "$WORK/stderr")"
 
 for key in Return Escape; do
   start_native
   find_client >/dev/null
-  xdotool windowfocus "$output"
-  xdotool key --clearmodifiers "$key"
+  press() { xdotool windowfocus "$output" && xdotool key --clearmodifiers "$key"; }
+  repeat_until_ended press
   wait_program
   [ "$STATUS" = 0 ] || fail "$key gave status $STATUS: $(cat "$WORK/stderr")"
 done
