@@ -1,17 +1,35 @@
 // A whole run of the credits window off screen: load FOLDER/about.txt, every tick up to the
-// end message, then a click on "OK". Exits with the program's status; for valgrind.
+// end message, then a click on "OK". Exits with the program's status; for valgrind. With
+// --hashes it prints one FNV-1a hash of each presented frame's red, green and blue bytes, the
+// one after the end message last (as `xprobe hash` hashes a window on screen), so that an
+// end-to-end test can tell a real window's pixels for the same run's.
 //
-// usage: credits_offscreen FOLDER
+// usage: credits_offscreen FOLDER [--hashes]
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "backends/offscreen/offscreen_driver.h"
 #include "credits_window/frm_vesk.h"
 #include "text/font.h"
 
+namespace {
+
+std::uint64_t FrameHash(const platform::OffscreenDriver& driver) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const platform::Pixel pixel : driver.Frame()) {
+    for (const int shift : {16, 8, 0}) hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  const bool hashes = argc == 3 && std::string(argv[2]) == "--hashes";
+  if (argc != 2 && !hashes) {
+    std::fprintf(stderr, "usage: %s FOLDER [--hashes]\n", argv[0]);
     return 2;
   }
   platform::OffscreenDriver driver;
@@ -23,6 +41,12 @@ int main(int argc, char** argv) {
   });
   if (!loop.Start()) return loop.ExitStatus();
   const auto end = std::chrono::milliseconds(10) * (form->PicTop + form->PicHeight + 1);
+  if (hashes) {
+    for (auto at = std::chrono::milliseconds(10); at <= end; at += std::chrono::milliseconds(10)) {
+      driver.RunUntil(loop, at);
+      std::printf("%016llx\n", static_cast<unsigned long long>(FrameHash(driver)));
+    }
+  }
   driver.RunUntil(loop, end);
   if (form->Timer1.Enabled()) {
     std::fprintf(stderr, "the scroll did not end after %d ticks\n", form->PicTop + form->PicHeight + 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/device.h"
 #include "forms/image.h"
 
 namespace platform {
@@ -30,6 +31,11 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
   std::int64_t dy = y, sy = ySrc, height = nHeight;
   if (!ClipAxis(dx, sx, width, hDestDC->Width(), hSrcDC->Width())) return 1;
   if (!ClipAxis(dy, sy, height, hDestDC->Height(), hSrcDC->Height())) return 1;
+  if (Device* device = hDestDC->GetDevice(); device != nullptr && hDestDC != hSrcDC) {
+    device->Copy(int(dx), int(dy), int(width), int(height), *hSrcDC, int(sx), int(sy));
+    hDestDC->MarkChanged(int(dx), int(dy), int(width), int(height));
+    return 1;
+  }
   const std::size_t row_bytes = std::size_t(width) * sizeof(Pixel);
   // A copy within one image may overlap itself: memmove takes care of a row, and a copy
   // downwards runs bottom-up so that no source row is overwritten before it is read.

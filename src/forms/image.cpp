@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "forms/device.h"
 #include "forms/drawing_record.h"
 
 namespace platform {
@@ -74,6 +75,7 @@ void Image::Resize(int width, int height) {
 }
 
 void Image::Clear() {
+  if (device_ != nullptr) device_->PrepareDrawing(0, 0, width_, height_);
   if (record_ != nullptr) {
     record_->Clear(background_);
   } else {

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+class Device;
 class DrawingRecord;
 class Font;
 
@@ -58,6 +59,11 @@ class Image {
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void Reserve(int top, int bottom) const;
 
+  // Where block copies into this image are carried out, if not here (forms/device.h). The
+  // device outlives its use here; a driver sets it and takes it away again.
+  void SetDevice(Device* device) { device_ = device; }
+  Device* GetDevice() const { return device_; }
+
   // Bytes held for pixels, whole blocks counted, and for a recording its operations.
   std::size_t BytesHeld() const;
 
@@ -96,6 +102,7 @@ class Image {
   std::uint64_t version_ = 0;
   Area changed_;
   std::unique_ptr<DrawingRecord> record_;  // only while recording
+  Device* device_ = nullptr;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "forms/device.h"
 #include "forms/glyph_blend.h"
 
 namespace platform {
@@ -57,6 +58,8 @@ const GlyphMask& Surface::MaskFor(const std::string& text, int pen_x) {
 }
 
 void Surface::DrawMask(const GlyphMask& mask, int pen_x, int pen_y) {
+  if (Device* device = image_.GetDevice())
+    device->PrepareDrawing(pen_x + mask.left, pen_y + mask.top, mask.width, mask.height);
   platform::BlendMask(mask, pen_x, pen_y, PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
                       [this](int y) { return image_.Row(y); });
   image_.MarkChanged(pen_x + mask.left, pen_y + mask.top, mask.width, mask.height);

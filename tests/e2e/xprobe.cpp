@@ -5,6 +5,9 @@
 //   xprobe find-pid PID       ids of the viewable windows whose _NET_WM_PID is PID
 //   xprobe find-title TITLE   ids of the viewable windows titled TITLE (UTF-8 or Latin-1)
 //   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window on screen, row by row
+//   xprobe hash WINDOW-ID     one FNV-1a hash of the window's red, green and blue bytes, row
+//                             by row, as credits_offscreen --hashes prints one a frame
+//   xprobe expose WINDOW-ID   an Expose of the whole window, as uncovering it would send
 //   xprobe close WINDOW-ID    a WM_DELETE_WINDOW request, as a window manager sends it
 // Exits 1 when the display cannot be opened or nothing was found, 2 on a usage error.
 #include <X11/Xatom.h>
@@ -12,6 +15,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +131,39 @@ int Pixels(Display* display, Window window) {
   return 0;
 }
 
+// Calls `each(x, y, r, g, b)` for every pixel of the window on screen.
+template <typename Each>
+int ForEachPixel(Display* display, Window window, Each each) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return 1;
+  XImage* image =
+      XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return 1;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      each(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+  }
+  XDestroyImage(image);
+  return 0;
+}
+
+int Hash(Display* display, Window window) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const int status = ForEachPixel(display, window, [&](int, int, unsigned long r, unsigned long g, unsigned long b) {
+    for (const unsigned long byte : {r, g, b}) hash = (hash ^ byte) * 1099511628211ull;
+  });
+  if (status == 0) std::printf("%016llx\n", static_cast<unsigned long long>(hash));
+  return status;
+}
+
+int SendExpose(Display* display, Window window) {
+  XClearArea(display, window, 0, 0, 0, 0, True);
+  XSync(display, False);
+  return 0;
+}
+
 int Close(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -144,7 +181,8 @@ int Close(Display* display, Window window) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s find-pid PID | find-title TITLE | pixels WINDOW | close WINDOW\n", argv[0]);
+    std::fprintf(stderr, "usage: %s find-pid PID | find-title TITLE | pixels | hash | expose | close WINDOW\n",
+                 argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -164,6 +202,10 @@ int main(int argc, char** argv) {
     status = Find(display, [&argument](Display* d, Window w) { return HasTitle(d, w, argument); });
   } else if (verb == "pixels") {
     status = Pixels(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
+  } else if (verb == "hash") {
+    status = Hash(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
+  } else if (verb == "expose") {
+    status = SendExpose(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
   } else if (verb == "close") {
     status = Close(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
   } else {

@@ -14,6 +14,7 @@
 
 #include "backends/sdl/quit_signals.h"
 #include "backends/sdl/x11_desktop.h"
+#include "backends/sdl/x11_device.h"
 #include "base/failure.h"
 #include "forms/compose.h"
 #include "forms/event_loop.h"
@@ -92,7 +93,12 @@ SdlDriver::SdlDriver() = default;
 
 SdlDriver::~SdlDriver() {
   relay_.reset();
-  if (display_lost_) return;  // every call would only meet the broken connection
+  if (display_lost_) {
+    // Every call would only meet the broken connection.
+    if (device_ != nullptr) device_->Abandon();
+    return;
+  }
+  device_.reset();
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_Quit();
@@ -130,6 +136,7 @@ void SdlDriver::Prepare() {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
     x11_ = info.info.x11.display;
+    x11_window_ = info.info.x11.window;
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay();
     Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
@@ -149,6 +156,13 @@ void SdlDriver::Show(Form& form) {
   SDL_SetWindowSize(window_, width, height);
   Place(width, height);
   SDL_ShowWindow(window_);
+  // On X11 the server keeps the window's image and carries out the ticks' copies; elsewhere,
+  // or with a visual that does not hold our pixels as they are, SDL's window surface.
+  if (x11_ != nullptr) device_ = X11Device::Make(x11_, x11_window_, form);
+  if (device_ != nullptr) {
+    form.hDC()->SetDevice(device_.get());
+    return;
+  }
   // Taken now, not in the first tick: the first call sets up the surface's shared memory.
   if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
 }
@@ -260,6 +274,16 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
 }
 
 void SdlDriver::Present(Form& form, const Image::Area* changed) {
+  if (device_ != nullptr) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    // A new size: all of it, as a new surface would be.
+    if (width != surface_width_ || height != surface_height_) changed = nullptr;
+    surface_width_ = width;
+    surface_height_ = height;
+    device_->Present(changed, width, height);
+    return;
+  }
   // Asked for afresh each time: after a change of size SDL has freed the old one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");

@@ -31,6 +31,7 @@ namespace platform {
 
 class QuitSignals;
 class SignalRelay;
+class X11Device;
 
 class SdlDriver : public Driver {
  public:
@@ -56,6 +57,8 @@ class SdlDriver : public Driver {
   std::unique_ptr<SignalRelay> relay_;  // where SDL, not this driver, waits on the display
   bool video_ = false;
   _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
+  unsigned long x11_window_ = 0;
+  std::unique_ptr<X11Device> device_;  // the window's image on the X server, where it can be
   int display_fd_ = -1;
   bool display_lost_ = false;
   SDL_Window* window_ = nullptr;

@@ -1,0 +1,201 @@
+#include "backends/sdl/x11_device.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "forms/compose.h"
+#include "forms/form.h"
+
+namespace platform {
+
+namespace {
+
+Image::Area Clipped(int x, int y, int width, int height, const Image& image) {
+  return Image::Area{x, y, x + width, y + height}.ClippedTo(image.Width(), image.Height());
+}
+
+}  // namespace
+
+std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long window, Form& form) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, Window(window), &attributes) == 0 || attributes.visual == nullptr) return nullptr;
+  const Visual* visual = attributes.visual;
+  // Our pixels are XRGB8888: the server must hold them as they are. (SDL takes a DirectColor
+  // visual where there is one, with the colormap it would use for its own pixels.)
+  const bool colour = visual->c_class == TrueColor || visual->c_class == DirectColor;
+  if (!colour || attributes.depth != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF) {
+    return nullptr;
+  }
+  return std::unique_ptr<X11Device>(new X11Device(display, window, form));
+}
+
+X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
+    : display_(display), window_(window), form_(form) {
+  const Image& image = form_.Picture();
+  gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
+  XSetGraphicsExposures(display_, gc_, False);
+  image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
+                         unsigned(std::max(image.Height(), 1)), 24);
+  drawn_ = Image::Area{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
+}
+
+X11Device::~X11Device() {
+  if (display_ == nullptr) return;
+  for (const Band& band : bands_) XFreePixmap(display_, Pixmap(band.pixmap));
+  XFreePixmap(display_, Pixmap(image_));
+  XFreeGC(display_, gc_);
+}
+
+void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
+  // The bands of one copy, and the one after for the next ticks, stay on the server.
+  const int first = source_y / kBandRows, last = (source_y + height - 1) / kBandRows;
+  room_ = std::max(room_, std::size_t(last - first + 1) + 2);
+  for (int row = source_y; row < source_y + height;) {
+    const int index = row / kBandRows;
+    const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
+    const Band& band = BandFor(source, index);
+    XCopyArea(display_, Pixmap(band.pixmap), Pixmap(image_), gc_, source_x, row - index * kBandRows, unsigned(width),
+              unsigned(rows), x, y + (row - source_y));
+    row += rows;
+  }
+  // A rising canvas shows the band below next: sent now, ahead of need.
+  if ((last + 1) * kBandRows < source.Height()) BandFor(source, last + 1);
+}
+
+const X11Device::Band& X11Device::BandFor(const Image& source, int index) {
+  ++uses_;
+  for (Band& band : bands_) {
+    if (band.source == &source && band.index == index && band.version == source.Version()) {
+      band.last_use = uses_;
+      return band;
+    }
+  }
+  // Bands of a source that has changed since, and the one read longest ago, go.
+  std::erase_if(bands_, [&](const Band& band) {
+    const bool stale = band.source == &source && band.version != source.Version();
+    if (stale) XFreePixmap(display_, Pixmap(band.pixmap));
+    return stale;
+  });
+  while (bands_.size() >= room_) {
+    auto oldest = std::min_element(bands_.begin(), bands_.end(),
+                                   [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
+    XFreePixmap(display_, Pixmap(oldest->pixmap));
+    bands_.erase(oldest);
+  }
+  Band band;
+  band.source = &source;
+  band.version = source.Version();
+  band.index = index;
+  band.last_use = uses_;
+  band.pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)), kBandRows, 24);
+  const int top = index * kBandRows;
+  const int rows = std::min(kBandRows, source.Height() - top);
+  scratch_.resize(std::size_t(source.Width()) * kBandRows);
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(scratch_.data() + std::size_t(y) * source.Width(), source.Row(top + y),
+                std::size_t(source.Width()) * sizeof(Pixel));
+  }
+  Put(band.pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
+  bands_.push_back(band);
+  return bands_.back();
+}
+
+void X11Device::PrepareDrawing(int x, int y, int width, int height) {
+  Image& image = *form_.hDC();
+  const Image::Area area = Clipped(x, y, width, height, image);
+  if (area.Empty()) return;
+  // What the server holds there, so that text blends over the pixels the user sees.
+  SendClientDrawing();
+  XImage* pulled = XGetImage(display_, Pixmap(image_), area.left, area.top, unsigned(area.right - area.left),
+                             unsigned(area.bottom - area.top), AllPlanes, ZPixmap);
+  if (pulled != nullptr) {
+    for (int row = area.top; row < area.bottom; ++row) {
+      Pixel* to = image.Row(row) + area.left;
+      for (int column = area.left; column < area.right; ++column) {
+        *to++ = 0xFF000000 | Pixel(XGetPixel(pulled, column - area.left, row - area.top));
+      }
+    }
+    XDestroyImage(pulled);
+  }
+  drawn_ = drawn_.Union(area);
+}
+
+void X11Device::SendClientDrawing() {
+  if (drawn_.Empty()) return;
+  const Image& image = form_.Picture();
+  const int width = drawn_.right - drawn_.left, height = drawn_.bottom - drawn_.top;
+  scratch_.resize(std::size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(scratch_.data() + std::size_t(y) * width, image.Row(drawn_.top + y) + drawn_.left,
+                std::size_t(width) * sizeof(Pixel));
+  }
+  Put(image_, scratch_.data(), width, drawn_.left, drawn_.top, width, height);
+  drawn_ = Image::Area{};
+}
+
+void X11Device::Present(const Image::Area* changed, int window_width, int window_height) {
+  SendClientDrawing();
+  const int frame = form_.Layout().frame;
+  const Image& image = form_.Picture();
+  if (changed == nullptr) {
+    // All of it, from the server's copy: the client's image is brought up to date first, and
+    // the frame and the button are composed around it.
+    PrepareDrawing(0, 0, image.Width(), image.Height());
+    drawn_ = Image::Area{};
+    frame_.assign(std::size_t(std::max(window_width, 0)) * std::max(window_height, 0), 0);
+    ComposeWindow(form_, FrameTarget{frame_.data(), window_width, window_height, window_width});
+    Put(window_, frame_.data(), window_width, 0, 0, window_width, window_height);
+    XFlush(display_);
+    return;
+  }
+  const Image::Area area = changed->ClippedTo(image.Width(), image.Height());
+  if (!area.Empty()) {
+    XCopyArea(display_, Pixmap(image_), Window(window_), gc_, area.left, area.top, unsigned(area.right - area.left),
+              unsigned(area.bottom - area.top), frame + area.left, frame + area.top);
+  }
+  // The buttons stand above the form's image: drawn again where the copy went over them.
+  // A button covers its whole rectangle, so composing it needs nothing from below.
+  frame_.resize(std::size_t(image.Width() + 2 * frame) * (image.Height() + 2 * frame));
+  const FrameTarget target{frame_.data(), image.Width() + 2 * frame, image.Height() + 2 * frame,
+                           image.Width() + 2 * frame};
+  for (const CommandButton* button : form_.Buttons()) {
+    const Rect& r = button->Bounds();
+    const Image::Area bounds =
+        Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}.ClippedTo(image.Width(), image.Height());
+    if (bounds.Empty()) continue;
+    ComposeWindow(form_, target, &bounds);
+    Put(window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch, frame + bounds.left,
+        frame + bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+  }
+  XFlush(display_);
+}
+
+// Sends `width` x `height` pixels, rows `pitch` apart, to (x, y) of `drawable`.
+void X11Device::Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x, int y, int width,
+                    int height) {
+  if (width <= 0 || height <= 0) return;
+  XImage image{};
+  image.width = width;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = const_cast<char*>(reinterpret_cast<const char*>(pixels));
+  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;  // our pixels' order
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = LSBFirst;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = int(pitch * sizeof(Pixel));
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;
+  image.green_mask = 0xFF00;
+  image.blue_mask = 0xFF;
+  if (XInitImage(&image) == 0) return;
+  XPutImage(display_, Drawable(drawable), gc_, &image, 0, 0, x, y, unsigned(width), unsigned(height));
+}
+
+}  // namespace platform

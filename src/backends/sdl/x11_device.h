@@ -1,0 +1,75 @@
+// The window's image kept by the X server: a tick's block copy from the canvas becomes a copy
+// the server carries out (XCopyArea), and the client sends only what it drew itself.
+//
+// Implements: the form's image as a server pixmap; the canvas as server pixmaps of 64-row
+// bands, sent as they come within reach of the window (the next one ahead of need) and freed
+// once out of reach, so the server holds a few bands whatever the canvas's height; presenting
+// by copying the changed part of the pixmap into the window, with the button drawn over it;
+// exposes and size changes served from the pixmap.
+// Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue; Make returns
+// none there, and the driver composes into SDL's window surface instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "forms/device.h"
+#include "forms/image.h"
+
+struct _XDisplay;
+struct _XGC;
+
+namespace platform {
+
+class Form;
+
+class X11Device : public Device {
+ public:
+  static constexpr int kBandRows = 64;
+
+  // A device for `form`'s image in `window`, or none where the window's visual will not do.
+  static std::unique_ptr<X11Device> Make(_XDisplay* display, unsigned long window, Form& form);
+  ~X11Device() override;
+  X11Device(const X11Device&) = delete;
+  X11Device& operator=(const X11Device&) = delete;
+
+  void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
+  void PrepareDrawing(int x, int y, int width, int height) override;
+
+  // Puts the window in front of the user: all of it (window_width x window_height, its size
+  // now), or the part `changed` of the client area.
+  void Present(const Image::Area* changed, int window_width, int window_height);
+  // The connection is gone: nothing is freed on the server, which has freed it all.
+  void Abandon() { display_ = nullptr; }
+  // Server pixmaps held for the canvas's bands now.
+  std::size_t BandsHeld() const { return bands_.size(); }
+
+ private:
+  struct Band {
+    const Image* source = nullptr;
+    std::uint64_t version = 0;
+    int index = 0;
+    unsigned long pixmap = 0;
+    std::uint64_t last_use = 0;
+  };
+
+  X11Device(_XDisplay* display, unsigned long window, Form& form);
+  const Band& BandFor(const Image& source, int index);
+  void Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x, int y, int width, int height);
+  void SendClientDrawing();
+
+  _XDisplay* display_;
+  unsigned long window_;
+  Form& form_;
+  _XGC* gc_ = nullptr;
+  unsigned long image_ = 0;  // the form's image, on the server
+  std::vector<Band> bands_;
+  std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
+  std::uint64_t uses_ = 0;
+  Image::Area drawn_;           // what the client drew since the last present
+  std::vector<Pixel> frame_;    // the whole window, composed here for full presents
+  std::vector<Pixel> scratch_;  // rows on their way to the server
+};
+
+}  // namespace platform
