@@ -59,6 +59,7 @@ repeat_until_ended() {
   done
 }
 click_ok() {
+  read -r left top < <(find_client)  # where the window is now: the compositor may move it
   xdotool mousemove 1020 760
   xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
 }
