@@ -220,17 +220,21 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_p
   std::string family = request.family;
   if (auto sub = Substitutes().find(family); sub != Substitutes().end()) family = sub->second;
   const FontFile file = LocateFont(family, request.bold);
-  shared = std::shared_ptr<const Font>(new Font(request, file.path, pixels));
   const LineMetrics metrics = MetricsOf(file, pixels);
-  auto* font = const_cast<Font*>(shared.get());
-  font->line_height_ = metrics.height;
-  font->ascent_ = metrics.ascent;
-  font->layout_ = std::make_unique<Layout>(family, request.bold, pixels);
+  // Cached only once whole: a font that failed to open is not kept half made.
+  shared = std::shared_ptr<const Font>(new Font(request, file.path, pixels, metrics.height, metrics.ascent,
+                                                std::make_unique<Layout>(family, request.bold, pixels)));
   return shared;
 }
 
-Font::Font(FontRequest request, std::string file, int pixel_size)
-    : request_(std::move(request)), file_(std::move(file)), pixel_size_(pixel_size) {}
+Font::Font(FontRequest request, std::string file, int pixel_size, int line_height, int ascent,
+           std::unique_ptr<Layout> layout)
+    : request_(std::move(request)),
+      file_(std::move(file)),
+      pixel_size_(pixel_size),
+      line_height_(line_height),
+      ascent_(ascent),
+      layout_(std::move(layout)) {}
 
 Font::~Font() = default;
 

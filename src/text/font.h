@@ -91,7 +91,8 @@ class Font {
 
  private:
   struct Layout;
-  Font(FontRequest request, std::string file, int pixel_size);
+  Font(FontRequest request, std::string file, int pixel_size, int line_height, int ascent,
+       std::unique_ptr<Layout> layout);
   GlyphMask RenderWhole(const std::string& text, int left) const;
   int Advance(char32_t cp) const;
   int LongWidth(const std::string& text) const;
