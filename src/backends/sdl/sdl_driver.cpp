@@ -26,6 +26,8 @@ namespace platform {
 
 namespace {
 
+constexpr auto kPumpInterval = std::chrono::milliseconds(100);
+
 // SDL leaves its error empty for some failures (no window surface on Wayland, for one).
 [[noreturn]] void FailSdl(const std::string& what) {
   const char* reason = SDL_GetError();
@@ -191,16 +193,37 @@ void SdlDriver::Place(int width, int height) {
 
 InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
   for (;;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      if (const std::optional<InputEvent> input = Translate(event)) return *input;
+    if (MayHaveEvents()) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event) != 0) {
+        if (const std::optional<InputEvent> input = Translate(event)) return *input;
+      }
+      display_readable_ = false;
+      next_pump_ = Clock::now() + kPumpInterval;
     }
-    if (quit_signals_->Take()) return InputEvent{InputKind::kQuit};
+    if (display_fd_ < 0 || signal_readable_) {
+      signal_readable_ = false;
+      if (quit_signals_->Take()) return InputEvent{InputKind::kQuit};
+    }
     if (deadline && Clock::now() >= *deadline) return {};
     // Woken by the deadline with nothing from the display: no need to look for events again
     // now, since the next wait looks first.
     if (!WaitForDisplay(deadline) && deadline) return {};
   }
+}
+
+// Asking SDL for events costs a handful of system calls even when there are none, which at a
+// hundred ticks a second is most of what a tick costs; where this driver watches the
+// connection itself, SDL is asked only when there may be something.
+bool SdlDriver::MayHaveEvents() {
+  if (display_fd_ < 0) return true;  // SDL waits on the display itself
+  if (display_readable_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+  // SDL defers some work to a later look of its own (a change of focus, for one).
+  if (Clock::now() >= next_pump_) return true;
+  // Events read off the connection while Xlib wrote or waited for a reply no longer show on
+  // it, but Xlib holds them: it takes in what has come at every flush, and each tick ends
+  // with one.
+  return XEventsQueued(x11_, QueuedAlready) > 0;
 }
 
 // Sleeps until the display has something to say, a quit signal comes, or the deadline has
@@ -217,6 +240,8 @@ bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
       timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
     }
     const int ready = ppoll(fds, 2, deadline ? &timeout : nullptr, nullptr);
+    display_readable_ = display_readable_ || (fds[0].revents & POLLIN) != 0;
+    signal_readable_ = signal_readable_ || (fds[1].revents & POLLIN) != 0;
     if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
       display_lost_ = true;
       x11::LostDisplayReported();

@@ -50,6 +50,7 @@ class SdlDriver : public Driver {
  private:
   static std::optional<InputEvent> Translate(const SDL_Event& event);
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
+  bool MayHaveEvents();
   void Place(int width, int height);
   SDL_Surface* Staging(const SDL_Surface& like);
 
@@ -61,6 +62,11 @@ class SdlDriver : public Driver {
   std::unique_ptr<X11Device> device_;  // the window's image on the X server, where it can be
   int display_fd_ = -1;
   bool display_lost_ = false;
+  // What the last wait on the display's connection saw: SDL is asked for events only then,
+  // or when Xlib holds some, or once in a while for SDL's own deferred work.
+  bool display_readable_ = true;
+  bool signal_readable_ = true;
+  Clock::time_point next_pump_{};
   SDL_Window* window_ = nullptr;
   SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
   int surface_width_ = 0;           // the window surface's size at the last present

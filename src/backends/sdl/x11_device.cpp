@@ -39,6 +39,8 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   const Image& image = form_.Picture();
   gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, gc_, False);
+  window_gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
+  XSetGraphicsExposures(display_, window_gc_, False);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), 24);
   drawn_ = Image::Area{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
@@ -49,6 +51,7 @@ X11Device::~X11Device() {
   for (const Band& band : bands_) XFreePixmap(display_, Pixmap(band.pixmap));
   XFreePixmap(display_, Pixmap(image_));
   XFreeGC(display_, gc_);
+  XFreeGC(display_, window_gc_);
 }
 
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
@@ -150,29 +153,72 @@ void X11Device::Present(const Image::Area* changed, int window_width, int window
     frame_.assign(std::size_t(std::max(window_width, 0)) * std::max(window_height, 0), 0);
     ComposeWindow(form_, FrameTarget{frame_.data(), window_width, window_height, window_width});
     Put(window_, frame_.data(), window_width, 0, 0, window_width, window_height);
+    SendButtons(true);
     XFlush(display_);
     return;
   }
   const Image::Area area = changed->ClippedTo(image.Width(), image.Height());
   if (!area.Empty()) {
-    XCopyArea(display_, Pixmap(image_), Window(window_), gc_, area.left, area.top, unsigned(area.right - area.left),
-              unsigned(area.bottom - area.top), frame + area.left, frame + area.top);
+    ClipAroundButtons();
+    XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, area.left, area.top,
+              unsigned(area.right - area.left), unsigned(area.bottom - area.top), frame + area.left, frame + area.top);
   }
-  // The buttons stand above the form's image: drawn again where the copy went over them.
-  // A button covers its whole rectangle, so composing it needs nothing from below.
-  frame_.resize(std::size_t(image.Width() + 2 * frame) * (image.Height() + 2 * frame));
-  const FrameTarget target{frame_.data(), image.Width() + 2 * frame, image.Height() + 2 * frame,
-                           image.Width() + 2 * frame};
-  for (const CommandButton* button : form_.Buttons()) {
-    const Rect& r = button->Bounds();
+  SendButtons(false);
+  XFlush(display_);
+}
+
+// The copies into the window leave the buttons' rectangles alone, so that a tick sends no
+// pixels: the buttons stand above the form's image and change only when pressed.
+void X11Device::ClipAroundButtons() {
+  const std::vector<CommandButton*>& buttons = form_.Buttons();
+  const bool same = buttons.size() == clipped_for_.size() &&
+                    std::equal(buttons.begin(), buttons.end(), clipped_for_.begin(),
+                               [](const CommandButton* button, const Rect& r) { return button->Bounds() == r; });
+  if (same) return;
+  std::vector<Rect> bounds;
+  for (const CommandButton* button : buttons) bounds.push_back(button->Bounds());
+  const int frame = form_.Layout().frame;
+  const Image& image = form_.Picture();
+  Region region = XCreateRegion();
+  XRectangle client{short(frame), short(frame), static_cast<unsigned short>(image.Width()),
+                    static_cast<unsigned short>(image.Height())};
+  XUnionRectWithRegion(&client, region, region);
+  for (const Rect& r : bounds) {
+    Region hole = XCreateRegion();
+    XRectangle rect{short(frame + r.left), short(frame + r.top), static_cast<unsigned short>(std::max(r.width, 0)),
+                    static_cast<unsigned short>(std::max(r.height, 0))};
+    XUnionRectWithRegion(&rect, hole, hole);
+    XSubtractRegion(region, hole, region);
+    XDestroyRegion(hole);
+  }
+  XSetRegion(display_, window_gc_, region);
+  XDestroyRegion(region);
+  clipped_for_ = std::move(bounds);
+}
+
+// Each button whose look is not the one on screen, composed and sent whole: a button covers
+// its rectangle, so composing it needs nothing from below. With `all`, the whole window has
+// just been sent, buttons included, and only their looks are noted.
+void X11Device::SendButtons(bool all) {
+  const int frame = form_.Layout().frame;
+  const Image& image = form_.Picture();
+  const std::vector<CommandButton*>& buttons = form_.Buttons();
+  pressed_shown_.resize(buttons.size(), false);
+  const int width = image.Width() + 2 * frame, height = image.Height() + 2 * frame;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    if (!all && buttons[i]->Pressed() == pressed_shown_[i]) continue;
+    pressed_shown_[i] = buttons[i]->Pressed();
+    if (all) continue;  // composed with the rest of the window already
+    const Rect& r = buttons[i]->Bounds();
     const Image::Area bounds =
         Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}.ClippedTo(image.Width(), image.Height());
     if (bounds.Empty()) continue;
+    frame_.resize(std::size_t(width) * height);
+    const FrameTarget target{frame_.data(), width, height, width};
     ComposeWindow(form_, target, &bounds);
     Put(window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch, frame + bounds.left,
         frame + bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   }
-  XFlush(display_);
 }
 
 // Sends `width` x `height` pixels, rows `pitch` apart, to (x, y) of `drawable`.

@@ -4,8 +4,8 @@
 // Implements: the form's image as a server pixmap; the canvas as server pixmaps of 64-row
 // bands, sent as they come within reach of the window (the next one ahead of need) and freed
 // once out of reach, so the server holds a few bands whatever the canvas's height; presenting
-// by copying the changed part of the pixmap into the window, with the button drawn over it;
-// exposes and size changes served from the pixmap.
+// by copying the changed part of the pixmap into the window around the buttons, which are
+// sent only when their look changes; exposes and size changes served from the pixmap.
 // Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue; Make returns
 // none there, and the driver composes into SDL's window surface instead.
 #pragma once
@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "forms/controls.h"
 #include "forms/device.h"
 #include "forms/image.h"
 
@@ -58,12 +59,17 @@ class X11Device : public Device {
   const Band& BandFor(const Image& source, int index);
   void Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x, int y, int width, int height);
   void SendClientDrawing();
+  void SendButtons(bool all);
+  void ClipAroundButtons();
 
   _XDisplay* display_;
   unsigned long window_;
   Form& form_;
   _XGC* gc_ = nullptr;
-  unsigned long image_ = 0;  // the form's image, on the server
+  _XGC* window_gc_ = nullptr;        // copies into the window: clipped to leave the buttons be
+  std::vector<Rect> clipped_for_;    // the buttons' bounds that window_gc_ leaves out
+  std::vector<bool> pressed_shown_;  // each button's look as the window shows it
+  unsigned long image_ = 0;          // the form's image, on the server
   std::vector<Band> bands_;
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;
