@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# CPU while scrolling, side by side in one run with the floor of a tick (a loop that only
-# copies the visible rows once every 10 ms): the program and the loop run at the same time
-# for the same span, at 96 dpi and then at 192 dpi (Xft.dpi), each under an Xvfb of its own.
+# CPU while scrolling, side by side in one run with the floors of a tick: a loop that only
+# copies the visible rows once every 10 ms in its own memory; one that only asks the X server
+# for that copy once every 10 ms (the least a client can do that has the server copy); and
+# one that only wakes (a 1 x 1 copy). They run at the same time as the program, for the same
+# span, at 96 dpi and then at 192 dpi (Xft.dpi), each under an Xvfb of its own.
 #
 # usage: bash bench/cpu.sh [SECONDS]   (20 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 source scripts/lib/bench.sh
-bench_setup credits_measure credits_floor_loop
+bench_setup credits_measure credits_floor_loop credits_server_floor
 # 5,000 lines: long enough that every tick copies all rows.
 { echo 5000; for ((i = 1; i <= 5000; i++)); do echo "Credits line number $i"; done; } >"$work/about.txt"
 
@@ -19,10 +21,19 @@ side_by_side() {
   echo "== $dpi dpi: the program (5,000 lines, first $seconds s) beside the floor loop (${width}x$height)"
   build-bench/bench/credits_floor_loop "$seconds" "$width" "$height" >"$work/floor" &
   local floor_pid=$!
+  build-bench/bench/credits_server_floor "$seconds" "$width" "$height" >"$work/server_floor" &
+  local server_floor_pid=$!
+  build-bench/bench/credits_floor_loop "$seconds" 1 1 >"$work/wake" &
+  local wake_pid=$!
   build-bench/bench/credits_measure "$work" "$seconds" | tee "$work/program"
-  wait "$floor_pid"
-  cat "$work/floor"
-  awk '/CPU while scrolling/ {p = $4} END {getline line < "'"$work/floor"'"; split(line, f, " "); printf "ratio to the floor        %.2f\n", p / f[4]}' "$work/program"
+  wait "$floor_pid" "$server_floor_pid" "$wake_pid"
+  cat "$work/floor" "$work/server_floor"
+  sed 's/floor loop 1x1      /wake-ups alone        /' "$work/wake"
+  awk -v floor="$(awk '{print $4}' "$work/floor")" -v server="$(awk '{print $5}' "$work/server_floor")" '
+    /CPU while scrolling/ {
+      printf "ratio to the floor        %.2f\n", $4 / floor
+      printf "ratio to the server floor %.2f\n", $4 / server
+    }' "$work/program"
   kill "$XVFB_PID"
   XVFB_PID=
 }
