@@ -162,3 +162,38 @@ start_weston() {
   done
   export WAYLAND_SOCKET_NAME
 }
+
+# Starts the installed program as a native Wayland client of the weston started last.
+start_native() {
+  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" 2>"$WORK/stderr" &
+  APP_PID=$!
+}
+
+# Prints "left top width height" of the client area in weston's output window $1: the block of
+# the window's background colour (0x603828 as 0x00BBGGRR), once it shows.
+find_client() {
+  local limit box
+  limit=$(deadline 60000)
+  while before "$limit"; do
+    box=$(pixels "$1" | awk '$3 == 40 && $4 == 56 && $5 == 96 {
+        n++; if (n == 1) { l = r = $1; t = b = $2 }
+        if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 > b) b = $2 }
+      END { if (n > 10000) print l, t, r - l + 1, b - t + 1 }')
+    [ -n "$box" ] && echo "$box" && return 0
+    running || fail "the program ended before its window showed: $(cat "$WORK/stderr")"
+    sleep 0.1
+  done
+  fail "no window showed on the compositor's output"
+}
+
+# On a loaded machine the compositor may not yet have given the window the pointer or the
+# keyboard when the first click or key comes, so a user's action is repeated until the
+# program has gone, as a user would.
+repeat_until_ended() {
+  local limit
+  limit=$(deadline 60000)
+  while running && before "$limit"; do
+    "$@"
+    sleep 0.3
+  done
+}

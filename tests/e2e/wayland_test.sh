@@ -8,32 +8,11 @@ start_weston --width=800 --height=600
 output=$("$XPROBE" find-title "Weston Compositor - screen0" | head -n 1)
 printf '1\nAda Marsh\n' | install_program
 
-start_native() {
-  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" 2>"$WORK/stderr" &
-  APP_PID=$!
-}
-
-# Prints "left top" of the client area in the compositor's output: the corner of the block
-# of the window's background colour (0x603828 as 0x00BBGGRR), once it shows.
-find_client() {
-  local limit corner
-  limit=$(deadline 60000)
-  while before "$limit"; do
-    corner=$(pixels "$output" | awk '$3 == 40 && $4 == 56 && $5 == 96 {
-        n++; if (!(l <= $1) || n == 1) l = $1; if (n == 1) t = $2 }
-      END { if (n > 10000) print l, t }')
-    [ -n "$corner" ] && echo "$corner" && return 0
-    running || fail "the program ended before its window showed: $(cat "$WORK/stderr")"
-    sleep 0.1
-  done
-  fail "no window showed on the compositor's output"
-}
-
 # Counts the pixels of the output in rows [$1, $2) that pass awk test $3 on r, g, b.
 count_pixels() { pixels "$output" | awk -v from="$1" -v to="$2" "\$2 >= from && \$2 < to && ($3)" | wc -l; }
 
 start_native
-read -r left top < <(find_client)
+read -r left top _ < <(find_client "$output")
 echo "client area at $left,$top of the output"
 limit=$(deadline 60000)
 until [ "$(count_pixels "$top" $((top + 270)) '$3 > 200 && $4 > 200 && $5 < 80')" -gt 100 ]; do
@@ -47,19 +26,8 @@ until [ "$(count_pixels $((top + 135)) $((top + 150)) '$3 > 200 && $4 > 200 && $
   sleep 0.1
 done
 # Weston follows the pointer only once it has entered its output's window: out, then in.
-# On a loaded machine the compositor may not yet have given the window the pointer or the
-# keyboard when the first click or key comes, so a user's action is repeated until the
-# program has gone, as a user would.
-repeat_until_ended() {
-  local limit
-  limit=$(deadline 60000)
-  while running && before "$limit"; do
-    "$@"
-    sleep 0.3
-  done
-}
 click_ok() {
-  read -r left top < <(find_client)  # where the window is now: the compositor may move it
+  read -r left top _ < <(find_client "$output")  # where the window is now: the compositor may move it
   xdotool mousemove 1020 760
   xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
 }
@@ -69,7 +37,7 @@ wait_program
 
 for key in Return Escape; do
   start_native
-  find_client >/dev/null
+  find_client "$output" >/dev/null
   press() { xdotool windowfocus "$output" && xdotool key --clearmodifiers "$key"; }
   repeat_until_ended press
   wait_program
@@ -78,7 +46,7 @@ done
 
 # A quit signal reaches the program through SDL's own wait too.
 start_native
-find_client >/dev/null
+find_client "$output" >/dev/null
 kill -TERM "$APP_PID"
 wait_program
 [ "$STATUS" = 0 ] || fail "SIGTERM gave status $STATUS: $(cat "$WORK/stderr")"

@@ -101,6 +101,8 @@ SdlDriver::~SdlDriver() {
     return;
   }
   device_.reset();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_Quit();
@@ -128,11 +130,13 @@ void SdlDriver::Prepare() {
     throw Failure(std::string("cannot open a window: no display") +
                   (named != nullptr ? std::string(" (cannot reach DISPLAY ") + named + ")" : std::string()));
   }
-  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const bool on_x11 = std::strcmp(driver, "x11") == 0;
+  if (on_x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Made now, hidden, so that the desktop can be asked its resolution before the form is
-  // built from its twips; Show gives it its size and place.
+  // built from its twips; Show gives it its size and place. Elsewhere than X11 the window
+  // has the output's density of pixels, so that a scaled output shows them as they are.
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | (on_x11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
   if (window_ == nullptr) FailSdl("cannot open a window");
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -144,6 +148,12 @@ void SdlDriver::Prepare() {
     Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
   } else {
     relay_ = std::make_unique<SignalRelay>(*quit_signals_);
+    // Wayland's scale is a whole number; a 2x output is a 192-dpi desktop.
+    int width = 0, height = 0, pixels_wide = 0, pixels_high = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
+    scale_ = width > 0 ? std::clamp(pixels_wide / width, 1, 8) : 1;
+    Screen::SetDotsPerInch(Screen::kDefaultDotsPerInch * scale_);
   }
 }
 
@@ -155,8 +165,9 @@ void SdlDriver::Show(Form& form) {
   SetIcon(window_, layout.icon_xpm);
   // Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
   // tiling window manager float it.
-  SDL_SetWindowSize(window_, width, height);
-  Place(width, height);
+  // In the compositor's units: on a scaled output the window is that many times as many pixels.
+  SDL_SetWindowSize(window_, (width + scale_ - 1) / scale_, (height + scale_ - 1) / scale_);
+  Place((width + scale_ - 1) / scale_, (height + scale_ - 1) / scale_);
   SDL_ShowWindow(window_);
   // On X11 the server keeps the window's image and carries out the ticks' copies; elsewhere,
   // or with a visual that does not hold our pixels as they are, SDL's window surface.
@@ -164,6 +175,11 @@ void SdlDriver::Show(Form& form) {
   if (device_ != nullptr) {
     form.hDC()->SetDevice(device_.get());
     return;
+  }
+  if (x11_ == nullptr) {
+    // No vsync asked: the ticks set the pace, and a present must never wait for the display.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ != nullptr) return;
   }
   // Taken now, not in the first tick: the first call sets up the surface's shared memory.
   if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
@@ -257,19 +273,21 @@ bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
   return true;
 }
 
-std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) {
+std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
+  // The pointer is in the compositor's units; the form is in pixels.
   switch (event.type) {
     case SDL_QUIT:
       return InputEvent{InputKind::kQuit};
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) return InputEvent{InputKind::kPress, event.button.x, event.button.y};
+      if (event.button.button == SDL_BUTTON_LEFT)
+        return InputEvent{InputKind::kPress, event.button.x * scale_, event.button.y * scale_};
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT)
-        return InputEvent{InputKind::kRelease, event.button.x, event.button.y};
+        return InputEvent{InputKind::kRelease, event.button.x * scale_, event.button.y * scale_};
       break;
     case SDL_MOUSEMOTION:
-      return InputEvent{InputKind::kMotion, event.motion.x, event.motion.y};
+      return InputEvent{InputKind::kMotion, event.motion.x * scale_, event.motion.y * scale_};
     case SDL_KEYDOWN: {
       if (event.key.repeat != 0) break;
       const SDL_Keycode key = event.key.keysym.sym;
@@ -309,6 +327,38 @@ void SdlDriver::Present(Form& form, const Image::Area* changed) {
     device_->Present(changed, width, height);
     return;
   }
+  if (renderer_ != nullptr) {
+    PresentRendered(form, changed);
+    return;
+  }
+  PresentSurface(form, changed);
+}
+
+void SdlDriver::PresentRendered(Form& form, const Image::Area* changed) {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) FailSdl("cannot show the window");
+  if (texture_ == nullptr || width != surface_width_ || height != surface_height_) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, std::max(width, 1),
+                                 std::max(height, 1));
+    if (texture_ == nullptr) FailSdl("cannot draw in the window");
+    frame_.assign(std::size_t(std::max(width, 1)) * std::max(height, 1), 0);
+    surface_width_ = width;
+    surface_height_ = height;
+    changed = nullptr;  // a new texture: all of it
+  }
+  const Rect touched = ComposeWindow(form, FrameTarget{frame_.data(), width, height, width}, changed);
+  if (touched.width > 0 && touched.height > 0) {
+    const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
+    const Pixel* from = frame_.data() + std::size_t(touched.top) * width + touched.left;
+    if (SDL_UpdateTexture(texture_, &rect, from, int(width * sizeof(Pixel))) != 0) FailSdl("cannot draw in the window");
+  }
+  // The whole texture every time: what a renderer shows after a present is not kept.
+  if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) FailSdl("cannot show the window");
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlDriver::PresentSurface(Form& form, const Image::Area* changed) {
   // Asked for afresh each time: after a change of size SDL has freed the old one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");

@@ -1,29 +1,37 @@
-// The real window: SDL2 video on X11 or Wayland, shown through the window surface.
+// The real window: SDL2 video on X11 or Wayland.
 //
 // Implements: a borderless window of the form's size plus its frame, at the desktop's dots
-// per inch, centred on the monitor that holds the pointer, with the form's icon; input as
-// InputEvents (Return and Space for the focused button, Escape to close); presenting by
-// composing the changed part of the window into the window surface; SIGINT and SIGTERM, a
-// lost display and the failure box, each ending the program through the run time.
+// per inch (Xft.dpi on X11, 96 x the output's scale on Wayland), centred on the monitor that
+// holds the pointer, with the form's icon; input as InputEvents (Return and Space for the
+// focused button, Escape to close); presenting through the X server's copy of the window's
+// image (X11Device), or by composing the changed part of the window into SDL's window surface
+// (X11 without a visual for that), or into a texture of the window's pixel size drawn by an
+// SDL renderer (Wayland and the rest); SIGINT and SIGTERM, a lost display and the failure
+// box, each ending the program through the run time.
 // Lacks: any window manager decoration, by design; a size of its own choosing (a size forced
-// on it shows the client area cut or bordered, never stretched); the output scale of native
-// Wayland (the compositor scales a 96-dpi window there).
+// on it shows the client area cut or bordered, never stretched); following a window moved to
+// an output of another scale (it keeps the scale it started with, and the compositor scales).
 //
 // Facts this relies on: on X11, SDL_HINT_FRAMEBUFFER_ACCELERATION "0" keeps the window
 // surface on plain shared memory instead of a software OpenGL renderer (a twentieth of the
-// CPU); Wayland has no such surface, so SDL's renderer-backed one serves there. SDL frees and
-// remakes the window surface after any change of size, so nothing here keeps a pointer into
-// it past the next SDL call. With no display SDL would quietly pick its "offscreen" video
-// driver, so that is refused here.
+// CPU). On Wayland there is no such surface, and SDL's renderer-backed one is only as large
+// as the window in the compositor's units: on a scaled output it would be stretched, so the
+// driver keeps a renderer of its own. A hidden high-density window knows the output's scale
+// at once (its size in pixels over its size). SDL frees and remakes the window surface after
+// any change of size, so nothing here keeps a pointer into it past the next SDL call. With no
+// display SDL would quietly pick its "offscreen" video driver, so that is refused here.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "forms/driver.h"
 #include "forms/event_loop.h"
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
 struct _XDisplay;
 union SDL_Event;
 
@@ -48,11 +56,13 @@ class SdlDriver : public Driver {
   void ShowFailure(const std::string& message) override;
 
  private:
-  static std::optional<InputEvent> Translate(const SDL_Event& event);
+  std::optional<InputEvent> Translate(const SDL_Event& event) const;
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
   bool MayHaveEvents();
   void Place(int width, int height);
   SDL_Surface* Staging(const SDL_Surface& like);
+  void PresentSurface(Form& form, const Image::Area* changed);
+  void PresentRendered(Form& form, const Image::Area* changed);
 
   std::unique_ptr<QuitSignals> quit_signals_;
   std::unique_ptr<SignalRelay> relay_;  // where SDL, not this driver, waits on the display
@@ -68,8 +78,12 @@ class SdlDriver : public Driver {
   bool signal_readable_ = true;
   Clock::time_point next_pump_{};
   SDL_Window* window_ = nullptr;
-  SDL_Surface* staging_ = nullptr;  // only where the window is not XRGB8888
-  int surface_width_ = 0;           // the window surface's size at the last present
+  SDL_Surface* staging_ = nullptr;    // only where the window is not XRGB8888
+  int scale_ = 1;                     // pixels to the compositor's unit (Wayland's output scale)
+  SDL_Renderer* renderer_ = nullptr;  // where there is no X server to keep the image
+  SDL_Texture* texture_ = nullptr;    // the window's image, at its size in pixels
+  std::vector<Pixel> frame_;          // the same, composed here
+  int surface_width_ = 0;             // the window surface's size at the last present
   int surface_height_ = 0;
 };
 
