@@ -1,7 +1,7 @@
 # On X11 the server keeps the window's image and does each tick's copy: what the window shows
 # is still, pixel for pixel, what the same run shows through the client-side images off
-# screen; an expose after the end message is served from the server's copy; and a long file
-# leaves the X server's memory bounded.
+# screen; an expose mid-scroll and after the end message is served from the server's copy;
+# and a long file leaves the X server's memory bounded.
 source "$(dirname "$0")/lib.sh"
 OFFSCREEN=${3:?usage: $0 credits xprobe credits_offscreen}
 
@@ -17,6 +17,15 @@ window=$(find_window)
 limit=$(deadline 60000)
 until grep -qx "$("$XPROBE" hash "$window")" "$WORK/frames" && [ "$("$XPROBE" hash "$window")" != "$(head -n 1 "$WORK/frames")" ]; do
   before "$limit" || fail "mid-scroll, the window showed no frame of the off-screen run"
+  sleep 0.05
+done
+# An expose mid-scroll, while the ticks' copies have gone straight into the window: the whole
+# window comes back from the server's copy as one of the frames.
+"$XPROBE" expose "$window"
+limit=$(deadline 60000)
+until grep -qx "$("$XPROBE" hash "$window")" "$WORK/frames"; do
+  before "$limit" || fail "after an expose mid-scroll, the window showed no frame of the off-screen run"
+  running || fail "the program ended: $(cat "$WORK/stderr")"
   sleep 0.05
 done
 

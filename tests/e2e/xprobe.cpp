@@ -7,7 +7,8 @@
 //   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window on screen, row by row
 //   xprobe hash WINDOW-ID     one FNV-1a hash of the window's red, green and blue bytes, row
 //                             by row, as credits_offscreen --hashes prints one a frame
-//   xprobe expose WINDOW-ID   an Expose of the whole window, as uncovering it would send
+//   xprobe expose WINDOW-ID   the whole window painted over, and an Expose of it: what
+//                             uncovering it without a backing store gives
 //   xprobe close WINDOW-ID    a WM_DELETE_WINDOW request, as a window manager sends it
 // Exits 1 when the display cannot be opened or nothing was found, 2 on a usage error.
 #include <X11/Xatom.h>
@@ -159,6 +160,14 @@ int Hash(Display* display, Window window) {
 }
 
 int SendExpose(Display* display, Window window) {
+  // Magenta first, a colour the program never draws, so that only a repaint of the whole
+  // window can pass for the window's image.
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  GC gc = XCreateGC(display, window, 0, nullptr);
+  XSetForeground(display, gc, 0xFF00FF);
+  XFillRectangle(display, window, gc, 0, 0, unsigned(attributes.width), unsigned(attributes.height));
+  XFreeGC(display, gc);
   XClearArea(display, window, 0, 0, 0, 0, True);
   XSync(display, False);
   return 0;

@@ -55,19 +55,47 @@ X11Device::~X11Device() {
 }
 
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
+  // What the client drew before this copy reaches the window first, in the order it was done.
+  SendClientDrawing();
+  ClipAroundButtons();
+  // Earlier copies that this one covers will never need bringing into the pixmap.
+  std::erase_if(pending_, [&](const PendingCopy& p) {
+    return p.x >= x && p.y >= y && p.x + p.width <= x + width && p.y + p.height <= y + height;
+  });
+  if (pending_.size() > kMaxPending) SyncImage();
   // The bands of one copy, and the one after for the next ticks, stay on the server.
   const int first = source_y / kBandRows, last = (source_y + height - 1) / kBandRows;
   room_ = std::max(room_, std::size_t(last - first + 1) + 2);
+  const int frame = form_.Layout().frame;
   for (int row = source_y; row < source_y + height;) {
     const int index = row / kBandRows;
     const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
     const Band& band = BandFor(source, index);
-    XCopyArea(display_, Pixmap(band.pixmap), Pixmap(image_), gc_, source_x, row - index * kBandRows, unsigned(width),
-              unsigned(rows), x, y + (row - source_y));
+    // Straight into the window, the one copy of a tick the server makes; the window's pixmap
+    // catches up only when something needs it (an expose, the client drawing).
+    const PendingCopy copy{x, y + (row - source_y), width, rows, band.pixmap, source_x, row - index * kBandRows};
+    XCopyArea(display_, Pixmap(copy.pixmap), Window(window_), window_gc_, copy.source_x, copy.source_y,
+              unsigned(copy.width), unsigned(copy.height), frame + copy.x, frame + copy.y);
+    pending_.push_back(copy);
     row += rows;
   }
   // A rising canvas shows the band below next: sent now, ahead of need.
   if ((last + 1) * kBandRows < source.Height()) BandFor(source, last + 1);
+}
+
+// Brings the window's pixmap up to date with the copies made into the window since.
+void X11Device::SyncImage() {
+  for (const PendingCopy& copy : pending_) {
+    XCopyArea(display_, Pixmap(copy.pixmap), Pixmap(image_), gc_, copy.source_x, copy.source_y, unsigned(copy.width),
+              unsigned(copy.height), copy.x, copy.y);
+  }
+  pending_.clear();
+}
+
+void X11Device::FreeBand(const Band& band) {
+  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.pixmap == band.pixmap; }))
+    SyncImage();
+  XFreePixmap(display_, Pixmap(band.pixmap));
 }
 
 const X11Device::Band& X11Device::BandFor(const Image& source, int index) {
@@ -81,13 +109,13 @@ const X11Device::Band& X11Device::BandFor(const Image& source, int index) {
   // Bands of a source that has changed since, and the one read longest ago, go.
   std::erase_if(bands_, [&](const Band& band) {
     const bool stale = band.source == &source && band.version != source.Version();
-    if (stale) XFreePixmap(display_, Pixmap(band.pixmap));
+    if (stale) FreeBand(band);
     return stale;
   });
   while (bands_.size() >= room_) {
     auto oldest = std::min_element(bands_.begin(), bands_.end(),
                                    [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
-    XFreePixmap(display_, Pixmap(oldest->pixmap));
+    FreeBand(*oldest);
     bands_.erase(oldest);
   }
   Band band;
@@ -113,6 +141,7 @@ void X11Device::PrepareDrawing(int x, int y, int width, int height) {
   const Image::Area area = Clipped(x, y, width, height, image);
   if (area.Empty()) return;
   // What the server holds there, so that text blends over the pixels the user sees.
+  SyncImage();
   SendClientDrawing();
   XImage* pulled = XGetImage(display_, Pixmap(image_), area.left, area.top, unsigned(area.right - area.left),
                              unsigned(area.bottom - area.top), AllPlanes, ZPixmap);
@@ -128,6 +157,7 @@ void X11Device::PrepareDrawing(int x, int y, int width, int height) {
   drawn_ = drawn_.Union(area);
 }
 
+// What the client drew goes to the pixmap, and from there into the window.
 void X11Device::SendClientDrawing() {
   if (drawn_.Empty()) return;
   const Image& image = form_.Picture();
@@ -138,14 +168,17 @@ void X11Device::SendClientDrawing() {
                 std::size_t(width) * sizeof(Pixel));
   }
   Put(image_, scratch_.data(), width, drawn_.left, drawn_.top, width, height);
+  ClipAroundButtons();
+  const int frame = form_.Layout().frame;
+  XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, drawn_.left, drawn_.top, unsigned(width),
+            unsigned(height), frame + drawn_.left, frame + drawn_.top);
   drawn_ = Image::Area{};
 }
 
 void X11Device::Present(const Image::Area* changed, int window_width, int window_height) {
   SendClientDrawing();
-  const int frame = form_.Layout().frame;
-  const Image& image = form_.Picture();
   if (changed == nullptr) {
+    const Image& image = form_.Picture();
     // All of it, from the server's copy: the client's image is brought up to date first, and
     // the frame and the button are composed around it.
     PrepareDrawing(0, 0, image.Width(), image.Height());
@@ -157,12 +190,7 @@ void X11Device::Present(const Image::Area* changed, int window_width, int window
     XFlush(display_);
     return;
   }
-  const Image::Area area = changed->ClippedTo(image.Width(), image.Height());
-  if (!area.Empty()) {
-    ClipAroundButtons();
-    XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, area.left, area.top,
-              unsigned(area.right - area.left), unsigned(area.bottom - area.top), frame + area.left, frame + area.top);
-  }
+  // The copies are in the window already, and the client's drawing went with the first line.
   SendButtons(false);
   XFlush(display_);
 }

@@ -3,9 +3,10 @@
 //
 // Implements: the form's image as a server pixmap; the canvas as server pixmaps of 64-row
 // bands, sent as they come within reach of the window (the next one ahead of need) and freed
-// once out of reach, so the server holds a few bands whatever the canvas's height; presenting
-// by copying the changed part of the pixmap into the window around the buttons, which are
-// sent only when their look changes; exposes and size changes served from the pixmap.
+// once out of reach, so the server holds a few bands whatever the canvas's height. A block
+// copy goes from the bands straight into the window, around the buttons (sent only when
+// their look changes), and reaches the form's pixmap only when something needs it there: the
+// client drawing over it, an expose or a size change, which are served from the pixmap.
 // Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue; Make returns
 // none there, and the driver composes into SDL's window surface instead.
 #pragma once
@@ -39,7 +40,8 @@ class X11Device : public Device {
   void PrepareDrawing(int x, int y, int width, int height) override;
 
   // Puts the window in front of the user: all of it (window_width x window_height, its size
-  // now), or the part `changed` of the client area.
+  // now) when `changed` is null, else what changed since the last present. Copies are in the
+  // window as they are made, so that is the client's drawing and the buttons' looks.
   void Present(const Image::Area* changed, int window_width, int window_height);
   // The connection is gone: nothing is freed on the server, which has freed it all.
   void Abandon() { display_ = nullptr; }
@@ -55,8 +57,18 @@ class X11Device : public Device {
     std::uint64_t last_use = 0;
   };
 
+  // A copy from a band straight into the window, not yet made into the window's pixmap.
+  struct PendingCopy {
+    int x, y, width, height;  // in the form's image
+    unsigned long pixmap;
+    int source_x, source_y;
+  };
+  static constexpr std::size_t kMaxPending = 64;
+
   X11Device(_XDisplay* display, unsigned long window, Form& form);
   const Band& BandFor(const Image& source, int index);
+  void FreeBand(const Band& band);
+  void SyncImage();
   void Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x, int y, int width, int height);
   void SendClientDrawing();
   void SendButtons(bool all);
@@ -73,6 +85,7 @@ class X11Device : public Device {
   std::vector<Band> bands_;
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;
+  std::vector<PendingCopy> pending_;
   Image::Area drawn_;           // what the client drew since the last present
   std::vector<Pixel> frame_;    // the whole window, composed here for full presents
   std::vector<Pixel> scratch_;  // rows on their way to the server
