@@ -31,6 +31,7 @@ click_ok() {
   xdotool mousemove 1020 760
   xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
 }
+echo "clicking OK"
 repeat_until_ended click_ok
 wait_program
 [ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(cat "$WORK/stderr")"
@@ -38,7 +39,15 @@ wait_program
 for key in Return Escape; do
   start_native
   find_client "$output" >/dev/null
-  press() { xdotool windowfocus "$output" && xdotool key --clearmodifiers "$key"; }
+  # A starved weston may not give a new window the keyboard: a click on its client area, away
+  # from "OK", gives it, as a user would click on it before pressing a key.
+  press() {
+    read -r left top _ < <(find_client "$output")
+    xdotool mousemove 1020 760
+    xdotool mousemove --window "$output" $((left + 200)) $((top + 20)) click 1
+    xdotool windowfocus "$output" && xdotool key --clearmodifiers "$key"
+  }
+  echo "pressing $key"
   repeat_until_ended press
   wait_program
   [ "$STATUS" = 0 ] || fail "$key gave status $STATUS: $(cat "$WORK/stderr")"
