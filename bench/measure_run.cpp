@@ -6,8 +6,6 @@
 // usage: credits_measure FOLDER [SECONDS]
 //   FOLDER holds about.txt; needs a display. With SECONDS, a run longer than that is cut
 //   there, and its pace is reported instead of its length (a 10,000-line scroll lasts 37 min).
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_driver.h"
+#include "cpu_clock.h"
 #include "credits_window/frm_vesk.h"
 #include "forms/event_loop.h"
 #include "forms/program.h"
@@ -24,12 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kIdleSpan = std::chrono::seconds(3);
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::CpuSeconds;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
