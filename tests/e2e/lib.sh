@@ -62,34 +62,32 @@ wait_program() {
   APP_PID=
 }
 
-# Prints the id of the program's own window (found by its process id, so that no other
-# client's window is taken for it), once it is on screen.
-find_window() {
-  local limit id
+# Runs COMMAND... until it prints something, and prints that; fails the test if the program
+# ends first (naming WHAT it ended before), and returns 1 if nothing came by the deadline.
+# usage: poll_for WHAT PAUSE COMMAND...
+poll_for() {
+  local what=$1 pause=$2 limit out
+  shift 2
   limit=$(deadline 60000)
   while before "$limit"; do
-    id=$("$XPROBE" find-pid "$APP_PID" | head -n 1) || true
-    [ -n "$id" ] && echo "$id" && return 0
-    running || fail "the program ended before its window showed: $(cat "$WORK/stderr")"
-    sleep 0.05
+    out=$("$@") || true
+    [ -n "$out" ] && echo "$out" && return 0
+    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
+    sleep "$pause"
   done
-  fail "no window appeared"
+  return 1
 }
+
+# Prints the id of the program's own window (found by its process id, so that no other
+# client's window is taken for it), once it is on screen.
+find_window() { poll_for "its window showed" 0.05 window_of_program || fail "no window appeared"; }
+window_of_program() { "$XPROBE" find-pid "$APP_PID" | head -n 1; }
 
 # Prints the id of the failure report's message box, once it is on screen. The box carries
 # no process id; it is the window titled with the program's name (the credits window's own
 # title is empty).
-find_box() {
-  local limit id
-  limit=$(deadline 60000)
-  while before "$limit"; do
-    id=$("$XPROBE" find-title credits | head -n 1) || true
-    [ -n "$id" ] && echo "$id" && return 0
-    running || fail "the program ended before its failure box showed: $(cat "$WORK/stderr")"
-    sleep 0.05
-  done
-  fail "no failure box appeared"
-}
+find_box() { poll_for "its failure box showed" 0.05 window_titled credits; }
+window_titled() { "$XPROBE" find-title "$1" | head -n 1; }
 
 # Dismisses the failure report's message box with Return, typed through XTEST as a user
 # would. There is no window manager to give the box the focus (and once an earlier window
@@ -172,18 +170,13 @@ start_native() {
 # Prints "left top width height" of the client area in weston's output window $1: the block of
 # the window's background colour (0x603828 as 0x00BBGGRR), once it shows.
 find_client() {
-  local limit box
-  limit=$(deadline 60000)
-  while before "$limit"; do
-    box=$(pixels "$1" | awk '$3 == 40 && $4 == 56 && $5 == 96 {
-        n++; if (n == 1) { l = r = $1; t = b = $2 }
-        if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 > b) b = $2 }
-      END { if (n > 10000) print l, t, r - l + 1, b - t + 1 }')
-    [ -n "$box" ] && echo "$box" && return 0
-    running || fail "the program ended before its window showed: $(cat "$WORK/stderr")"
-    sleep 0.1
-  done
-  fail "no window showed on the compositor's output"
+  poll_for "its window showed" 0.1 client_box "$1" || fail "no window showed on the compositor's output"
+}
+client_box() {
+  pixels "$1" | awk '$3 == 40 && $4 == 56 && $5 == 96 {
+      n++; if (n == 1) { l = r = $1; t = b = $2 }
+      if ($1 < l) l = $1; if ($1 > r) r = $1; if ($2 > b) b = $2 }
+    END { if (n > 10000) print l, t, r - l + 1, b - t + 1 }'
 }
 
 # On a loaded machine the compositor may not yet have given the window the pointer or the
