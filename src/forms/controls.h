@@ -22,7 +22,6 @@ struct Rect {
   int width = 0;
   int height = 0;
   bool Contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
-  bool operator==(const Rect&) const = default;
 };
 
 // A picture surface placed on the form. Without a border its inner size is its outer size.

@@ -166,8 +166,9 @@ void SdlDriver::Show(Form& form) {
   // Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
   // tiling window manager float it.
   // In the compositor's units: on a scaled output the window is that many times as many pixels.
-  SDL_SetWindowSize(window_, (width + scale_ - 1) / scale_, (height + scale_ - 1) / scale_);
-  Place((width + scale_ - 1) / scale_, (height + scale_ - 1) / scale_);
+  const int units_wide = (width + scale_ - 1) / scale_, units_high = (height + scale_ - 1) / scale_;
+  SDL_SetWindowSize(window_, units_wide, units_high);
+  Place(units_wide, units_high);
   SDL_ShowWindow(window_);
   // On X11 the server keeps the window's image and carries out the ticks' copies; elsewhere,
   // or with a visual that does not hold our pixels as they are, SDL's window surface.

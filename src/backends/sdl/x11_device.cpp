@@ -41,6 +41,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   XSetGraphicsExposures(display_, gc_, False);
   window_gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, window_gc_, False);
+  ClipAroundButtons();
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), 24);
   drawn_ = Image::Area{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
@@ -57,7 +58,6 @@ X11Device::~X11Device() {
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
   // What the client drew before this copy reaches the window first, in the order it was done.
   SendClientDrawing();
-  ClipAroundButtons();
   // Earlier copies that this one covers will never need bringing into the pixmap.
   std::erase_if(pending_, [&](const PendingCopy& p) {
     return p.x >= x && p.y >= y && p.x + p.width <= x + width && p.y + p.height <= y + height;
@@ -168,7 +168,6 @@ void X11Device::SendClientDrawing() {
                 std::size_t(width) * sizeof(Pixel));
   }
   Put(image_, scratch_.data(), width, drawn_.left, drawn_.top, width, height);
-  ClipAroundButtons();
   const int frame = form_.Layout().frame;
   XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, drawn_.left, drawn_.top, unsigned(width),
             unsigned(height), frame + drawn_.left, frame + drawn_.top);
@@ -186,32 +185,27 @@ void X11Device::Present(const Image::Area* changed, int window_width, int window
     frame_.assign(std::size_t(std::max(window_width, 0)) * std::max(window_height, 0), 0);
     ComposeWindow(form_, FrameTarget{frame_.data(), window_width, window_height, window_width});
     Put(window_, frame_.data(), window_width, 0, 0, window_width, window_height);
-    SendButtons(true);
+    looks_shown_ = ButtonLooks();  // composed with the rest of the window
     XFlush(display_);
     return;
   }
   // The copies are in the window already, and the client's drawing went with the first line.
-  SendButtons(false);
+  SendChangedButtons();
   XFlush(display_);
 }
 
 // The copies into the window leave the buttons' rectangles alone, so that a tick sends no
-// pixels: the buttons stand above the form's image and change only when pressed.
+// pixels: the buttons stand above the form's image and change only when pressed. A button
+// keeps the place it was made at, so this is set once.
 void X11Device::ClipAroundButtons() {
-  const std::vector<CommandButton*>& buttons = form_.Buttons();
-  const bool same = buttons.size() == clipped_for_.size() &&
-                    std::equal(buttons.begin(), buttons.end(), clipped_for_.begin(),
-                               [](const CommandButton* button, const Rect& r) { return button->Bounds() == r; });
-  if (same) return;
-  std::vector<Rect> bounds;
-  for (const CommandButton* button : buttons) bounds.push_back(button->Bounds());
   const int frame = form_.Layout().frame;
   const Image& image = form_.Picture();
   Region region = XCreateRegion();
   XRectangle client{short(frame), short(frame), static_cast<unsigned short>(image.Width()),
                     static_cast<unsigned short>(image.Height())};
   XUnionRectWithRegion(&client, region, region);
-  for (const Rect& r : bounds) {
+  for (const CommandButton* button : form_.Buttons()) {
+    const Rect& r = button->Bounds();
     Region hole = XCreateRegion();
     XRectangle rect{short(frame + r.left), short(frame + r.top), static_cast<unsigned short>(std::max(r.width, 0)),
                     static_cast<unsigned short>(std::max(r.height, 0))};
@@ -221,22 +215,26 @@ void X11Device::ClipAroundButtons() {
   }
   XSetRegion(display_, window_gc_, region);
   XDestroyRegion(region);
-  clipped_for_ = std::move(bounds);
+}
+
+// Each button's look, pressed or not.
+std::vector<bool> X11Device::ButtonLooks() const {
+  std::vector<bool> looks;
+  for (const CommandButton* button : form_.Buttons()) looks.push_back(button->Pressed());
+  return looks;
 }
 
 // Each button whose look is not the one on screen, composed and sent whole: a button covers
-// its rectangle, so composing it needs nothing from below. With `all`, the whole window has
-// just been sent, buttons included, and only their looks are noted.
-void X11Device::SendButtons(bool all) {
+// its rectangle, so composing it needs nothing from below.
+void X11Device::SendChangedButtons() {
   const int frame = form_.Layout().frame;
   const Image& image = form_.Picture();
-  const std::vector<CommandButton*>& buttons = form_.Buttons();
-  pressed_shown_.resize(buttons.size(), false);
   const int width = image.Width() + 2 * frame, height = image.Height() + 2 * frame;
+  const std::vector<CommandButton*>& buttons = form_.Buttons();
+  looks_shown_.resize(buttons.size(), false);
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    if (!all && buttons[i]->Pressed() == pressed_shown_[i]) continue;
-    pressed_shown_[i] = buttons[i]->Pressed();
-    if (all) continue;  // composed with the rest of the window already
+    if (buttons[i]->Pressed() == looks_shown_[i]) continue;
+    looks_shown_[i] = buttons[i]->Pressed();
     const Rect& r = buttons[i]->Bounds();
     const Image::Area bounds =
         Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}.ClippedTo(image.Width(), image.Height());

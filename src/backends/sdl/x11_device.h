@@ -15,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-#include "forms/controls.h"
 #include "forms/device.h"
 #include "forms/image.h"
 
@@ -71,17 +70,17 @@ class X11Device : public Device {
   void SyncImage();
   void Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x, int y, int width, int height);
   void SendClientDrawing();
-  void SendButtons(bool all);
   void ClipAroundButtons();
+  std::vector<bool> ButtonLooks() const;
+  void SendChangedButtons();
 
   _XDisplay* display_;
   unsigned long window_;
   Form& form_;
   _XGC* gc_ = nullptr;
-  _XGC* window_gc_ = nullptr;        // copies into the window: clipped to leave the buttons be
-  std::vector<Rect> clipped_for_;    // the buttons' bounds that window_gc_ leaves out
-  std::vector<bool> pressed_shown_;  // each button's look as the window shows it
-  unsigned long image_ = 0;          // the form's image, on the server
+  _XGC* window_gc_ = nullptr;      // copies into the window: clipped to leave the buttons be
+  std::vector<bool> looks_shown_;  // each button's look (pressed or not) as the window shows it
+  unsigned long image_ = 0;        // the form's image, on the server
   std::vector<Band> bands_;
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;
