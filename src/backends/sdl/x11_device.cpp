@@ -53,6 +53,7 @@ X11Device::~X11Device() {
   XFreePixmap(display_, Pixmap(image_));
   XFreeGC(display_, gc_);
   XFreeGC(display_, window_gc_);
+  if (client_region_ != nullptr) XDestroyRegion(client_region_);
 }
 
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
@@ -177,14 +178,23 @@ void X11Device::SendClientDrawing() {
 void X11Device::Present(const Image::Area* changed, int window_width, int window_height) {
   SendClientDrawing();
   if (changed == nullptr) {
-    const Image& image = form_.Picture();
-    // All of it, from the server's copy: the client's image is brought up to date first, and
-    // the frame and the button are composed around it.
-    PrepareDrawing(0, 0, image.Width(), image.Height());
-    drawn_ = Image::Area{};
+    // All of it: the frame, what lies beyond it and the buttons composed here, and the client
+    // area from the server's copy, which never comes back to the client for this.
+    SyncImage();
     frame_.assign(std::size_t(std::max(window_width, 0)) * std::max(window_height, 0), 0);
     ComposeWindow(form_, FrameTarget{frame_.data(), window_width, window_height, window_width});
+    Region outside = XCreateRegion();
+    XRectangle whole{0, 0, static_cast<unsigned short>(std::max(window_width, 0)),
+                     static_cast<unsigned short>(std::max(window_height, 0))};
+    XUnionRectWithRegion(&whole, outside, outside);
+    XSubtractRegion(outside, client_region_, outside);
+    XSetRegion(display_, gc_, outside);
+    XDestroyRegion(outside);
     Put(window_, frame_.data(), window_width, 0, 0, window_width, window_height);
+    XSetClipMask(display_, gc_, None);
+    const Image& image = form_.Picture();
+    XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, 0, 0, unsigned(image.Width()),
+              unsigned(image.Height()), form_.Layout().frame, form_.Layout().frame);
     looks_shown_ = ButtonLooks();  // composed with the rest of the window
     XFlush(display_);
     return;
@@ -214,7 +224,7 @@ void X11Device::ClipAroundButtons() {
     XDestroyRegion(hole);
   }
   XSetRegion(display_, window_gc_, region);
-  XDestroyRegion(region);
+  client_region_ = region;
 }
 
 // Each button's look, pressed or not.

@@ -20,6 +20,7 @@
 
 struct _XDisplay;
 struct _XGC;
+struct _XRegion;
 
 namespace platform {
 
@@ -78,9 +79,10 @@ class X11Device : public Device {
   unsigned long window_;
   Form& form_;
   _XGC* gc_ = nullptr;
-  _XGC* window_gc_ = nullptr;      // copies into the window: clipped to leave the buttons be
-  std::vector<bool> looks_shown_;  // each button's look (pressed or not) as the window shows it
-  unsigned long image_ = 0;        // the form's image, on the server
+  _XGC* window_gc_ = nullptr;          // copies into the window: clipped to leave the buttons be
+  _XRegion* client_region_ = nullptr;  // that clip: the client area but for the buttons
+  std::vector<bool> looks_shown_;      // each button's look (pressed or not) as the window shows it
+  unsigned long image_ = 0;            // the form's image, on the server
   std::vector<Band> bands_;
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;
