@@ -210,9 +210,13 @@ void SdlDriver::Place(int width, int height) {
 
 InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
   for (;;) {
-    if (MayHaveEvents()) {
+    if (MayHaveEvents(deadline.has_value())) {
+      // One pump, then every queued event. (SDL_PollEvent would not pump again while the
+      // marker it leaves at the end of what it pumped is queued, and a return from the
+      // middle of its events leaves that marker behind.)
+      SDL_PumpEvents();
       SDL_Event event;
-      while (SDL_PollEvent(&event) != 0) {
+      while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (const std::optional<InputEvent> input = Translate(event)) return *input;
       }
       display_readable_ = false;
@@ -232,15 +236,16 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
 // Asking SDL for events costs a handful of system calls even when there are none, which at a
 // hundred ticks a second is most of what a tick costs; where this driver watches the
 // connection itself, SDL is asked only when there may be something.
-bool SdlDriver::MayHaveEvents() {
+bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
   if (display_fd_ < 0) return true;  // SDL waits on the display itself
   if (display_readable_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
   // SDL defers some work to a later look of its own (a change of focus, for one).
   if (Clock::now() >= next_pump_) return true;
-  // Events read off the connection while Xlib wrote or waited for a reply no longer show on
-  // it, but Xlib holds them: it takes in what has come at every flush, and each tick ends
-  // with one.
-  return XEventsQueued(x11_, QueuedAlready) > 0;
+  // Events read off the connection while a request waited for its reply (SDL's own XSync
+  // after each present, where SDL draws the window) no longer show on it and may not be in
+  // Xlib's queue yet. Between ticks the look above finds them within its interval; before a
+  // wait with no end, Xlib is made to take in all it has read.
+  return XEventsQueued(x11_, deadline_ahead ? QueuedAlready : QueuedAfterReading) > 0;
 }
 
 // Sleeps until the display has something to say, a quit signal comes, or the deadline has

@@ -58,7 +58,7 @@ class SdlDriver : public Driver {
  private:
   std::optional<InputEvent> Translate(const SDL_Event& event) const;
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
-  bool MayHaveEvents();
+  bool MayHaveEvents(bool deadline_ahead);
   void Place(int width, int height);
   SDL_Surface* Staging(const SDL_Surface& like);
   void PresentSurface(Form& form, const Image::Area* changed);
