@@ -49,6 +49,14 @@ class Driver {
   virtual void Present(Form& form, const Image::Area* changed) = 0;
   // Shows a failure to the user where that is possible; it is on standard error already.
   virtual void ShowFailure(const std::string& message) = 0;
+
+  // How long before its due time a tick may run. A driver whose display can hold back what
+  // it is sent until a given time lets the loop run a few ticks in one wake-up and sleep
+  // between; with none (zero), each tick runs when it is due.
+  virtual Clock::duration TickLead() { return Clock::duration::zero(); }
+  // What is sent to the display from here on shows no earlier than `due`. Called before each
+  // tick that runs ahead of its time, with due times that never go back.
+  virtual void HoldUntil(Clock::time_point /*due*/) {}
 };
 
 }  // namespace platform

@@ -44,6 +44,7 @@ bool EventLoop::Start() {
     form_ = make_form_();
     form_->Form_Load();
     driver_.Show(*form_);
+    lead_ = driver_.TickLead();
     if (observer_ != nullptr) observer_->OnShown(driver_.Now());
   });
   if (!ended_) Guard([&] { PresentIfChanged(true); });
@@ -81,23 +82,42 @@ std::optional<Driver::Clock::time_point> EventLoop::NextDeadline() {
     }
     if (!deadline || schedule.due < *deadline) deadline = schedule.due;
   }
+  // Woken a little before the next tick, the loop has time to send it and those after it.
+  if (deadline) *deadline -= lead_ / 5;
   return deadline;
 }
 
 void EventLoop::RunDueTimers() {
-  for (Timer* timer : form_->Timers()) {
+  // Ticks run in the order they are due. One that is late runs at once, and any others that
+  // are late wait for the next step, as input may have come meanwhile; those due within the
+  // lead all run now, each held back by the driver until its time.
+  bool ran_late = false;
+  for (;;) {
     const auto now = driver_.Now();
-    const auto found = schedules_.find(timer);
-    if (!timer->Running() || found == schedules_.end()) continue;
-    Schedule& schedule = found->second;
-    if (schedule.settings_seen != timer->SettingsChanges() || schedule.due > now) continue;
-    const auto due = schedule.due;
+    Timer* timer = nullptr;
+    Schedule* schedule = nullptr;
+    for (Timer* candidate : form_->Timers()) {
+      const auto found = schedules_.find(candidate);
+      if (!candidate->Running() || found == schedules_.end()) continue;
+      Schedule& s = found->second;
+      if (s.settings_seen != candidate->SettingsChanges() || s.due > now + lead_) continue;
+      if (ran_late && s.due <= now) continue;
+      if (schedule == nullptr || s.due < schedule->due) {
+        timer = candidate;
+        schedule = &s;
+      }
+    }
+    if (timer == nullptr) return;
+    const auto due = schedule->due;
+    const bool late = due <= now;
+    ran_late = ran_late || late;
+    if (!late) driver_.HoldUntil(due);
     if (timer->OnTimer) timer->OnTimer();
-    if (observer_ != nullptr) observer_->OnTick(now);
-    if (schedule.settings_seen != timer->SettingsChanges()) continue;  // the handler changed the timer
+    if (observer_ != nullptr) observer_->OnTick(late ? now : due);
+    if (schedule->settings_seen != timer->SettingsChanges()) continue;  // the handler changed the timer
     const auto interval = std::chrono::milliseconds(timer->Interval());
-    schedule.due = due + interval;
-    if (now - due > kMaxLateTicks * interval) schedule.due = now + interval;
+    schedule->due = due + interval;
+    if (now - due > kMaxLateTicks * interval) schedule->due = now + interval;
   }
 }
 

@@ -4,7 +4,10 @@
 //
 // Ticks follow absolute deadlines: the k-th tick of a timer is due k intervals after it was
 // started, so the pace never drifts. A late tick runs at once, but after a stall of more than
-// a few intervals the schedule restarts from now rather than racing to catch up.
+// a few intervals the schedule restarts from now rather than racing to catch up. Where the
+// driver can hold a tick's effect back until the tick is due (TickLead), the loop wakes a
+// fifth of that lead before the next tick and runs every tick due within the lead at once:
+// what the user sees keeps the pace, and the program wakes a fraction as often.
 //
 // A Failure thrown by any procedure ends the program here: the message goes to standard
 // error and to the driver's failure report, and the exit status is 1.
@@ -24,7 +27,8 @@ class LoopObserver {
  public:
   virtual ~LoopObserver() = default;
   virtual void OnShown(Driver::Clock::time_point) {}
-  // After the tick's procedure has run; the time is when the tick began.
+  // After the tick's procedure has run; the time is the one it was due at, which is when
+  // what it drew shows (a tick that runs late shows at once: then it is when it began).
   virtual void OnTick(Driver::Clock::time_point) {}
   virtual void OnPresented(Driver::Clock::time_point) {}
 };
@@ -74,6 +78,7 @@ class EventLoop {
   CommandButton* key_pressed_ = nullptr;  // the button Space went down on
   std::uint64_t presented_version_ = ~std::uint64_t{0};
   bool presented_pressed_ = false;
+  Driver::Clock::duration lead_{};  // how far ahead of its time a tick may run
   bool ended_ = false;
   int exit_status_ = 0;
 };

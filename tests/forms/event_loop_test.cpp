@@ -169,4 +169,22 @@ TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
   EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
 }
 
+// A display that holds what it is sent until a time lets ticks run early, a few at a wake:
+// each is held until it is due, none runs before its wake or more than the lead early, and
+// a click still ends the program when it comes.
+TEST(EventLoop, WithALeadTicksRunInBatchesEachHeldUntilDue) {
+  ProbeRun run;
+  run.driver.SetTickLead(50ms);
+  ASSERT_TRUE(run.loop.Start());
+  run.driver.Script(75ms, InputEvent{InputKind::kActivate});
+  run.driver.RunUntil(run.loop, 200ms);
+  EXPECT_TRUE(run.loop.Ended());
+  // Woken 10 ms before the first tick, the loop runs those due up to 50 ms from then; the
+  // next wake is 10 ms before the one after.
+  using D = std::vector<platform::Driver::Clock::duration>;
+  EXPECT_EQ(run.form->ticks, (D{0ms, 0ms, 0ms, 0ms, 0ms, 50ms, 50ms, 50ms, 50ms, 50ms}));
+  EXPECT_EQ(run.driver.Holds(), (D{10ms, 20ms, 30ms, 40ms, 50ms, 60ms, 70ms, 80ms, 90ms, 100ms}));
+  EXPECT_EQ(run.driver.Elapsed(), 75ms);
+}
+
 }  // namespace

@@ -24,6 +24,13 @@ class OffscreenDriver : public Driver {
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Image::Area* changed) override;
   void ShowFailure(const std::string& message) override { failures_.push_back(message); }
+  Clock::duration TickLead() override { return lead_; }
+  void HoldUntil(Clock::time_point due) override { holds_.push_back(due - start_); }
+
+  // Lets ticks run up to `lead` ahead, as a display that holds them back until due would.
+  void SetTickLead(Clock::duration lead) { lead_ = lead; }
+  // The times the loop asked what followed to be held until, past the clock's start.
+  const std::vector<Clock::duration>& Holds() const { return holds_; }
 
   // Queues an input event for `after` past the clock's start.
   void Script(Clock::duration after, InputEvent event);
@@ -58,6 +65,8 @@ class OffscreenDriver : public Driver {
   int frame_height_ = 0;
   std::vector<Pixel> frame_;
   std::vector<std::string> failures_;
+  Clock::duration lead_{};
+  std::vector<Clock::duration> holds_;
 };
 
 }  // namespace platform

@@ -322,6 +322,18 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
   return std::nullopt;
 }
 
+// Where the X server keeps the window's image and can wait on its clock, ten ticks go to it
+// at a time, each held there until due: the program wakes a tenth as often, and the server
+// copies on time. The buttons' looks do not wait behind them; an expose's repaint does, by
+// at most the lead.
+Driver::Clock::duration SdlDriver::TickLead() {
+  return device_ != nullptr && device_->CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
+}
+
+void SdlDriver::HoldUntil(Clock::time_point due) {
+  if (device_ != nullptr) device_->HoldUntil(due);
+}
+
 void SdlDriver::Present(Form& form, const Image::Area* changed) {
   if (device_ != nullptr) {
     int width = 0, height = 0;

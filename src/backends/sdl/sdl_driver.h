@@ -54,6 +54,8 @@ class SdlDriver : public Driver {
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Image::Area* changed) override;
   void ShowFailure(const std::string& message) override;
+  Clock::duration TickLead() override;
+  void HoldUntil(Clock::time_point due) override;
 
  private:
   std::optional<InputEvent> Translate(const SDL_Event& event) const;

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/sync.h>
 
 #include <algorithm>
 #include <bit>
@@ -42,18 +43,70 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   window_gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, window_gc_, False);
   ClipAroundButtons();
+  // Without a second connection the buttons share the first, and wait behind held ticks.
+  looks_display_ = XOpenDisplay(DisplayString(display_));
+  if (looks_display_ == nullptr) looks_display_ = display_;
+  looks_gc_ = XCreateGC(looks_display_, Window(window_), 0, nullptr);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), 24);
   drawn_ = Image::Area{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
+  FindServerClock();
+}
+
+// The server's clock (SYNC's SERVERTIME counter, in milliseconds) and how far it is from ours,
+// read once: one round trip, halved. A local server reads the same monotonic clock.
+void X11Device::FindServerClock() {
+  int event_base = 0, error_base = 0, major = 0, minor = 0, count = 0;
+  if (XSyncQueryExtension(display_, &event_base, &error_base) == 0 || XSyncInitialize(display_, &major, &minor) == 0)
+    return;
+  XSyncSystemCounter* counters = XSyncListSystemCounters(display_, &count);
+  XSyncCounter clock = None;
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(counters[i].name, "SERVERTIME") == 0) clock = counters[i].counter;
+  }
+  if (counters != nullptr) XSyncFreeSystemCounterList(counters);
+  if (clock == None) return;
+  using namespace std::chrono;
+  const auto before = steady_clock::now();
+  XSyncValue value;
+  if (XSyncQueryCounter(display_, clock, &value) == 0) return;
+  const auto after = steady_clock::now();
+  const std::int64_t server = (std::int64_t(XSyncValueHigh32(value)) << 32) | XSyncValueLow32(value);
+  const std::int64_t client = duration_cast<milliseconds>((before + (after - before) / 2).time_since_epoch()).count();
+  server_ahead_ms_ = server - client;
+  server_clock_ = clock;
+}
+
+void X11Device::HoldUntil(std::chrono::steady_clock::time_point due) {
+  if (server_clock_ == 0) return;
+  using namespace std::chrono;
+  // Rounded up: the server's clock counts whole milliseconds, and early would be wrong.
+  const std::int64_t at = ceil<milliseconds>(due.time_since_epoch()).count() + server_ahead_ms_;
+  XSyncWaitCondition condition{};
+  condition.trigger.counter = server_clock_;
+  condition.trigger.value_type = XSyncAbsolute;
+  XSyncIntsToValue(&condition.trigger.wait_value, static_cast<unsigned int>(at & 0xFFFFFFFF), int(at >> 32));
+  condition.trigger.test_type = XSyncPositiveComparison;
+  // The server tells of an Await that ended this far past its time: never, as nothing here
+  // would read it, and each would wake the program.
+  XSyncMaxValue(&condition.event_threshold);
+  XSyncAwait(display_, &condition, 1);
 }
 
 X11Device::~X11Device() {
   if (display_ == nullptr) return;
+  // The program is ending: the window goes at once, not after the ticks the server holds.
+  if (looks_display_ != display_) {
+    XUnmapWindow(looks_display_, Window(window_));
+    XSync(looks_display_, False);
+  }
   for (const Band& band : bands_) XFreePixmap(display_, Pixmap(band.pixmap));
   XFreePixmap(display_, Pixmap(image_));
   XFreeGC(display_, gc_);
   XFreeGC(display_, window_gc_);
   if (client_region_ != nullptr) XDestroyRegion(client_region_);
+  XFreeGC(looks_display_, looks_gc_);
+  if (looks_display_ != display_) XCloseDisplay(looks_display_);
 }
 
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
@@ -132,7 +185,7 @@ const X11Device::Band& X11Device::BandFor(const Image& source, int index) {
     std::memcpy(scratch_.data() + std::size_t(y) * source.Width(), source.Row(top + y),
                 std::size_t(source.Width()) * sizeof(Pixel));
   }
-  Put(band.pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
+  Put(display_, gc_, band.pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
   bands_.push_back(band);
   return bands_.back();
 }
@@ -168,7 +221,7 @@ void X11Device::SendClientDrawing() {
     std::memcpy(scratch_.data() + std::size_t(y) * width, image.Row(drawn_.top + y) + drawn_.left,
                 std::size_t(width) * sizeof(Pixel));
   }
-  Put(image_, scratch_.data(), width, drawn_.left, drawn_.top, width, height);
+  Put(display_, gc_, image_, scratch_.data(), width, drawn_.left, drawn_.top, width, height);
   const int frame = form_.Layout().frame;
   XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, drawn_.left, drawn_.top, unsigned(width),
             unsigned(height), frame + drawn_.left, frame + drawn_.top);
@@ -178,25 +231,33 @@ void X11Device::SendClientDrawing() {
 void X11Device::Present(const Image::Area* changed, int window_width, int window_height) {
   SendClientDrawing();
   if (changed == nullptr) {
-    // All of it: the frame, what lies beyond it and the buttons composed here, and the client
-    // area from the server's copy, which never comes back to the client for this.
+    // All of it: the frame and what lies beyond it composed here, the client area from the
+    // server's copy, which never comes back to the client for this, and the buttons on
+    // their own connection (the others leave them be, and may be held).
     SyncImage();
     frame_.assign(std::size_t(std::max(window_width, 0)) * std::max(window_height, 0), 0);
     ComposeWindow(form_, FrameTarget{frame_.data(), window_width, window_height, window_width});
+    const Image& image = form_.Picture();
+    const int frame = form_.Layout().frame;
     Region outside = XCreateRegion();
     XRectangle whole{0, 0, static_cast<unsigned short>(std::max(window_width, 0)),
                      static_cast<unsigned short>(std::max(window_height, 0))};
     XUnionRectWithRegion(&whole, outside, outside);
-    XSubtractRegion(outside, client_region_, outside);
+    Region client = XCreateRegion();
+    XRectangle area{short(frame), short(frame), static_cast<unsigned short>(image.Width()),
+                    static_cast<unsigned short>(image.Height())};
+    XUnionRectWithRegion(&area, client, client);
+    XSubtractRegion(outside, client, outside);
+    XDestroyRegion(client);
     XSetRegion(display_, gc_, outside);
     XDestroyRegion(outside);
-    Put(window_, frame_.data(), window_width, 0, 0, window_width, window_height);
+    Put(display_, gc_, window_, frame_.data(), window_width, 0, 0, window_width, window_height);
     XSetClipMask(display_, gc_, None);
-    const Image& image = form_.Picture();
     XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, 0, 0, unsigned(image.Width()),
-              unsigned(image.Height()), form_.Layout().frame, form_.Layout().frame);
-    looks_shown_ = ButtonLooks();  // composed with the rest of the window
+              unsigned(image.Height()), frame, frame);
     XFlush(display_);
+    looks_shown_.assign(form_.Buttons().size(), -1);
+    SendChangedButtons();
     return;
   }
   // The copies are in the window already, and the client's drawing went with the first line.
@@ -227,13 +288,6 @@ void X11Device::ClipAroundButtons() {
   client_region_ = region;
 }
 
-// Each button's look, pressed or not.
-std::vector<bool> X11Device::ButtonLooks() const {
-  std::vector<bool> looks;
-  for (const CommandButton* button : form_.Buttons()) looks.push_back(button->Pressed());
-  return looks;
-}
-
 // Each button whose look is not the one on screen, composed and sent whole: a button covers
 // its rectangle, so composing it needs nothing from below.
 void X11Device::SendChangedButtons() {
@@ -241,10 +295,12 @@ void X11Device::SendChangedButtons() {
   const Image& image = form_.Picture();
   const int width = image.Width() + 2 * frame, height = image.Height() + 2 * frame;
   const std::vector<CommandButton*>& buttons = form_.Buttons();
-  looks_shown_.resize(buttons.size(), false);
+  looks_shown_.resize(buttons.size(), -1);
+  bool sent = false;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    if (buttons[i]->Pressed() == looks_shown_[i]) continue;
-    looks_shown_[i] = buttons[i]->Pressed();
+    const int look = buttons[i]->Pressed() ? 1 : 0;
+    if (look == looks_shown_[i]) continue;
+    looks_shown_[i] = look;
     const Rect& r = buttons[i]->Bounds();
     const Image::Area bounds =
         Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}.ClippedTo(image.Width(), image.Height());
@@ -252,14 +308,16 @@ void X11Device::SendChangedButtons() {
     frame_.resize(std::size_t(width) * height);
     const FrameTarget target{frame_.data(), width, height, width};
     ComposeWindow(form_, target, &bounds);
-    Put(window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch, frame + bounds.left,
-        frame + bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    Put(looks_display_, looks_gc_, window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch,
+        frame + bounds.left, frame + bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    sent = true;
   }
+  if (sent) XFlush(looks_display_);
 }
 
 // Sends `width` x `height` pixels, rows `pitch` apart, to (x, y) of `drawable`.
-void X11Device::Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x, int y, int width,
-                    int height) {
+void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch,
+                    int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   XImage image{};
   image.width = width;
@@ -277,7 +335,7 @@ void X11Device::Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t 
   image.green_mask = 0xFF00;
   image.blue_mask = 0xFF;
   if (XInitImage(&image) == 0) return;
-  XPutImage(display_, Drawable(drawable), gc_, &image, 0, 0, x, y, unsigned(width), unsigned(height));
+  XPutImage(display, Drawable(drawable), gc, &image, 0, 0, x, y, unsigned(width), unsigned(height));
 }
 
 }  // namespace platform

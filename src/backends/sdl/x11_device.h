@@ -7,10 +7,15 @@
 // copy goes from the bands straight into the window, around the buttons (sent only when
 // their look changes), and reaches the form's pixmap only when something needs it there: the
 // client drawing over it, an expose or a size change, which are served from the pixmap.
+// Where the server has the SYNC extension, what is sent can be held there until a given
+// time (an Await on the server's clock), so that ticks sent early show when they are due.
+// The buttons' looks go on a connection of their own, which nothing holds: a press shows at
+// once, however many ticks wait on the server.
 // Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue; Make returns
 // none there, and the driver composes into SDL's window surface instead.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +48,10 @@ class X11Device : public Device {
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
   void Present(const Image::Area* changed, int window_width, int window_height);
+  // Whether HoldUntil can hold anything: the server keeps a clock the client can wait on.
+  bool CanHold() const { return server_clock_ != 0; }
+  // The server carries out what follows no earlier than `due` (by the client's clock).
+  void HoldUntil(std::chrono::steady_clock::time_point due);
   // The connection is gone: nothing is freed on the server, which has freed it all.
   void Abandon() { display_ = nullptr; }
   // Server pixmaps held for the canvas's bands now.
@@ -66,13 +75,14 @@ class X11Device : public Device {
   static constexpr std::size_t kMaxPending = 64;
 
   X11Device(_XDisplay* display, unsigned long window, Form& form);
+  void FindServerClock();
   const Band& BandFor(const Image& source, int index);
   void FreeBand(const Band& band);
   void SyncImage();
-  void Put(unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x, int y, int width, int height);
+  void Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x,
+           int y, int width, int height);
   void SendClientDrawing();
   void ClipAroundButtons();
-  std::vector<bool> ButtonLooks() const;
   void SendChangedButtons();
 
   _XDisplay* display_;
@@ -81,15 +91,20 @@ class X11Device : public Device {
   _XGC* gc_ = nullptr;
   _XGC* window_gc_ = nullptr;          // copies into the window: clipped to leave the buttons be
   _XRegion* client_region_ = nullptr;  // that clip: the client area but for the buttons
-  std::vector<bool> looks_shown_;      // each button's look (pressed or not) as the window shows it
-  unsigned long image_ = 0;            // the form's image, on the server
+  // Each button's look as the window shows it: pressed (1), not (0), or not known (-1).
+  std::vector<int> looks_shown_;
+  _XDisplay* looks_display_ = nullptr;  // the buttons' connection, or display_ where none opened
+  _XGC* looks_gc_ = nullptr;
+  unsigned long image_ = 0;  // the form's image, on the server
   std::vector<Band> bands_;
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;
   std::vector<PendingCopy> pending_;
-  Image::Area drawn_;           // what the client drew since the last present
-  std::vector<Pixel> frame_;    // the whole window, composed here for full presents
-  std::vector<Pixel> scratch_;  // rows on their way to the server
+  Image::Area drawn_;                 // what the client drew since the last present
+  std::vector<Pixel> frame_;          // the whole window, composed here for full presents
+  std::vector<Pixel> scratch_;        // rows on their way to the server
+  unsigned long server_clock_ = 0;    // the SYNC counter SERVERTIME, where there is one
+  std::int64_t server_ahead_ms_ = 0;  // its reading less the client's clock, in milliseconds
 };
 
 }  // namespace platform
