@@ -1,14 +1,19 @@
 // The X server's copy of the window's image, against a real X server: block copies reach the
 // window at once and the form's pixmap whenever it is needed, in the order they were made,
-// however many bands come and go on the way. Needs DISPLAY (an Xvfb, which the test's
+// however many bands come and go on the way; a copy held until a time shows no earlier, and
+// a button's press shows without waiting for it. Needs DISPLAY (an Xvfb, which the test's
 // wrapper starts).
 #include "backends/sdl/x11_device.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "forms/block_copy.h"
+#include "forms/compose.h"
 #include "forms/form.h"
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
@@ -16,8 +21,10 @@
 
 namespace {
 
+using namespace std::chrono_literals;
 using platform::Image;
 using platform::Pixel;
+using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 40, kHeight = 30, kFrame = 3;
 
@@ -60,13 +67,24 @@ class X11DeviceTest : public ::testing::Test {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  // The client area's pixel as the window shows it.
-  Pixel OnScreen(int x, int y) {
-    XSync(display_, False);
-    XImage* image = XGetImage(display_, window_, kFrame + x, kFrame + y, 1, 1, AllPlanes, ZPixmap);
+  // The client area's pixel as the window shows it, asked on `display` (another client's
+  // connection, or by default the device's own, after all it was sent).
+  Pixel OnScreen(int x, int y, Display* display = nullptr) {
+    if (display == nullptr) {
+      display = display_;
+      XSync(display_, False);
+    }
+    XImage* image = XGetImage(display, window_, kFrame + x, kFrame + y, 1, 1, AllPlanes, ZPixmap);
     const Pixel pixel = 0xFF000000 | Pixel(XGetPixel(image, 0, 0));
     XDestroyImage(image);
     return pixel;
+  }
+  // The window's pixel at (x, y) of the client area as the form composes it now.
+  Pixel Composed(int x, int y) {
+    const int width = kWidth + 2 * kFrame, height = kHeight + 2 * kFrame;
+    std::vector<Pixel> frame(std::size_t(width) * height);
+    platform::ComposeWindow(form_, platform::FrameTarget{frame.data(), width, height, width});
+    return 0xFF000000 | frame[std::size_t(kFrame + y) * width + kFrame + x];
   }
   // The client's copy of the form's image, brought up to date from the server's.
   Pixel InPixmap(int x, int y) {
@@ -84,6 +102,8 @@ class X11DeviceTest : public ::testing::Test {
   Display* display_ = nullptr;
   ::Window window_ = 0;
   platform::Form form_{Layout(), "/nonexistent"};
+  // In the bottom right corner, away from the pixels the copies are checked at.
+  platform::CommandButton button_{form_, platform::Rect{30, 20, 10, 10}, "OK", Layout().font};
   std::unique_ptr<platform::X11Device> device_;
 };
 
@@ -130,6 +150,61 @@ TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
   XFreeGC(display_, gc);
   device_->Present(nullptr, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   for (const int y : {0, kHeight / 2, kHeight - 1}) EXPECT_EQ(OnScreen(9, y), canvas.At(9, 149 + y)) << y;
+}
+
+// Whenever another client first sees a held copy, its time has come: a slow machine can
+// only see it later.
+TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
+  ASSERT_TRUE(device_->CanHold()) << "the X server has no SYNC clock";
+  const Image canvas = NumberedCanvas(4 * platform::X11Device::kBandRows);
+  Tick(canvas, 0);
+  Present();
+  ASSERT_EQ(OnScreen(7, 5), canvas.At(7, 5));
+  const auto due = Clock::now() + 300ms;
+  device_->HoldUntil(due);
+  Tick(canvas, 100);
+  Present();
+  Display* watcher = XOpenDisplay(nullptr);
+  ASSERT_NE(watcher, nullptr);
+  const auto deadline = Clock::now() + 60s;  // only against a hang
+  for (;;) {
+    const Pixel seen = OnScreen(7, 5, watcher);
+    const auto at = Clock::now();
+    if (seen == canvas.At(7, 105)) {
+      // The server's clock counts whole milliseconds, read against ours once.
+      EXPECT_GE(at + 2ms, due) << "shown " << (due - at) / 1us << " us early";
+      break;
+    }
+    ASSERT_EQ(seen, canvas.At(7, 5));
+    ASSERT_LT(at, deadline) << "the held copy never showed";
+    std::this_thread::sleep_for(1ms);
+  }
+  XCloseDisplay(watcher);
+}
+
+// A button's look goes around whatever the server holds: the press shows while a tick sent
+// before it still waits (had it gone behind the tick, both would show at once).
+TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
+  const Image canvas = NumberedCanvas(4 * platform::X11Device::kBandRows);
+  Tick(canvas, 0);
+  Present();
+  const Pixel released = Composed(31, 21);
+  button_.SetPressed(true);
+  const Pixel pressed = Composed(31, 21);
+  ASSERT_NE(pressed, released) << "the pressed look must differ at the pixel looked at";
+  ASSERT_EQ(OnScreen(31, 21), released);
+  device_->HoldUntil(Clock::now() + 3s);
+  Tick(canvas, 100);
+  Present();
+  Display* watcher = XOpenDisplay(nullptr);
+  ASSERT_NE(watcher, nullptr);
+  const auto deadline = Clock::now() + 60s;  // only against a hang
+  while (OnScreen(31, 21, watcher) != pressed) {
+    ASSERT_LT(Clock::now(), deadline) << "the press never showed";
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(OnScreen(7, 5, watcher), canvas.At(7, 5)) << "the held tick showed with the press";
+  XCloseDisplay(watcher);
 }
 
 }  // namespace
