@@ -40,7 +40,7 @@ side_by_side() {
       'BEGIN {printf "X server while scrolling  %.2f %% of one core\n", (b - a) / s * 100}'
   ) >"$work/server" &
   local server_pid=$!
-  build-bench/bench/credits_measure "$work" "$seconds" | tee "$work/program"
+  build-bench/bench/credits_measure --unwatched "$work" "$seconds" | tee "$work/program"
   wait "$floor_pid" "$server_floor_pid" "$wake_pid" "$server_pid"
   cat "$work/server" "$work/floor" "$work/server_floor"
   sed 's/floor loop 1x1      /wake-ups alone        /' "$work/wake"

@@ -56,6 +56,8 @@ class SdlDriver : public Driver {
   void ShowFailure(const std::string& message) override;
   Clock::duration TickLead() override;
   void HoldUntil(Clock::time_point due) override;
+  // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
+  unsigned long X11Window() const { return x11_window_; }
 
  private:
   std::optional<InputEvent> Translate(const SDL_Event& event) const;
