@@ -37,15 +37,18 @@ std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long win
 
 X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
     : display_(display), window_(window), form_(form) {
+  // What the device sends may wait on the server behind held ticks, so it goes on a
+  // connection of its own: SDL's stays free for the round trips SDL makes on input (a
+  // pointer grab on each press) and for the buttons' looks. Without a second connection,
+  // everything shares SDL's and waits together.
+  looks_display_ = display;
+  if (_XDisplay* own = XOpenDisplay(DisplayString(display)); own != nullptr) display_ = own;
   const Image& image = form_.Picture();
   gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, gc_, False);
   window_gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, window_gc_, False);
   ClipAroundButtons();
-  // Without a second connection the buttons share the first, and wait behind held ticks.
-  looks_display_ = XOpenDisplay(DisplayString(display_));
-  if (looks_display_ == nullptr) looks_display_ = display_;
   looks_gc_ = XCreateGC(looks_display_, Window(window_), 0, nullptr);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), 24);
@@ -77,6 +80,11 @@ void X11Device::FindServerClock() {
   server_clock_ = clock;
 }
 
+void X11Device::Sync() {
+  XSync(display_, False);
+  XSync(looks_display_, False);
+}
+
 void X11Device::HoldUntil(std::chrono::steady_clock::time_point due) {
   if (server_clock_ == 0) return;
   using namespace std::chrono;
@@ -95,10 +103,11 @@ void X11Device::HoldUntil(std::chrono::steady_clock::time_point due) {
 
 X11Device::~X11Device() {
   if (display_ == nullptr) return;
-  // The program is ending: the window goes at once, not after the ticks the server holds.
+  // The program is ending: the window goes at once, not after the ticks the server holds
+  // (closing the device's connection waits for them).
   if (looks_display_ != display_) {
     XUnmapWindow(looks_display_, Window(window_));
-    XSync(looks_display_, False);
+    XFlush(looks_display_);
   }
   for (const Band& band : bands_) XFreePixmap(display_, Pixmap(band.pixmap));
   XFreePixmap(display_, Pixmap(image_));
@@ -106,7 +115,7 @@ X11Device::~X11Device() {
   XFreeGC(display_, window_gc_);
   if (client_region_ != nullptr) XDestroyRegion(client_region_);
   XFreeGC(looks_display_, looks_gc_);
-  if (looks_display_ != display_) XCloseDisplay(looks_display_);
+  if (looks_display_ != display_) XCloseDisplay(display_);
 }
 
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {

@@ -9,8 +9,8 @@
 // client drawing over it, an expose or a size change, which are served from the pixmap.
 // Where the server has the SYNC extension, what is sent can be held there until a given
 // time (an Await on the server's clock), so that ticks sent early show when they are due.
-// The buttons' looks go on a connection of their own, which nothing holds: a press shows at
-// once, however many ticks wait on the server.
+// All that goes on a connection of the device's own; the buttons' looks go on the one it was
+// given (SDL's), which nothing holds: a press shows at once, however many ticks wait.
 // Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue; Make returns
 // none there, and the driver composes into SDL's window surface instead.
 #pragma once
@@ -35,7 +35,8 @@ class X11Device : public Device {
  public:
   static constexpr int kBandRows = 64;
 
-  // A device for `form`'s image in `window`, or none where the window's visual will not do.
+  // A device for `form`'s image in `window` (of `display`'s, the buttons' looks sent on it),
+  // or none where the window's visual will not do.
   static std::unique_ptr<X11Device> Make(_XDisplay* display, unsigned long window, Form& form);
   ~X11Device() override;
   X11Device(const X11Device&) = delete;
@@ -52,6 +53,8 @@ class X11Device : public Device {
   bool CanHold() const { return server_clock_ != 0; }
   // The server carries out what follows no earlier than `due` (by the client's clock).
   void HoldUntil(std::chrono::steady_clock::time_point due);
+  // Waits until the server has carried out all that was sent, held ticks included.
+  void Sync();
   // The connection is gone: nothing is freed on the server, which has freed it all.
   void Abandon() { display_ = nullptr; }
   // Server pixmaps held for the canvas's bands now.
@@ -85,7 +88,7 @@ class X11Device : public Device {
   void ClipAroundButtons();
   void SendChangedButtons();
 
-  _XDisplay* display_;
+  _XDisplay* display_;  // the device's own connection, or the one it was given where none opened
   unsigned long window_;
   Form& form_;
   _XGC* gc_ = nullptr;
@@ -93,7 +96,7 @@ class X11Device : public Device {
   _XRegion* client_region_ = nullptr;  // that clip: the client area but for the buttons
   // Each button's look as the window shows it: pressed (1), not (0), or not known (-1).
   std::vector<int> looks_shown_;
-  _XDisplay* looks_display_ = nullptr;  // the buttons' connection, or display_ where none opened
+  _XDisplay* looks_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
   std::vector<Band> bands_;

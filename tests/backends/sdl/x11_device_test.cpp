@@ -67,12 +67,12 @@ class X11DeviceTest : public ::testing::Test {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
 
-  // The client area's pixel as the window shows it, asked on `display` (another client's
-  // connection, or by default the device's own, after all it was sent).
+  // The client area's pixel as the window shows it, asked on `display` (as it is now), or by
+  // default once the server has carried out all the device sent.
   Pixel OnScreen(int x, int y, Display* display = nullptr) {
     if (display == nullptr) {
       display = display_;
-      XSync(display_, False);
+      device_->Sync();
     }
     XImage* image = XGetImage(display, window_, kFrame + x, kFrame + y, 1, 1, AllPlanes, ZPixmap);
     const Pixel pixel = 0xFF000000 | Pixel(XGetPixel(image, 0, 0));
@@ -148,6 +148,7 @@ TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
   XSetForeground(display_, gc, 0xFF00FF);
   XFillRectangle(display_, window_, gc, 0, 0, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   XFreeGC(display_, gc);
+  XSync(display_, False);  // done before the device is told, as an expose is
   device_->Present(nullptr, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   for (const int y : {0, kHeight / 2, kHeight - 1}) EXPECT_EQ(OnScreen(9, y), canvas.At(9, 149 + y)) << y;
 }
