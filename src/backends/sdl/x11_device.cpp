@@ -86,7 +86,7 @@ void X11Device::Sync() {
 }
 
 void X11Device::HoldUntil(std::chrono::steady_clock::time_point due) {
-  if (server_clock_ == 0) return;
+  if (!CanHold()) return;
   using namespace std::chrono;
   // Rounded up: the server's clock counts whole milliseconds, and early would be wrong.
   const std::int64_t at = ceil<milliseconds>(due.time_since_epoch()).count() + server_ahead_ms_;
