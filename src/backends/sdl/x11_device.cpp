@@ -40,7 +40,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   // What the device sends may wait on the server behind held ticks, so it goes on a
   // connection of its own: SDL's stays free for the round trips SDL makes on input (a
   // pointer grab on each press) and for the buttons' looks. Without a second connection,
-  // everything shares SDL's and waits together.
+  // everything shares SDL's, and nothing is held.
   looks_display_ = display;
   if (_XDisplay* own = XOpenDisplay(DisplayString(display)); own != nullptr) display_ = own;
   const Image& image = form_.Picture();
@@ -242,7 +242,7 @@ void X11Device::Present(const Image::Area* changed, int window_width, int window
   if (changed == nullptr) {
     // All of it: the frame and what lies beyond it composed here, the client area from the
     // server's copy, which never comes back to the client for this, and the buttons on
-    // their own connection (the others leave them be, and may be held).
+    // SDL's connection, which nothing holds (the rest leave them be).
     SyncImage();
     frame_.assign(std::size_t(std::max(window_width, 0)) * std::max(window_height, 0), 0);
     ComposeWindow(form_, FrameTarget{frame_.data(), window_width, window_height, window_width});
