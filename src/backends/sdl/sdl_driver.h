@@ -6,8 +6,9 @@
 // focused button, Escape to close); presenting through the X server's copy of the window's
 // image (X11Device), or by composing the changed part of the window into SDL's window surface
 // (X11 without a visual for that), or into a texture of the window's pixel size drawn by an
-// SDL renderer (Wayland and the rest); SIGINT and SIGTERM, a lost display and the failure
-// box, each ending the program through the run time.
+// SDL renderer (Wayland and the rest); on X11, ticks run up to 100 ms ahead, each held on
+// the server until due; SIGINT and SIGTERM, a lost display and the failure box, each ending
+// the program through the run time.
 // Lacks: any window manager decoration, by design; a size of its own choosing (a size forced
 // on it shows the client area cut or bordered, never stretched); following a window moved to
 // an output of another scale (it keeps the scale it started with, and the compositor scales).
