@@ -19,6 +19,14 @@ Image::Area Clipped(int x, int y, int width, int height, const Image& image) {
   return Image::Area{x, y, x + width, y + height}.ClippedTo(image.Width(), image.Height());
 }
 
+Region RectangleRegion(int x, int y, int width, int height) {
+  Region region = XCreateRegion();
+  XRectangle rect{short(x), short(y), static_cast<unsigned short>(std::max(width, 0)),
+                  static_cast<unsigned short>(std::max(height, 0))};
+  XUnionRectWithRegion(&rect, region, region);
+  return region;
+}
+
 }  // namespace
 
 std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long window, Form& form) {
@@ -113,7 +121,6 @@ X11Device::~X11Device() {
   XFreePixmap(display_, Pixmap(image_));
   XFreeGC(display_, gc_);
   XFreeGC(display_, window_gc_);
-  if (client_region_ != nullptr) XDestroyRegion(client_region_);
   XFreeGC(looks_display_, looks_gc_);
   if (looks_display_ != display_) XCloseDisplay(display_);
 }
@@ -240,28 +247,25 @@ void X11Device::SendClientDrawing() {
 void X11Device::Present(const Image::Area* changed, int window_width, int window_height) {
   SendClientDrawing();
   if (changed == nullptr) {
-    // All of it: the frame and what lies beyond it composed here, the client area from the
-    // server's copy, which never comes back to the client for this, and the buttons on
-    // SDL's connection, which nothing holds (the rest leave them be).
+    // All of it: the frame and what lies beyond it composed here and sent as the strips
+    // around the client area, the client area from the server's copy, which never comes
+    // back to the client for this, and the buttons on SDL's connection, which nothing holds
+    // (the rest leave them be).
     SyncImage();
-    frame_.assign(std::size_t(std::max(window_width, 0)) * std::max(window_height, 0), 0);
-    ComposeWindow(form_, FrameTarget{frame_.data(), window_width, window_height, window_width});
+    const int width = std::max(window_width, 0), height = std::max(window_height, 0);
+    frame_.assign(std::size_t(width) * height, 0);
+    ComposeWindow(form_, FrameTarget{frame_.data(), width, height, width});
     const Image& image = form_.Picture();
     const int frame = form_.Layout().frame;
-    Region outside = XCreateRegion();
-    XRectangle whole{0, 0, static_cast<unsigned short>(std::max(window_width, 0)),
-                     static_cast<unsigned short>(std::max(window_height, 0))};
-    XUnionRectWithRegion(&whole, outside, outside);
-    Region client = XCreateRegion();
-    XRectangle area{short(frame), short(frame), static_cast<unsigned short>(image.Width()),
-                    static_cast<unsigned short>(image.Height())};
-    XUnionRectWithRegion(&area, client, client);
-    XSubtractRegion(outside, client, outside);
-    XDestroyRegion(client);
-    XSetRegion(display_, gc_, outside);
-    XDestroyRegion(outside);
-    Put(display_, gc_, window_, frame_.data(), window_width, 0, 0, window_width, window_height);
-    XSetClipMask(display_, gc_, None);
+    const int client_right = frame + image.Width(), client_bottom = frame + image.Height();
+    const int middle = std::min(client_bottom, height) - frame;  // the client area's rows shown
+    auto put_strip = [&](int x, int y, int strip_width, int strip_height) {
+      Put(display_, gc_, window_, frame_.data() + std::size_t(y) * width + x, width, x, y, strip_width, strip_height);
+    };
+    put_strip(0, 0, width, std::min(frame, height));               // above
+    put_strip(0, client_bottom, width, height - client_bottom);    // below
+    put_strip(0, frame, std::min(frame, width), middle);           // left
+    put_strip(client_right, frame, width - client_right, middle);  // right
     XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, 0, 0, unsigned(image.Width()),
               unsigned(image.Height()), frame, frame);
     XFlush(display_);
@@ -280,21 +284,15 @@ void X11Device::Present(const Image::Area* changed, int window_width, int window
 void X11Device::ClipAroundButtons() {
   const int frame = form_.Layout().frame;
   const Image& image = form_.Picture();
-  Region region = XCreateRegion();
-  XRectangle client{short(frame), short(frame), static_cast<unsigned short>(image.Width()),
-                    static_cast<unsigned short>(image.Height())};
-  XUnionRectWithRegion(&client, region, region);
+  Region region = RectangleRegion(frame, frame, image.Width(), image.Height());
   for (const CommandButton* button : form_.Buttons()) {
     const Rect& r = button->Bounds();
-    Region hole = XCreateRegion();
-    XRectangle rect{short(frame + r.left), short(frame + r.top), static_cast<unsigned short>(std::max(r.width, 0)),
-                    static_cast<unsigned short>(std::max(r.height, 0))};
-    XUnionRectWithRegion(&rect, hole, hole);
+    Region hole = RectangleRegion(frame + r.left, frame + r.top, r.width, r.height);
     XSubtractRegion(region, hole, region);
     XDestroyRegion(hole);
   }
-  XSetRegion(display_, window_gc_, region);
-  client_region_ = region;
+  XSetRegion(display_, window_gc_, region);  // the GC keeps a copy
+  XDestroyRegion(region);
 }
 
 // Each button whose look is not the one on screen, composed and sent whole: a button covers

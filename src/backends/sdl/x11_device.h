@@ -25,7 +25,6 @@
 
 struct _XDisplay;
 struct _XGC;
-struct _XRegion;
 
 namespace platform {
 
@@ -93,8 +92,7 @@ class X11Device : public Device {
   unsigned long window_;
   Form& form_;
   _XGC* gc_ = nullptr;
-  _XGC* window_gc_ = nullptr;          // copies into the window: clipped to leave the buttons be
-  _XRegion* client_region_ = nullptr;  // that clip: the client area but for the buttons
+  _XGC* window_gc_ = nullptr;  // copies into the window: clipped to leave the buttons be
   // Each button's look as the window shows it: pressed (1), not (0), or not known (-1).
   std::vector<int> looks_shown_;
   _XDisplay* looks_display_ = nullptr;  // the connection the device was given, SDL's
