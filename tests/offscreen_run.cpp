@@ -12,16 +12,15 @@
 
 #include "backends/offscreen/offscreen_driver.h"
 #include "credits_window/frm_vesk.h"
+#include "rgb_hash.h"
 #include "text/font.h"
 
 namespace {
 
 std::uint64_t FrameHash(const platform::OffscreenDriver& driver) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const platform::Pixel pixel : driver.Frame()) {
-    for (const int shift : {16, 8, 0}) hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
-  }
-  return hash;
+  test_support::RgbHash hash;
+  for (const platform::Pixel pixel : driver.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
+  return hash.Value();
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "rgb_hash.h"
+
 namespace {
 
 using WindowTest = std::function<bool(Display*, Window)>;
@@ -151,11 +153,11 @@ int ForEachPixel(Display* display, Window window, Each each) {
 }
 
 int Hash(Display* display, Window window) {
-  std::uint64_t hash = 14695981039346656037ull;
+  test_support::RgbHash hash;
   const int status = ForEachPixel(display, window, [&](int, int, unsigned long r, unsigned long g, unsigned long b) {
-    for (const unsigned long byte : {r, g, b}) hash = (hash ^ byte) * 1099511628211ull;
+    hash.Add(unsigned(r), unsigned(g), unsigned(b));
   });
-  if (status == 0) std::printf("%016llx\n", static_cast<unsigned long long>(hash));
+  if (status == 0) std::printf("%016llx\n", static_cast<unsigned long long>(hash.Value()));
   return status;
 }
 
