@@ -48,6 +48,7 @@ class Measurement : public platform::LoopObserver {
   MeasuredForm* form = nullptr;
   std::unique_ptr<bench::ScreenWatch> watch;
   Clock::time_point started = Clock::now(), shown, first_frame, ended;
+  Clock::duration watch_setup{};
   double cpu_at_show = 0, cpu_at_end = 0;
   std::vector<Clock::time_point> frames;
   bool scrolling = true;
@@ -56,7 +57,10 @@ class Measurement : public platform::LoopObserver {
   Clock::duration limit = Clock::duration::max();
 
   void OnShown(Clock::time_point t) override {
+    // Set up before the first frame, so as to see it; the time that takes is not the program's.
+    const auto watch_from = Clock::now();
     if (watched_) watch = std::make_unique<bench::ScreenWatch>(driver_.X11Window());
+    watch_setup = Clock::now() - watch_from;
     shown = t;
     cpu_at_show = CpuSeconds(watch.get());
   }
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 1; i < frames.size(); ++i) intervals.push_back(Ms(frames[i] - frames[i - 1]));
 
   std::printf("canvas height            %d px (%d ticks)\n", height, m.ticks);
-  std::printf("start to first frame     %.1f ms\n", Ms(m.first_frame - m.started));
+  std::printf("start to first frame     %.1f ms\n", Ms(m.first_frame - m.started - m.watch_setup));
   if (m.cut) {
     // Frames a second between the first scroll frame and the last, as they were seen.
     const double pace = frames.size() < 2 ? 0 : double(frames.size() - 1) / (Ms(frames.back() - frames.front()) / 1e3);
