@@ -1,5 +1,7 @@
 #include "credits_window/frm_vesk.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <sstream>
 
@@ -18,8 +20,12 @@ constexpr int kTickMilliseconds = 10;
 // Room the canvas gives beyond one text line a counted line.
 constexpr double kCanvasSpare = 200.0;
 
-// Whole pixels from the surfaces' single-precision values: nearest, ties to even.
-std::int32_t Whole(float value) { return std::int32_t(std::nearbyint(value)); }
+// Whole pixels from the surfaces' single-precision values: nearest, ties to even. A height
+// just under the canvas's limit is 2^31 in single precision, one past what the integers
+// hold: it stays at their largest.
+std::int32_t Whole(float value) {
+  return std::int32_t(std::clamp(double(std::nearbyint(value)), double(INT32_MIN), double(INT32_MAX)));
+}
 
 std::string Number(double value) {
   std::ostringstream text;
@@ -75,7 +81,7 @@ void frmVesk::SizeCanvas(double count, double line_height) {
     platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
   }
   if (height > P1.MaxHeight()) platform::FailAt(credits_.Path(), cause + Number(height) + TooTall());
-  P1.SetHeight(float(height));
+  P1.SetHeight(height);
 }
 
 // The count line may promise fewer lines than the file holds, and each drawn line takes 3
@@ -87,7 +93,7 @@ void frmVesk::MakeRoomForLine(const std::string& Text) {
   if (needed > P1.MaxHeight()) {
     platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + TooTall());
   }
-  P1.SetHeight(float(needed));
+  P1.SetHeight(needed);
 }
 
 // Centred across the canvas: three black copies stepping down and right, then the yellow face.

@@ -15,8 +15,8 @@ PictureBox::PictureBox(Form& parent, Rect rect, const FontRequest& font)
 
 float PictureBox::Height() const { return float(Picture().Height()) * parent_.UnitsPerPixel(); }
 
-void PictureBox::SetHeight(float height) {
-  const double pixels = double(height) / parent_.UnitsPerPixel();
+void PictureBox::SetHeight(double height) {
+  const double pixels = height / double(parent_.UnitsPerPixel());
   if (!std::isfinite(pixels) || pixels < 0.0 || pixels > max_height_) {
     std::ostringstream message;
     message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to " << max_height_ << ")";

@@ -48,9 +48,10 @@ class PictureBox : public Surface {
   int MaxHeight() const { return max_height_; }
   void SetMaxHeight(int pixels) { max_height_ = pixels; }
   // Outer height, in the parent's scale unit. Throws Failure for a height that is not a
-  // number, below zero or above MaxHeight pixels.
+  // number, below zero or above MaxHeight pixels. Taken in double precision: a single-
+  // precision height near the limit would round up past it.
   float Height() const;
-  void SetHeight(float height);
+  void SetHeight(double height);
 
  private:
   Form& parent_;

@@ -26,7 +26,7 @@ void EventLoop::Guard(Action&& action) {
   } catch (const Failure& error) {
     failure = error.what();
   } catch (const std::bad_alloc&) {
-    failure = "out of memory";
+    failure = OutOfMemory();
   } catch (const std::exception& error) {
     // A fault of the run time or of a library below it (a bad length, a file system error):
     // still a failure to report, not a crash.
@@ -38,21 +38,36 @@ void EventLoop::Guard(Action&& action) {
   driver_.ShowFailure(failure);
 }
 
+// Which file was being read, if any, and what the loop was doing.
+std::string EventLoop::OutOfMemory() const {
+  std::string report = std::string("out of memory while ") + doing_;
+  if (form_ == nullptr || form_->Files().LastPath().empty()) return report;
+  const std::uint64_t lines = form_->Files().LastLines();
+  return form_->Files().LastPath().string() + ": " + report + ", after reading " + std::to_string(lines) +
+         (lines == 1 ? " line" : " lines") + " of the file";
+}
+
 bool EventLoop::Start() {
   Guard([&] {
+    doing_ = "opening the display";
     driver_.Prepare();
+    doing_ = "building the window";
     form_ = make_form_();
+    doing_ = "loading the window";
     form_->Form_Load();
+    doing_ = "showing the window";
     driver_.Show(*form_);
     lead_ = driver_.TickLead();
     if (observer_ != nullptr) observer_->OnShown(driver_.Now());
   });
+  doing_ = "drawing the window";
   if (!ended_) Guard([&] { PresentIfChanged(true); });
   return !ended_;
 }
 
 bool EventLoop::Step() {
   if (ended_) return false;
+  doing_ = "running the window";
   Guard([&] {
     const InputEvent event = driver_.Wait(NextDeadline());
     Handle(event);

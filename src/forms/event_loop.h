@@ -58,6 +58,7 @@ class EventLoop {
  private:
   template <typename Action>
   void Guard(Action&& action);
+  std::string OutOfMemory() const;
   std::optional<Driver::Clock::time_point> NextDeadline();
   void Handle(const InputEvent& event);
   void RunDueTimers();
@@ -81,6 +82,8 @@ class EventLoop {
   Driver::Clock::duration lead_{};  // how far ahead of its time a tick may run
   bool ended_ = false;
   int exit_status_ = 0;
+  // What the loop is doing, for a report that has nothing else to say (out of memory).
+  const char* doing_ = "starting";
 };
 
 }  // namespace platform

@@ -13,10 +13,17 @@ class Screen {
   static constexpr double kDefaultDotsPerInch = 96.0;
   static constexpr double kTwipsPerInch = 1440.0;
 
+  // Desktops scale from half to five times 96 dpi; anything outside that is a broken setting
+  // (an Xft.dpi of 2400 would make a window of 11,000 pixels), not a screen.
+  static constexpr double kMinDotsPerInch = 48.0;
+  static constexpr double kMaxDotsPerInch = 480.0;
+
   static double DotsPerInch() { return dots_per_inch_; }
-  // Takes effect for forms and fonts made afterwards. A value that is not a sane resolution
-  // leaves the default.
-  static void SetDotsPerInch(double dpi) { dots_per_inch_ = dpi >= 24.0 && dpi <= 2400.0 ? dpi : kDefaultDotsPerInch; }
+  // Takes effect for forms and fonts made afterwards. A resolution outside the range above
+  // counts as not set, and leaves the default.
+  static void SetDotsPerInch(double dpi) {
+    dots_per_inch_ = dpi >= kMinDotsPerInch && dpi <= kMaxDotsPerInch ? dpi : kDefaultDotsPerInch;
+  }
 
   static double TwipsPerPixel() { return kTwipsPerInch / dots_per_inch_; }
   // A layout length in whole pixels, to the nearest.

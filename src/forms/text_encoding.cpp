@@ -1,6 +1,7 @@
 #include "forms/text_encoding.h"
 
 #include <array>
+#include <utility>
 
 namespace platform {
 
@@ -50,8 +51,8 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string LineToUtf8(std::string_view bytes) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
+std::string LineToUtf8(std::string&& bytes) {
+  if (IsValidUtf8(bytes)) return std::move(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
   for (const char c : bytes) {

@@ -12,6 +12,7 @@ bool IsValidUtf8(std::string_view bytes);
 
 // Valid UTF-8 stays as it is; anything else is read as Windows-1252, the 8-bit code page
 // that hand-written text files of this kind were saved in.
-std::string LineToUtf8(std::string_view bytes);
+// Takes the bytes over, so that a valid line is never copied.
+std::string LineToUtf8(std::string&& bytes);
 
 }  // namespace platform

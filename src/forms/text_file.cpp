@@ -1,9 +1,9 @@
 #include "forms/text_file.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "base/failure.h"
 #include "forms/text_encoding.h"
@@ -11,18 +11,53 @@
 namespace platform {
 
 namespace {
+
 constexpr std::size_t kBufferBytes = 1 << 16;
+
+std::string KindOf(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::fifo:
+      return "a FIFO (a named pipe)";
+    case std::filesystem::file_type::character:
+      return "a character device";
+    case std::filesystem::file_type::block:
+      return "a block device";
+    case std::filesystem::file_type::socket:
+      return "a socket";
+    default:
+      return "not a regular file";
+  }
 }
 
+// Why `path` cannot be read as a text file, or "" when it may be (or when only opening it
+// can tell, as for a missing file, whose OS reason the open gives).
+std::string Unreadable(const std::filesystem::path& path, std::uintmax_t& size) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) return "";
+  if (status.type() == std::filesystem::file_type::directory) return "cannot open the file for reading: it is a folder";
+  if (status.type() != std::filesystem::file_type::regular) {
+    std::string what = KindOf(status.type());
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+      const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+      what = "a link to " + what + (error ? "" : " (" + target.string() + ")");
+    }
+    return "cannot read the file: it is " + what + ", not a file";
+  }
+  size = std::filesystem::file_size(path, error);
+  if (!error && size > TextFile::kMaxBytes) {
+    return "the file is " + std::to_string(size) + " bytes, more than the " + std::to_string(TextFile::kMaxBytes) +
+           " a credits file may have";
+  }
+  return "";
+}
+
+}  // namespace
+
 TextFile::TextFile(std::filesystem::path path) : path_(std::move(path)), buffer_(kBufferBytes) {
+  if (const std::string cause = Unreadable(path_, size_); !cause.empty()) FailAt(path_, cause);
   file_ = std::fopen(path_.c_str(), "rb");
   if (file_ == nullptr) FailAt(path_, "cannot open the file for reading: " + LastOsReason());
-  struct stat info {};
-  if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(file_);
-    file_ = nullptr;
-    FailAt(path_, "cannot open the file for reading: it is a folder");
-  }
   // The byte-order mark, if any, says how the rest is encoded.
   Fill();
   const std::size_t have = end_ - at_;
@@ -45,10 +80,12 @@ bool TextFile::Fill() {
   if (at_ < end_) return true;
   at_ = 0;
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  consumed_ += end_;
   if (end_ == 0 && std::ferror(file_)) FailAt(path_, "cannot read the file: " + LastOsReason());
   // Fill a short read up to the mark's three bytes, so the mark test sees them together.
   while (end_ > 0 && end_ < 3 && !std::feof(file_)) {
     const std::size_t more = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    consumed_ += more;
     if (more == 0) break;
     end_ += more;
   }
@@ -70,7 +107,22 @@ bool TextFile::Eof() { return !Fill(); }
 
 std::string TextFile::ReadLine() {
   if (Eof()) FailAt(path_, "input past the end of the file");
-  return encoding_ == Encoding::kBytes ? ReadByteLine() : ReadUtf16Line();
+  try {
+    std::string line = encoding_ == Encoding::kBytes ? ReadByteLine() : ReadUtf16Line();
+    ++lines_read_;
+    return line;
+  } catch (const std::bad_alloc&) {
+    FailAt(path_, "out of memory reading line " + std::to_string(lines_read_ + 1) + " of the file");
+  }
+}
+
+void TextFile::GrowFor(std::string& line, std::size_t more) const {
+  const std::size_t needed = line.size() + more;
+  if (needed <= line.capacity()) return;
+  // What the file still holds beyond the buffer, as it was when opened.
+  const std::uintmax_t left = size_ > consumed_ ? size_ - consumed_ : 0;
+  const std::uintmax_t whole = needed + std::min<std::uintmax_t>(left, line.max_size() - needed);
+  line.reserve(std::size_t(std::max<std::uintmax_t>(needed, std::min<std::uintmax_t>(2 * line.capacity(), whole))));
 }
 
 std::string TextFile::ReadByteLine() {
@@ -83,6 +135,7 @@ std::string TextFile::ReadByteLine() {
     const unsigned char* stop = start + available;
     if (cr != nullptr) stop = static_cast<const unsigned char*>(cr);
     if (lf != nullptr && lf < stop) stop = static_cast<const unsigned char*>(lf);
+    GrowFor(bytes, std::size_t(stop - start));
     bytes.append(reinterpret_cast<const char*>(start), std::size_t(stop - start));
     at_ += std::size_t(stop - start);
     if (at_ < end_) {
@@ -91,7 +144,7 @@ std::string TextFile::ReadByteLine() {
       break;
     }
   }
-  return LineToUtf8(bytes);
+  return LineToUtf8(std::move(bytes));
 }
 
 int TextFile::PeekUnit() {
@@ -125,10 +178,16 @@ std::string TextFile::ReadUtf16Line() {
 
 void FileTable::Open(int number, const std::filesystem::path& path) {
   if (files_.count(number) != 0) FailAt(path, "file number " + std::to_string(number) + " is already open");
+  last_path_ = path;
+  last_lines_ = 0;
   files_[number] = std::make_unique<TextFile>(path);
 }
 
-void FileTable::LineInput(int number, std::string& line) { line = File(number).ReadLine(); }
+void FileTable::LineInput(int number, std::string& line) {
+  TextFile& file = File(number);
+  line = file.ReadLine();
+  last_lines_ = file.LinesRead();
+}
 
 bool FileTable::Eof(int number) { return File(number).Eof(); }
 

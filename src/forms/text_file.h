@@ -6,6 +6,7 @@
 // LineToUtf8 for files in an 8-bit code page).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -17,13 +18,22 @@ namespace platform {
 
 class TextFile {
  public:
-  // Throws Failure naming the path and the OS reason when the file cannot be read.
+  // The largest file taken. A line is kept in memory as it is drawn, once by the reader and
+  // once where it is drawn, so a file needs about twice its size; past this, a clear report
+  // beats a machine that swaps.
+  static constexpr std::uintmax_t kMaxBytes = std::uintmax_t(1) << 30;
+
+  // Only a regular file (or a link to one) is read, so reading always ends: a FIFO, a
+  // device or a socket could block or never end. Throws Failure naming the path and the
+  // cause (the OS reason, what the path is instead, or a size over kMaxBytes).
   explicit TextFile(std::filesystem::path path);
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  // Lines read so far.
+  std::uint64_t LinesRead() const { return lines_read_; }
   bool Eof();
   // Throws Failure when the end of the file has been reached already.
   std::string ReadLine();
@@ -39,7 +49,14 @@ class TextFile {
   std::string ReadByteLine();
   std::string ReadUtf16Line();
 
+  // Room for a line that has outgrown `line`'s capacity: doubled, but never past what is
+  // left of the file, so the longest line is held at its own size and not up to twice it.
+  void GrowFor(std::string& line, std::size_t more) const;
+
   std::filesystem::path path_;
+  std::uintmax_t size_ = 0;      // as the file was when opened
+  std::uintmax_t consumed_ = 0;  // bytes fread so far
+  std::uint64_t lines_read_ = 0;
   std::FILE* file_ = nullptr;
   Encoding encoding_ = Encoding::kBytes;
   std::vector<unsigned char> buffer_;
@@ -56,9 +73,16 @@ class FileTable {
   bool Eof(int number);
   void Close(int number);
 
+  // Where reading stands, for a report of what went wrong meanwhile: the file opened last
+  // (empty before any was) and how many of its lines were read.
+  const std::filesystem::path& LastPath() const { return last_path_; }
+  std::uint64_t LastLines() const { return last_lines_; }
+
  private:
   TextFile& File(int number);
   std::map<int, std::unique_ptr<TextFile>> files_;
+  std::filesystem::path last_path_;
+  std::uint64_t last_lines_ = 0;
 };
 
 }  // namespace platform

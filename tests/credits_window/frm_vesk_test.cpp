@@ -266,6 +266,26 @@ TEST(frmVesk, ACountTheCanvasCannotTakeFailsBeforeTheWindowShows) {
   }
 }
 
+// The limit is checked in double precision: the largest count under it is taken, though its
+// height is 2^31 in single precision, and the next is refused.
+TEST(frmVesk, TheCanvasTakesEveryHeightUpToItsLimit) {
+  int h = 0;
+  {
+    Credits probe("0\n");
+    ASSERT_TRUE(probe.loop.Start());
+    h = probe.LineHeight();
+  }
+  const std::int64_t largest = (std::int64_t(INT32_MAX) - 200) / h;
+  Credits under(std::to_string(largest) + "\nAda\n");
+  ASSERT_TRUE(under.loop.Start()) << under.driver.Failures().front();
+  EXPECT_EQ(under.Canvas().Height(), largest * h + 200);
+  EXPECT_EQ(under.form->PicHeight, INT32_MAX);
+  Credits over(std::to_string(largest + 1) + "\nAda\n");
+  EXPECT_EQ(over.loop.Run(), 1);
+  ASSERT_EQ(over.driver.Failures().size(), 1u);
+  EXPECT_NE(over.driver.Failures()[0].find("more than the 2147483647 it can take"), std::string::npos);
+}
+
 // Lines beyond the count's room are not lost: the canvas grows to hold every line, with a
 // blank row below the last.
 TEST(frmVesk, EveryLineFitsWhateverTheCountSays) {
@@ -384,6 +404,21 @@ TEST(frmVesk, FollowsTheScreensResolution) {
   EXPECT_TRUE(run.form->Timer1.Enabled());
   run.RunToTick(ticks);
   EXPECT_FALSE(run.form->Timer1.Enabled());
+}
+
+// A resolution no desktop can mean (a broken Xft.dpi) counts as not set; the ends of the
+// range a desktop can scale to still count.
+TEST(frmVesk, TakesOnlyResolutionsADesktopCanMean) {
+  const struct {
+    double dpi;
+    int frame_width;
+  } cases[] = {{2400, 452}, {481, 452}, {47.9, 452}, {0, 452}, {480, 2230 + 2 * 15}, {48, 223 + 2 * 2}};
+  for (const auto& c : cases) {
+    const ScreenAt screen(c.dpi);
+    Credits run("1\nAda\n");
+    ASSERT_TRUE(run.loop.Start()) << c.dpi;
+    EXPECT_EQ(run.driver.FrameWidth(), c.frame_width) << c.dpi;
+  }
 }
 
 }  // namespace

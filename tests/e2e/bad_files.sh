@@ -6,6 +6,8 @@
 BAD_FILES=(
   "missing|fail|cannot open the file for reading: No such file or directory"
   "folder|fail|cannot open the file for reading: it is a folder"
+  "fifo|fail|cannot read the file: it is a FIFO (a named pipe), not a file"
+  "link-to-dev-zero|fail|cannot read the file: it is a link to a character device (/dev/zero), not a file"
   "empty|fail|the credits file is empty"
   "count-only|scroll|"
   "garbage|scroll|lines"
@@ -19,6 +21,7 @@ BAD_FILES=(
   "count-1e9|fail|the count line gives 1000000000 credits lines, so the canvas would be 19000000200 pixels high, more than the 2147483647 it can take"
   "count-minus-1e9|fail|pixels high, and a height cannot be below zero"
   "count-1e400|fail|of no finite height"
+  "count-largest|scroll|lines"
   "count-NaN|scroll|lines"
 )
 
@@ -28,6 +31,8 @@ make_case() {
   case $1 in
     missing) ;;
     folder) mkdir "$file" ;;
+    fifo) mkfifo "$file" ;;
+    link-to-dev-zero) ln -s /dev/zero "$file" ;;
     empty) : >"$file" ;;
     count-only) printf '5\r\n' >"$file" ;;
     garbage) perl -e 'srand(42); print map { chr(int(rand(256))) } 1..4096' >"$file" ;;
@@ -41,6 +46,9 @@ make_case() {
     count-1e9) printf '1e9\nAda\n' >"$file" ;;
     count-minus-1e9) printf -- '-1e9\nAda\n' >"$file" ;;
     count-1e400) printf '1e400\nAda\n' >"$file" ;;
+    # The most lines of the pinned face's 19 pixels under the canvas's limit: 2147483636
+    # pixels, which single precision would round past it.
+    count-largest) printf '113025444\nAda\n' >"$file" ;;
     count-NaN) printf 'NaN\nAda\n' >"$file" ;;
     *) echo "no such case: $1" >&2; return 1 ;;
   esac

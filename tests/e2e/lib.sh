@@ -181,12 +181,23 @@ client_box() {
 
 # On a loaded machine the compositor may not yet have given the window the pointer or the
 # keyboard when the first click or key comes, so a user's action is repeated until the
-# program has gone, as a user would.
+# program has gone, as a user would. The program may end in the middle of an action (the
+# action worked): that is success, so an action looks the window up with `client_now`,
+# which fails quietly, and a failed action is only tried again.
 repeat_until_ended() {
   local limit
   limit=$(deadline 60000)
   while running && before "$limit"; do
-    "$@"
+    "$@" || true
+    running || break
     sleep 0.3
   done
+}
+
+# Prints "left top width height" of the client area in output $1 now, or fails quietly when
+# it does not show (the program may just have ended).
+client_now() {
+  local box
+  box=$(client_box "$1")
+  [ -n "$box" ] && echo "$box"
 }

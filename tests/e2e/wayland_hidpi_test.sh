@@ -36,7 +36,9 @@ done
 # The button: 0, 512, 66 x 42 pixels of client area at 192 dpi. Weston follows the pointer
 # only once it has entered its output's window: out, then in.
 click_ok() {
-  read -r left top _ < <(find_client "$output")
+  local box
+  box=$(client_now "$output") || return 1
+  read -r left top _ <<<"$box"
   xdotool mousemove 1390 890
   xdotool mousemove --window "$output" $((left + 20)) $((top + 525)) click 1
 }

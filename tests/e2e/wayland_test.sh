@@ -27,7 +27,9 @@ until [ "$(count_pixels $((top + 135)) $((top + 150)) '$3 > 200 && $4 > 200 && $
 done
 # Weston follows the pointer only once it has entered its output's window: out, then in.
 click_ok() {
-  read -r left top _ < <(find_client "$output")  # where the window is now: the compositor may move it
+  local box
+  box=$(client_now "$output") || return 1  # where the window is now: the compositor may move it
+  read -r left top _ <<<"$box"
   xdotool mousemove 1020 760
   xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
 }
@@ -42,7 +44,9 @@ for key in Return Escape; do
   # A starved weston may not give a new window the keyboard: a click on its client area, away
   # from "OK", gives it, as a user would click on it before pressing a key.
   press() {
-    read -r left top _ < <(find_client "$output")
+    local box
+    box=$(client_now "$output") || return 1
+    read -r left top _ <<<"$box"
     xdotool mousemove 1020 760
     xdotool mousemove --window "$output" $((left + 200)) $((top + 20)) click 1
     xdotool windowfocus "$output" && xdotool key --clearmodifiers "$key"

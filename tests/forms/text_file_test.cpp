@@ -1,7 +1,12 @@
 #include "forms/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,48 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
   platform::TextFile file(folder.Write("one.txt", "a"));
   file.ReadLine();
   EXPECT_THROW(file.ReadLine(), platform::Failure);
+}
+
+std::string FailureOpening(const std::filesystem::path& path) {
+  try {
+    platform::TextFile file(path);
+  } catch (const platform::Failure& failure) {
+    return failure.what();
+  }
+  return "opened";
+}
+
+// Only a regular file is read, so reading always ends: each of these would block in the
+// open or never end, and fails at once instead, saying what the path is.
+TEST(TextFile, ReadsOnlyRegularFiles) {
+  testing_support::ScratchFolder folder;
+  const auto fifo = folder.Path() / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto zero = folder.Path() / "zero.txt";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const auto socket_path = folder.Path() / "socket.txt";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const auto huge = folder.Write("huge.txt", "");
+  std::filesystem::resize_file(huge, platform::TextFile::kMaxBytes + 1);  // sparse: no disk used
+  const struct {
+    std::filesystem::path path;
+    std::string cause;
+  } cases[] = {
+      {fifo, "cannot read the file: it is a FIFO (a named pipe), not a file"},
+      {zero, "cannot read the file: it is a link to a character device (/dev/zero), not a file"},
+      {"/dev/null", "cannot read the file: it is a character device, not a file"},
+      {socket_path, "cannot read the file: it is a socket, not a file"},
+      {huge, "the file is 1073741825 bytes, more than the 1073741824 a credits file may have"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FailureOpening(c.path), c.path.string() + ": " + c.cause);
+  close(listener);
+  // The largest file taken is still read.
+  std::filesystem::resize_file(huge, platform::TextFile::kMaxBytes);
+  EXPECT_FALSE(platform::TextFile(huge).Eof());
 }
 
 TEST(FileTable, OneFileANumber) {

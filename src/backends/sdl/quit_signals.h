@@ -7,6 +7,9 @@
 // at once with a status of the caller's choosing.
 #pragma once
 
+#include <functional>
+#include <thread>
+
 namespace platform {
 
 class QuitSignals {
@@ -24,8 +27,29 @@ class QuitSignals {
   // nothing left to save once a failure has been reported.
   void ExitOnSignal(int status);
 
+  // Ends the process at once with `status`, from any thread: no destructor runs.
+  [[noreturn]] static void ExitNow(int status);
+
  private:
   int fd_ = -1;
+};
+
+// A thread that waits for quit signals and calls `on_quit` for each that comes, while the
+// thread that reads events is busy elsewhere or waits where signals cannot reach it (SDL's
+// own wait, loading a long file).
+class QuitWatcher {
+ public:
+  QuitWatcher(QuitSignals& signals, std::function<void()> on_quit);
+  ~QuitWatcher();
+  QuitWatcher(const QuitWatcher&) = delete;
+  QuitWatcher& operator=(const QuitWatcher&) = delete;
+
+ private:
+  void Watch(QuitSignals& signals) const;
+
+  int stop_ = -1;
+  std::function<void()> on_quit_;
+  std::thread thread_;
 };
 
 }  // namespace platform

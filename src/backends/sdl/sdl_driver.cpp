@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,45 +55,11 @@ bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.
 
 }  // namespace
 
-// Where SDL does the waiting (every video driver but X11, whose connection this driver polls
-// itself), a thread turns a quit signal into SDL's quit event, which wakes that wait.
-class SignalRelay {
- public:
-  explicit SignalRelay(QuitSignals& signals) : stop_(eventfd(0, EFD_CLOEXEC)) {
-    if (stop_ < 0) throw Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
-    thread_ = std::thread([this, &signals] { Relay(signals); });
-  }
-  ~SignalRelay() {
-    const std::uint64_t one = 1;
-    (void)!write(stop_, &one, sizeof one);
-    thread_.join();
-    close(stop_);
-  }
-  SignalRelay(const SignalRelay&) = delete;
-  SignalRelay& operator=(const SignalRelay&) = delete;
-
- private:
-  void Relay(QuitSignals& signals) const {
-    for (;;) {
-      pollfd fds[2] = {{signals.Fd(), POLLIN, 0}, {stop_, POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-      if ((fds[1].revents & POLLIN) != 0) return;
-      if ((fds[0].revents & POLLIN) != 0 && signals.Take()) {
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-      }
-    }
-  }
-
-  int stop_;
-  std::thread thread_;
-};
-
 SdlDriver::SdlDriver() = default;
 
 SdlDriver::~SdlDriver() {
   relay_.reset();
+  loading_watch_.reset();
   if (display_lost_) {
     // Every call would only meet the broken connection.
     if (device_ != nullptr) device_->Abandon();
@@ -117,10 +82,17 @@ void SdlDriver::Prepare() {
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
   quit_signals_ = std::make_unique<QuitSignals>();
+  // Until the window shows, nothing reads events: a quit signal ends the program at once,
+  // also while a long credits file loads.
+  loading_watch_ = std::make_unique<QuitWatcher>(*quit_signals_, [] { QuitSignals::ExitNow(0); });
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A click that also brings the window the focus still presses the button: by default SDL
   // drops a click that comes within 10 ms of the focus, which loses a quick first click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // With no session bus named, SDL's D-Bus code would start one (dbus-launch, with a hidden
+  // window of its own on the display): seconds where HOME cannot be written, and sometimes
+  // SDL's offscreen driver instead of the display. Nothing we use needs a bus.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
@@ -147,7 +119,6 @@ void SdlDriver::Prepare() {
     x11::ExitQuietlyOnLostDisplay();
     Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
   } else {
-    relay_ = std::make_unique<SignalRelay>(*quit_signals_);
     // Wayland's scale is a whole number; a 2x output is a 192-dpi desktop.
     int width = 0, height = 0, pixels_wide = 0, pixels_high = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -158,6 +129,17 @@ void SdlDriver::Prepare() {
 }
 
 void SdlDriver::Show(Form& form) {
+  // From here the loop reads quit signals: a signal that comes meanwhile waits for it. Where
+  // SDL does the waiting (every video driver but X11, whose connection this driver polls
+  // itself), a thread turns a quit signal into SDL's quit event, which wakes that wait.
+  loading_watch_.reset();
+  if (x11_ == nullptr) {
+    relay_ = std::make_unique<QuitWatcher>(*quit_signals_, [] {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    });
+  }
   const FormLayout& layout = form.Layout();
   const int width = form.Picture().Width() + 2 * layout.frame;
   const int height = form.Picture().Height() + 2 * layout.frame;
@@ -413,6 +395,7 @@ void SdlDriver::ShowFailure(const std::string& message) {
   // The box runs a loop of its own that reads no signals: from here a quit signal ends the
   // program with the failure's status.
   relay_.reset();
+  loading_watch_.reset();
   if (quit_signals_) quit_signals_->ExitOnSignal(1);
   // Without a display this returns at once with an error of its own, which is ignored: the
   // message is on standard error already.

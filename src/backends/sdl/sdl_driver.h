@@ -39,7 +39,7 @@ union SDL_Event;
 namespace platform {
 
 class QuitSignals;
-class SignalRelay;
+class QuitWatcher;
 class X11Device;
 
 class SdlDriver : public Driver {
@@ -70,7 +70,8 @@ class SdlDriver : public Driver {
   void PresentRendered(Form& form, const Image::Area* changed);
 
   std::unique_ptr<QuitSignals> quit_signals_;
-  std::unique_ptr<SignalRelay> relay_;  // where SDL, not this driver, waits on the display
+  std::unique_ptr<QuitWatcher> relay_;          // where SDL, not this driver, waits on the display
+  std::unique_ptr<QuitWatcher> loading_watch_;  // until the window shows
   bool video_ = false;
   _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
   unsigned long x11_window_ = 0;
