@@ -10,11 +10,11 @@ const platform::FontRequest kCanvasFont{"Verdana", true, 12.0f};
 
 void BM_TextWidth(benchmark::State& state) {
   const auto font = platform::Font::Open(kCanvasFont, 96);
-  // Two texts in turn, so that every call measures afresh.
-  std::string texts[2] = {std::string(std::size_t(state.range(0)), 'H'), std::string(std::size_t(state.range(0)), 'H')};
-  texts[1].back() = 'I';
+  // Three texts in turn, more than the font keeps cut, so that every call measures afresh.
+  std::string texts[3];
+  for (int i = 0; i < 3; ++i) texts[i] = std::string(std::size_t(state.range(0)) - 1, 'H') + char('I' + i);
   int turn = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(font->Width(texts[turn ^= 1]));
+  for (auto _ : state) benchmark::DoNotOptimize(font->Width(texts[turn = (turn + 1) % 3]));
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_TextWidth)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
@@ -22,7 +22,7 @@ BENCHMARK(BM_TextWidth)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchma
 void BM_RenderVisiblePart(benchmark::State& state) {
   const auto font = platform::Font::Open(kCanvasFont, 96);
   const std::string text(std::size_t(state.range(0)), 'H');
-  const int pen_x = 216 - font->Width(text) / 2;
+  const std::int64_t pen_x = 216 - font->Width(text) / 2;
   for (auto _ : state) benchmark::DoNotOptimize(font->Render(text, pen_x, 433));
   state.SetComplexityN(state.range(0));
 }
@@ -41,7 +41,7 @@ void BM_LineByScript(benchmark::State& state, const char* line) {
   int turn = 0;
   for (auto _ : state) {
     const std::string& text = texts[turn ^= 1];
-    const int width = font->Width(text);
+    const std::int64_t width = font->Width(text);
     benchmark::DoNotOptimize(font->Render(text, 216 - width / 2, 433));
   }
   state.counters["width_px"] = font->Width(texts[0]);
@@ -51,5 +51,38 @@ BENCHMARK_CAPTURE(BM_LineByScript, cjk, "山田太郎やまだカタカナ王小
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LineByScript, cjk_as_wide_as_latin, "山田太郎やまだカタカナ王小")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LineByScript, arabic, "محمد أحمد علي حسن فاطمة ز")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A line of a million characters of one script, as loading and the first band meet it: its
+// width measured afresh, then its visible part rendered. Under a second for any script.
+void BM_MillionCharacterLine(benchmark::State& state, const char* unit) {
+  const auto font = platform::Font::Open(kCanvasFont, 96);
+  std::string line;
+  for (int characters = 0; characters < 1000000;) {
+    line += unit;
+    for (const char* c = unit; *c != '\0'; ++c) characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+  }
+  // Three in turn, more than the font keeps cut.
+  const std::string texts[3] = {line + "1", line + "2", line + "3"};
+  int turn = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[turn = (turn + 1) % 3];
+    const std::int64_t width = font->Width(text);
+    benchmark::DoNotOptimize(font->Render(text, 216 - width / 2, 433));
+  }
+  state.counters["bytes"] = double(texts[0].size());
+  state.counters["width_px"] = double(font->Width(texts[0]));
+}
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, latin, "H")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, latin_words, "Ada Marsh, ")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, arabic, "\xD9\x85")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, devanagari, "\xE0\xA4\xA8")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, cjk, "\xE5\xB1\xB1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, emoji, "\xF0\x9F\x98\x80")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, combining_marks, "\xCC\x81")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MillionCharacterLine, zero_width_space, "\xE2\x80\x8B")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -86,7 +86,7 @@ void DrawButton(const ClientPainter& paint, const CommandButton& button) {
   const Font& font = button.CaptionFont();
   const GlyphMask& mask = button.CaptionMask();
   const int shift = down ? 1 : 0;
-  const int pen_x = r.left + (r.width - font.Width(button.Caption())) / 2 + shift;
+  const int pen_x = r.left + int(r.width - font.Width(button.Caption())) / 2 + shift;
   const int pen_y = r.top + (r.height - font.LineHeight()) / 2 + shift;
   BlendMask(mask, pen_x, pen_y, kCaption, paint.width, paint.height,
             [&](int y) { return paint.target.Row(paint.origin + y) + paint.origin; });

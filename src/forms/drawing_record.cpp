@@ -12,6 +12,7 @@ void DrawingRecord::Clear(Pixel background) {
   by_top_.clear();
   tallest_ = 0;
   texts_.clear();
+  pieces_.clear();
   fonts_.clear();
   bands_.clear();
   mask_text_ = mask_font_ = ~0u;
@@ -37,10 +38,14 @@ void DrawingRecord::Resize(int width, int height) {
   height_ = height;
 }
 
-void DrawingRecord::AddText(const std::string& text, int pen_x, int pen_y, Pixel colour,
+void DrawingRecord::AddText(const std::string& text, std::int64_t pen_x, int pen_y, Pixel colour,
                             std::shared_ptr<const Font> font) {
-  if (texts_.empty() || texts_.back() != text) texts_.push_back(text);
-  if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(std::move(font));
+  const bool new_font = fonts_.empty() || fonts_.back() != font;
+  if (new_font) fonts_.push_back(std::move(font));
+  if (new_font || texts_.empty() || texts_.back() != text) {
+    texts_.push_back(text);
+    pieces_.push_back(fonts_.back()->PiecesOf(text));
+  }
   // Glyphs of a fallback face may stand well above or below the line: two line heights of
   // room either way, so that every row they can reach knows of them.
   const std::int64_t line = fonts_.back()->LineHeight();
@@ -135,7 +140,7 @@ void DrawingRecord::DrawOp(Band& band, const TextOp& op) const {
 
 const GlyphMask& DrawingRecord::MaskFor(const TextOp& op) const {
   if (op.text != mask_text_ || op.font != mask_font_ || !mask_.Covers(op.pen_x, width_)) {
-    mask_ = fonts_[op.font]->Render(texts_[op.text], op.pen_x, width_);
+    mask_ = fonts_[op.font]->Render(texts_[op.text], op.pen_x, width_, pieces_[op.text].get());
     mask_text_ = op.text;
     mask_font_ = op.font;
   }

@@ -29,7 +29,7 @@ class DrawingRecord {
   void Clear(Pixel background);
   // A change of width forgets everything; a lower height cuts what lies below it for good.
   void Resize(int width, int height);
-  void AddText(const std::string& text, int pen_x, int pen_y, Pixel colour, std::shared_ptr<const Font> font);
+  void AddText(const std::string& text, std::int64_t pen_x, int pen_y, Pixel colour, std::shared_ptr<const Font> font);
 
   // Row y, drawn if it was not in memory. The pointer lasts until the next call.
   const Pixel* Row(int y) const;
@@ -43,7 +43,7 @@ class DrawingRecord {
 
  private:
   struct TextOp {
-    std::int32_t pen_x;
+    std::int64_t pen_x;
     std::int32_t pen_y;
     std::int32_t top;     // the rows its glyphs can reach, generously
     std::int32_t bottom;  // exclusive; also the image's height when it was drawn
@@ -70,6 +70,8 @@ class DrawingRecord {
   std::vector<std::uint32_t> by_top_;  // indices into ops_, sorted by top
   std::int32_t tallest_ = 0;           // the largest bottom - top of any operation
   std::vector<std::string> texts_;     // each text once where it is drawn again and again
+  // For a text too long to lay out whole, how its font cuts it: made once, not per band.
+  std::vector<std::shared_ptr<const LinePieces>> pieces_;
   std::vector<std::shared_ptr<const Font>> fonts_;
   mutable std::vector<Band> bands_;
   mutable std::size_t room_ = 8;  // bands kept

@@ -38,8 +38,12 @@ inline Pixel OverPixel(Pixel under, std::uint32_t premultiplied) {
 // colours, except in black: black text is how a shadow is drawn, and a shadow is a
 // silhouette.
 template <typename RowAt>
-void BlendMask(const GlyphMask& mask, int pen_x, int pen_y, Pixel colour, int width, int height, RowAt row_at) {
-  const int left = pen_x + mask.left;
+void BlendMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y, Pixel colour, int width, int height,
+               RowAt row_at) {
+  // Far along a long line both are huge; where they meet is near the area, or nothing is drawn.
+  const std::int64_t far_left = pen_x + mask.left;
+  if (far_left >= width || far_left + mask.width <= 0) return;
+  const int left = int(far_left);
   const int top = pen_y + mask.top;
   const int x_from = std::max(0, -left);
   const int x_to = std::min(mask.width, width - left);

@@ -55,7 +55,8 @@ class Image {
   // height. What was drawn before is forgotten, so start it on a blank image.
   void StartRecording();
   bool Recording() const { return record_ != nullptr; }
-  void RecordText(const std::string& text, int pen_x, int pen_y, Pixel colour, std::shared_ptr<const Font> font);
+  void RecordText(const std::string& text, std::int64_t pen_x, int pen_y, Pixel colour,
+                  std::shared_ptr<const Font> font);
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void Reserve(int top, int bottom) const;
 

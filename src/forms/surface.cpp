@@ -1,5 +1,6 @@
 #include "forms/surface.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -31,8 +32,9 @@ void Surface::SetFontSize(float points) {
 }
 
 void Surface::Print(const std::string& text) {
-  // A pixel position is the pixel the fractional position falls in.
-  const int pen_x = int(std::floor(current_x_px_));
+  // A pixel position is the pixel the fractional position falls in. Left of a line far wider
+  // than any window it can be far beyond 32 bits.
+  const auto pen_x = std::int64_t(std::clamp(std::floor(double(current_x_px_)), -0x1p62, 0x1p62));
   const int pen_y = int(std::floor(current_y_px_));
   if (text.empty()) {
   } else if (image_.Recording()) {
@@ -47,7 +49,7 @@ void Surface::Print(const std::string& text) {
   current_y_px_ += float(font_->LineHeight());
 }
 
-const GlyphMask& Surface::MaskFor(const std::string& text, int pen_x) {
+const GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {
   const bool reusable = cached_font_ == font_ && cached_mask_.Covers(pen_x, image_.Width()) && cached_text_ == text;
   if (!reusable) {
     cached_mask_ = font_->Render(text, pen_x, image_.Width());
@@ -57,12 +59,16 @@ const GlyphMask& Surface::MaskFor(const std::string& text, int pen_x) {
   return cached_mask_;
 }
 
-void Surface::DrawMask(const GlyphMask& mask, int pen_x, int pen_y) {
-  if (Device* device = image_.GetDevice())
-    device->PrepareDrawing(pen_x + mask.left, pen_y + mask.top, mask.width, mask.height);
+void Surface::DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y) {
+  // The part of the mask over the image: along a long line the mask's place is 64-bit.
+  const std::int64_t far_left = pen_x + mask.left;
+  const int left = int(std::clamp<std::int64_t>(far_left, -1, image_.Width()));
+  const int width = int(std::clamp<std::int64_t>(far_left + mask.width, -1, image_.Width())) - left;
+  if (width <= 0) return;
+  if (Device* device = image_.GetDevice()) device->PrepareDrawing(left, pen_y + mask.top, width, mask.height);
   platform::BlendMask(mask, pen_x, pen_y, PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
                       [this](int y) { return image_.Row(y); });
-  image_.MarkChanged(pen_x + mask.left, pen_y + mask.top, mask.width, mask.height);
+  image_.MarkChanged(left, pen_y + mask.top, width, mask.height);
 }
 
 }  // namespace platform

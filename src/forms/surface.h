@@ -63,8 +63,8 @@ class Surface {
   Image& MutablePicture() { return image_; }
 
  private:
-  void DrawMask(const GlyphMask& mask, int pen_x, int pen_y);
-  const GlyphMask& MaskFor(const std::string& text, int pen_x);
+  void DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y);
+  const GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   Image image_;
   int scale_mode_ = kScaleTwips;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <fribidi.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ot.h>
@@ -9,8 +10,12 @@
 #include <pango/pangoft2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -25,6 +30,9 @@ namespace {
 // and a mask still covers the target after the pen moves a few pixels.
 constexpr int kClipMargin = 48;
 constexpr int kTabStop = 8;  // blank widths
+// Of each neighbour, laid out with a piece of a long line so that joins, ligatures and
+// kerning across the cut come out as in the whole line.
+constexpr std::size_t kContextBytes = 48;
 
 std::map<std::string, std::string>& Substitutes() {
   static std::map<std::string, std::string> substitutes;
@@ -139,7 +147,10 @@ bool IsColourFont(PangoFont* font) {
 // out once.
 class PangoLine {
  public:
-  PangoLine(PangoFontMap* map, const std::string& family, bool bold, int pixels, bool cairo) {
+  // `base` is the paragraph's direction, or PANGO_DIRECTION_NEUTRAL to take it from the
+  // text's first strong character.
+  PangoLine(PangoFontMap* map, const std::string& family, bool bold, int pixels, bool cairo,
+            PangoDirection base = PANGO_DIRECTION_NEUTRAL) {
     context_ = pango_font_map_create_context(map);
     if (cairo) {
       cairo_font_options_t* options = cairo_font_options_create();
@@ -148,7 +159,7 @@ class PangoLine {
       pango_cairo_context_set_font_options(context_, options);
       cairo_font_options_destroy(options);
     }
-    pango_context_set_base_dir(context_, PANGO_DIRECTION_WEAK_LTR);
+    pango_context_set_base_dir(context_, base == PANGO_DIRECTION_NEUTRAL ? PANGO_DIRECTION_WEAK_LTR : base);
     layout_ = pango_layout_new(context_);
     PangoFontDescription* description = pango_font_description_new();
     pango_font_description_set_family(description, family.c_str());
@@ -157,7 +168,7 @@ class PangoLine {
     pango_font_description_set_absolute_size(description, double(pixels) * PANGO_SCALE);
     pango_layout_set_font_description(layout_, description);
     pango_font_description_free(description);
-    pango_layout_set_auto_dir(layout_, TRUE);
+    pango_layout_set_auto_dir(layout_, base == PANGO_DIRECTION_NEUTRAL ? TRUE : FALSE);
   }
   ~PangoLine() {
     g_object_unref(layout_);
@@ -183,6 +194,101 @@ class PangoLine {
   bool set_ = false;
 };
 
+bool IsCodePointStart(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+// The start of the code point that holds byte `at` (or `at` itself at the end).
+std::size_t CodePointStart(const std::string& text, std::size_t at) {
+  while (at > 0 && at < text.size() && !IsCodePointStart(text[at])) --at;
+  return at;
+}
+
+char32_t CodePointAt(const std::string& text, std::size_t at) { return NextCodePoint(text, at); }
+
+// Whether a cluster, and so most shaping, ends between the code point before `at` and the
+// one at it: not before a mark, a joiner, a variation selector, a skin tone or a tag, not
+// after a joiner or a virama (a conjunct follows), not inside a flag's pair or a Hangul
+// syllable's jamo.
+bool ClusterBoundary(const std::string& text, std::size_t at) {
+  const char32_t next = CodePointAt(text, at);
+  const char32_t before = CodePointAt(text, CodePointStart(text, at - 1));
+  auto in = [](char32_t cp, char32_t from, char32_t to) { return cp >= from && cp <= to; };
+  if (g_unichar_ismark(next) || next == 0x200C || next == 0x200D) return false;
+  if (in(next, 0xFE00, 0xFE0F) || in(next, 0xE0100, 0xE01EF) || in(next, 0x1F3FB, 0x1F3FF)) return false;
+  if (in(next, 0xE0020, 0xE007F) || in(next, 0x1160, 0x11FF)) return false;
+  if (before == 0x200D || g_unichar_combining_class(before) == 9) return false;
+  return !(in(next, 0x1F1E6, 0x1F1FF) && in(before, 0x1F1E6, 0x1F1FF));
+}
+
+// Where the piece of a long line that starts at `begin` ends: a tab stands alone, since
+// where it goes depends on all before it; otherwise about kPieceBytes on, after the last
+// blank of the second half, else at the last cluster boundary there, else at a code point.
+std::size_t PieceEnd(const std::string& text, std::size_t begin, std::size_t piece_bytes) {
+  if (text[begin] == '\t') return begin + 1;
+  const std::size_t limit = std::min(text.size(), begin + piece_bytes);
+  const void* tab = std::memchr(text.data() + begin, '\t', limit - begin);
+  if (tab != nullptr) return std::size_t(static_cast<const char*>(tab) - text.data());
+  if (limit == text.size()) return limit;
+  const std::size_t half = begin + piece_bytes / 2;
+  for (std::size_t at = limit; at > half; --at) {
+    if (text[at - 1] == ' ') return at;
+  }
+  for (std::size_t at = CodePointStart(text, limit); at > half; at = CodePointStart(text, at - 1)) {
+    if (ClusterBoundary(text, at)) return at;
+  }
+  const std::size_t cut = CodePointStart(text, limit);
+  return cut > begin ? cut : limit;
+}
+
+// Calls each(run, glyph index, x of the glyph, whether its cluster starts in [from, to)) for
+// every glyph of `layout`, left to right; x in 1/1024 pixel from the layout's left.
+template <typename Each>
+void EachGlyph(PangoLayout* layout, std::size_t from, std::size_t to, Each&& each) {
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoLayoutRun* run = pango_layout_iter_get_run(iter);
+    if (run == nullptr) continue;  // the end of a line
+    PangoRectangle logical{};
+    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    std::int64_t x = logical.x;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      const auto cluster = std::size_t(run->item->offset + run->glyphs->log_clusters[i]);
+      each(run, i, x, cluster >= from && cluster < to);
+      x += run->glyphs->glyphs[i].geometry.width;
+    }
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+}
+
+// The paragraph's direction, as the Unicode Bidirectional Algorithm takes it: that of its
+// first strong character, left to right where it has none.
+bool FirstStrongIsRightToLeft(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const FriBidiCharType type = fribidi_get_bidi_type(NextCodePoint(text, at));
+    if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type);
+  }
+  return false;
+}
+
+// A piece with its neighbours' bytes around it, without the silent controls: the layout's
+// text, and where the piece's own bytes lie in it.
+struct PieceText {
+  std::string clean;
+  std::size_t from = 0;
+  std::size_t to = 0;
+};
+
+PieceText PieceWithContext(const std::string& text, std::size_t begin, std::size_t end) {
+  const std::size_t before = CodePointStart(text, begin - std::min(begin, kContextBytes));
+  const std::size_t after = CodePointStart(text, std::min(text.size(), end + kContextBytes));
+  PieceText piece;
+  piece.clean = LayoutText(text.substr(before, begin - before));
+  piece.from = piece.clean.size();
+  piece.clean += LayoutText(text.substr(begin, end - begin));
+  piece.to = piece.clean.size();
+  piece.clean += LayoutText(text.substr(end, after - end));
+  return piece;
+}
+
 }  // namespace
 
 struct Font::Layout {
@@ -197,12 +303,46 @@ struct Font::Layout {
     if (!colour) colour = std::make_unique<PangoLine>(CairoFontMap(), family, bold, pixels, true);
     return colour->For(clean);
   }
+  // A piece of a long line, in the whole line's direction.
+  PangoLayout* PieceFor(const std::string& clean, bool right_to_left, bool cairo) {
+    std::unique_ptr<PangoLine>& piece = pieces[right_to_left][cairo];
+    if (!piece) {
+      piece = std::make_unique<PangoLine>(cairo ? CairoFontMap() : FreeTypeFontMap(), family, bold, pixels, cairo,
+                                          right_to_left ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+    }
+    return piece->For(clean);
+  }
 
   std::string family;
   bool bold;
   int pixels;
-  PangoLine line;                     // measuring, and the coverage of every line
-  std::unique_ptr<PangoLine> colour;  // lines with colour glyphs, made at the first
+  PangoLine line;                           // measuring, and the coverage of every line
+  std::unique_ptr<PangoLine> colour;        // lines with colour glyphs, made at the first
+  std::unique_ptr<PangoLine> pieces[2][2];  // by direction, then cairo or not
+};
+
+// The glyphs of one piece of a long line that are its own, each run's glyph string with its
+// neighbours' glyphs blanked, placed from the piece's left edge.
+struct Font::PieceGlyphs {
+  struct Run {
+    PangoFont* font = nullptr;  // lives as long as its font map
+    PangoGlyphString* glyphs = nullptr;
+    std::int64_t x = 0;  // 1/1024 pixel from the piece's left edge
+  };
+  PieceGlyphs() = default;
+  PieceGlyphs(PieceGlyphs&& other) noexcept : runs(std::move(other.runs)), colour(other.colour) { other.runs.clear(); }
+  PieceGlyphs& operator=(PieceGlyphs&& other) noexcept {
+    std::swap(runs, other.runs);
+    colour = other.colour;
+    return *this;
+  }
+  PieceGlyphs(const PieceGlyphs&) = delete;
+  PieceGlyphs& operator=(const PieceGlyphs&) = delete;
+  ~PieceGlyphs() {
+    for (Run& run : runs) pango_glyph_string_free(run.glyphs);
+  }
+  std::vector<Run> runs;
+  bool colour = false;
 };
 
 void Font::SubstituteFamily(const std::string& family, const std::string& replacement) {
@@ -240,65 +380,102 @@ Font::~Font() = default;
 
 int Font::Height(const std::string&) const { return line_height_; }
 
-int Font::Advance(char32_t cp) const {
-  if (cp < kCachedAdvances && advances_.empty()) advances_.assign(kCachedAdvances, -1);
-  if (cp < kCachedAdvances && advances_[cp] >= 0) return advances_[cp];
-  if (cp >= kCachedAdvances) {
-    if (auto found = other_advances_.find(cp); found != other_advances_.end()) return found->second;
-  }
-  std::string one;
-  if (!IsSilentControl(cp)) AppendUtf8(one, cp);
-  PangoRectangle logical{};
-  pango_layout_get_pixel_extents(layout_->For(one), nullptr, &logical);
-  if (cp < kCachedAdvances) {
-    advances_[cp] = logical.width;
-  } else {
-    other_advances_.emplace(cp, logical.width);
-  }
-  return logical.width;
-}
-
-// Summed advances, tabs to their stops: linear in the length, however long.
-int Font::LongWidth(const std::string& text) const {
-  const int tab = kTabStop * Advance(U' ');
-  int width = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const char32_t cp = NextCodePoint(text, at);
-    width = cp == U'\t' && tab > 0 ? (width / tab + 1) * tab : width + Advance(cp);
-  }
-  return width;
-}
-
-int Font::Width(const std::string& text) const {
-  if (text.size() > kShapedBytes) return LongWidth(text);
+std::int64_t Font::Width(const std::string& text) const {
+  // To the nearest pixel, as Pango rounds a layout's width, in 64 bits.
+  if (text.size() > kShapedBytes) return (PiecesOf(text)->width + PANGO_SCALE / 2) >> 10;
   PangoRectangle logical{};
   pango_layout_get_pixel_extents(layout_->For(LayoutText(text)), nullptr, &logical);
   return logical.width;
+}
+
+std::shared_ptr<const LinePieces> Font::PiecesOf(const std::string& text) const {
+  if (text.size() <= kShapedBytes) return nullptr;
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  for (const CutLine& cut : cut_lines_) {
+    if (cut.hash == hash && cut.size == text.size()) return cut.pieces;
+  }
+  // The last two: a line is measured, then drawn, and the next one measured meanwhile.
+  if (cut_lines_.size() == 2) cut_lines_.erase(cut_lines_.begin());
+  cut_lines_.push_back(CutLine{hash, text.size(), Cut(text)});
+  return cut_lines_.back().pieces;
+}
+
+// Each piece's width is that of its own glyphs in a layout with its neighbours' bytes: every
+// glyph of the line is counted once, in the piece its cluster starts in. A tab goes to the
+// next stop from where the line stands in reading order.
+std::shared_ptr<const LinePieces> Font::Cut(const std::string& text) const {
+  auto line = std::make_shared<LinePieces>();
+  line->right_to_left = FirstStrongIsRightToLeft(text);
+  PangoRectangle blank{};
+  pango_layout_get_extents(layout_->For(" "), nullptr, &blank);
+  const std::int64_t tab = std::int64_t(kTabStop) * blank.width;
+  std::int64_t along = 0;  // in reading order
+  for (std::size_t begin = 0; begin < text.size();) {
+    LinePieces::Piece piece;
+    piece.end = PieceEnd(text, begin, kPieceBytes);
+    if (text[begin] == '\t') {
+      piece.tab = true;
+      piece.width = std::int32_t(tab > 0 ? (along / tab + 1) * tab - along : 0);
+    } else {
+      const PieceText part = PieceWithContext(text, begin, piece.end);
+      std::int64_t width = 0;
+      EachGlyph(layout_->PieceFor(part.clean, line->right_to_left, false), part.from, part.to,
+                [&](PangoLayoutRun* run, int i, std::int64_t, bool own) {
+                  if (!own) return;
+                  width += run->glyphs->glyphs[i].geometry.width;
+                  piece.ink = piece.ink || run->glyphs->glyphs[i].glyph != PANGO_GLYPH_EMPTY;
+                });
+      piece.width = std::int32_t(width);
+    }
+    along += piece.width;
+    line->pieces.push_back(piece);
+    begin = piece.end;
+  }
+  line->width = along;
+  std::int64_t x = 0;
+  for (LinePieces::Piece& piece : line->pieces) {
+    piece.x = line->right_to_left ? along - x - piece.width : x;
+    x += piece.width;
+  }
+  line->pieces.shrink_to_fit();
+  return line;
 }
 
 int Font::MissingGlyphs(const std::string& text) const {
   return pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
 }
 
-GlyphMask Font::Render(const std::string& text, int pen_x, int clip_width) const {
-  if (text.size() <= kShapedBytes) return RenderWhole(LayoutText(text), 0);
-  // Walk the advances to the part that can reach the target, margins included: first past
-  // the characters that end left of it, then on to the first that starts right of it.
-  std::size_t start = 0;
-  int start_x = pen_x;
-  while (start < text.size()) {
-    std::size_t next = start;
-    const int advance = Advance(NextCodePoint(text, next));
-    if (start_x + advance >= -kClipMargin) break;
-    start_x += advance;
-    start = next;
+GlyphMask Font::Render(const std::string& text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
+  if (text.size() <= kShapedBytes) return RenderWhole(LayoutText(text));
+  std::shared_ptr<const LinePieces> cut;
+  if (pieces == nullptr) {
+    cut = PiecesOf(text);
+    pieces = cut.get();
   }
-  std::size_t at = start;
-  for (int x = start_x; at < text.size() && x <= clip_width + kClipMargin;) x += Advance(NextCodePoint(text, at));
-  GlyphMask mask = RenderWhole(LayoutText(text.substr(start, at - start)), start_x - pen_x);
-  mask.cut_left = start > 0;
-  mask.cut_right = at < text.size();
-  return mask;
+  return RenderPieces(text, *pieces, pen_x, clip_width);
+}
+
+Font::PieceGlyphs Font::GlyphsOf(const std::string& text, const LinePieces& line, std::size_t i, bool cairo) const {
+  const PieceText part = PieceWithContext(text, line.Begin(i), line.pieces[i].end);
+  PangoLayout* layout = layout_->PieceFor(part.clean, line.right_to_left, cairo);
+  PieceGlyphs glyphs;
+  std::int64_t left = INT64_MAX;
+  PangoLayoutRun* last = nullptr;
+  EachGlyph(layout, part.from, part.to, [&](PangoLayoutRun* run, int g, std::int64_t x, bool own) {
+    if (run != last) {
+      last = run;
+      glyphs.runs.push_back({run->item->analysis.font, pango_glyph_string_copy(run->glyphs), x});
+    }
+    if (own) {
+      left = std::min(left, x);
+      glyphs.colour = glyphs.colour || IsColourFont(run->item->analysis.font);
+    } else {
+      glyphs.runs.back().glyphs->glyphs[g].glyph = PANGO_GLYPH_EMPTY;
+    }
+  });
+  if (left == INT64_MAX) left = 0;
+  for (PieceGlyphs::Run& run : glyphs.runs) run.x -= left;
+  return glyphs;
 }
 
 namespace {
@@ -326,20 +503,37 @@ bool HasColourRuns(PangoLayout* layout) {
   return colour;
 }
 
+// The mask's coverage as a bitmap that Pango's FreeType renderer draws into.
+FT_Bitmap CoverageOf(GlyphMask& mask) {
+  FT_Bitmap bitmap{};
+  bitmap.rows = unsigned(mask.height);
+  bitmap.width = unsigned(mask.width);
+  bitmap.pitch = mask.width;
+  bitmap.buffer = mask.alpha.data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  return bitmap;
+}
+
 // The pixels of colour glyphs are the same whatever the text's colour: drawn once white and
 // once black, they are where the two agree.
+std::vector<std::uint32_t> AgreeingPixels(cairo_surface_t* white, cairo_surface_t* black, int width, int height) {
+  std::vector<std::uint32_t> colour(std::size_t(width) * height, 0);
+  const int stride = cairo_image_surface_get_stride(white);
+  for (int y = 0; y < height; ++y) {
+    const auto* w = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(white) + y * stride);
+    const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(black) + y * stride);
+    for (int x = 0; x < width; ++x) {
+      if (w[x] == b[x] && (w[x] >> 24) != 0) colour[std::size_t(y) * width + x] = w[x];
+    }
+  }
+  return colour;
+}
+
 std::vector<std::uint32_t> ColourPixels(PangoLayout* layout, const PangoRectangle& ink) {
   cairo_surface_t* white = Draw(layout, ink, CAIRO_FORMAT_ARGB32, 1.0);
   cairo_surface_t* black = Draw(layout, ink, CAIRO_FORMAT_ARGB32, 0.0);
-  std::vector<std::uint32_t> colour(std::size_t(ink.width) * ink.height, 0);
-  const int stride = cairo_image_surface_get_stride(white);
-  for (int y = 0; y < ink.height; ++y) {
-    const auto* w = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(white) + y * stride);
-    const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(black) + y * stride);
-    for (int x = 0; x < ink.width; ++x) {
-      if (w[x] == b[x] && (w[x] >> 24) != 0) colour[std::size_t(y) * ink.width + x] = w[x];
-    }
-  }
+  std::vector<std::uint32_t> colour = AgreeingPixels(white, black, ink.width, ink.height);
   cairo_surface_destroy(white);
   cairo_surface_destroy(black);
   return colour;
@@ -347,9 +541,8 @@ std::vector<std::uint32_t> ColourPixels(PangoLayout* layout, const PangoRectangl
 
 }  // namespace
 
-GlyphMask Font::RenderWhole(const std::string& clean, int left) const {
+GlyphMask Font::RenderWhole(const std::string& clean) const {
   GlyphMask mask;
-  mask.left = left;
   if (clean.empty()) return mask;
   PangoLayout* layout = layout_->For(clean);
   const bool colour = HasColourRuns(layout);
@@ -359,19 +552,13 @@ GlyphMask Font::RenderWhole(const std::string& clean, int left) const {
   if (ink.width <= 0 || ink.height <= 0) return mask;  // nothing drawable, such as blanks only
   // Every run on the requested face's baseline, wherever a taller fallback face would put it.
   const int layout_top = ascent_ - PANGO_PIXELS(pango_layout_get_baseline(layout));
-  mask.left = left + ink.x;
+  mask.left = ink.x;
   mask.top = layout_top + ink.y;
   mask.width = ink.width;
   mask.height = ink.height;
   mask.alpha.assign(std::size_t(mask.width) * mask.height, 0);
   if (!colour) {
-    FT_Bitmap bitmap{};
-    bitmap.rows = unsigned(mask.height);
-    bitmap.width = unsigned(mask.width);
-    bitmap.pitch = mask.width;
-    bitmap.buffer = mask.alpha.data();
-    bitmap.num_grays = 256;
-    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Bitmap bitmap = CoverageOf(mask);
     pango_ft2_render_layout(&bitmap, layout, -ink.x, -ink.y);
     return mask;
   }
@@ -383,6 +570,106 @@ GlyphMask Font::RenderWhole(const std::string& clean, int left) const {
   }
   cairo_surface_destroy(coverage);
   mask.colour = ColourPixels(layout, ink);
+  return mask;
+}
+
+// The pieces that can reach [0, clip_width) from pen_x, margins included, drawn together:
+// those with nothing to draw (zero-width characters) are only stepped over.
+GlyphMask Font::RenderPieces(const std::string& text, const LinePieces& line, std::int64_t pen_x,
+                             int clip_width) const {
+  GlyphMask mask;
+  const std::int64_t lo = (-kClipMargin - pen_x) * PANGO_SCALE;
+  const std::int64_t hi = (std::int64_t(clip_width) + kClipMargin - pen_x) * PANGO_SCALE;
+  std::int64_t laid_left = lo, laid_right = hi;
+  std::vector<PieceGlyphs> shown;
+  std::vector<std::size_t> shown_index;
+  std::vector<std::int64_t> shown_x;
+  for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+    const LinePieces::Piece& piece = line.pieces[i];
+    if (piece.x + piece.width < lo) {
+      mask.cut_left = true;
+    } else if (piece.x > hi) {
+      mask.cut_right = true;
+    } else {
+      laid_left = std::min(laid_left, piece.x);
+      laid_right = std::max(laid_right, piece.x + piece.width);
+      if (!piece.ink) continue;
+      shown.push_back(GlyphsOf(text, line, i, false));
+      shown_index.push_back(i);
+      shown_x.push_back(piece.x);
+    }
+  }
+  mask.laid_left = (laid_left + PANGO_SCALE - 1) / PANGO_SCALE;
+  mask.laid_right = laid_right / PANGO_SCALE;
+  // Colour glyphs only cairo draws: then every piece is laid out on its font map.
+  const bool colour = std::any_of(shown.begin(), shown.end(), [](const PieceGlyphs& p) { return p.colour; });
+  if (colour) {
+    for (std::size_t k = 0; k < shown.size(); ++k) shown[k] = GlyphsOf(text, line, shown_index[k], true);
+  }
+  // The ink of every run, from the line's left edge and its baseline.
+  std::int64_t ink_left = INT64_MAX, ink_right = INT64_MIN, ink_top = INT64_MAX, ink_bottom = INT64_MIN;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    for (const PieceGlyphs::Run& run : shown[k].runs) {
+      PangoRectangle ink{};
+      pango_glyph_string_extents(run.glyphs, run.font, &ink, nullptr);
+      if (ink.width <= 0 || ink.height <= 0) continue;
+      const std::int64_t x = shown_x[k] + run.x + ink.x;
+      ink_left = std::min(ink_left, x);
+      ink_right = std::max(ink_right, x + ink.width);
+      ink_top = std::min<std::int64_t>(ink_top, ink.y);
+      ink_bottom = std::max<std::int64_t>(ink_bottom, std::int64_t(ink.y) + ink.height);
+    }
+  }
+  if (ink_left >= ink_right) return mask;
+  auto floor_pixels = [](std::int64_t units) {
+    return units >= 0 ? units / PANGO_SCALE : -((-units + PANGO_SCALE - 1) / PANGO_SCALE);
+  };
+  auto ceil_pixels = [&](std::int64_t units) { return -floor_pixels(-units); };
+  mask.left = floor_pixels(ink_left);
+  mask.top = int(ascent_ + floor_pixels(ink_top));
+  mask.width = int(ceil_pixels(ink_right) - mask.left);
+  mask.height = int(ascent_ + ceil_pixels(ink_bottom) - mask.top);
+  mask.alpha.assign(std::size_t(mask.width) * mask.height, 0);
+  // Each run's origin in the mask, in 1/1024 pixel: its baseline on the requested face's.
+  auto origin_x = [&](std::size_t k, const PieceGlyphs::Run& run) {
+    return shown_x[k] + run.x - mask.left * PANGO_SCALE;
+  };
+  const std::int64_t origin_y = std::int64_t(ascent_ - mask.top) * PANGO_SCALE;
+  if (!colour) {
+    FT_Bitmap bitmap = CoverageOf(mask);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      for (const PieceGlyphs::Run& run : shown[k].runs) {
+        pango_ft2_render_transformed(&bitmap, nullptr, run.font, run.glyphs, int(origin_x(k, run)), int(origin_y));
+      }
+    }
+    return mask;
+  }
+  auto draw = [&](cairo_format_t format, double grey) {
+    cairo_surface_t* surface = cairo_image_surface_create(format, mask.width, mask.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      for (const PieceGlyphs::Run& run : shown[k].runs) {
+        cairo_move_to(cr, double(origin_x(k, run)) / PANGO_SCALE, double(origin_y) / PANGO_SCALE);
+        pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+      }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+  };
+  cairo_surface_t* coverage = draw(CAIRO_FORMAT_A8, 1.0);
+  const int stride = cairo_image_surface_get_stride(coverage);
+  for (int y = 0; y < mask.height; ++y) {
+    std::copy_n(cairo_image_surface_get_data(coverage) + std::size_t(y) * stride, mask.width,
+                mask.alpha.data() + std::size_t(y) * mask.width);
+  }
+  cairo_surface_destroy(coverage);
+  cairo_surface_t* white = draw(CAIRO_FORMAT_ARGB32, 1.0);
+  cairo_surface_t* black = draw(CAIRO_FORMAT_ARGB32, 0.0);
+  mask.colour = AgreeingPixels(white, black, mask.width, mask.height);
+  cairo_surface_destroy(white);
+  cairo_surface_destroy(black);
   return mask;
 }
 

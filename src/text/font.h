@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -32,9 +31,9 @@ struct FontRequest {
 };
 
 // Glyph coverage of a run of text, placed (left, top) from the pen, which stands at the
-// line's top left.
+// line's top left. A line may be far wider than 2^31 pixels, so places along it are 64-bit.
 struct GlyphMask {
-  int left = 0;
+  std::int64_t left = 0;
   int top = 0;
   int width = 0;
   int height = 0;
@@ -42,14 +41,35 @@ struct GlyphMask {
   // The colours of colour glyphs (emoji), premultiplied 0xAARRGGBB, 0 wherever the pixel is
   // not one of theirs; empty when the text holds none.
   std::vector<std::uint32_t> colour;
-  bool cut_left = false;   // text before the mask was left out
-  bool cut_right = false;  // text after the mask was left out
+  // Where text was left out, the stretch from the pen whose text the mask does hold.
+  bool cut_left = false;
+  bool cut_right = false;
+  std::int64_t laid_left = 0;
+  std::int64_t laid_right = 0;
 
   // Whether this mask still draws everything of its text that can land in [0, clip_width)
   // when the pen stands at pen_x.
-  bool Covers(int pen_x, int clip_width) const {
-    return (!cut_left || pen_x + left <= 0) && (!cut_right || pen_x + left + width >= clip_width);
+  bool Covers(std::int64_t pen_x, int clip_width) const {
+    return (!cut_left || pen_x + laid_left <= 0) && (!cut_right || pen_x + laid_right >= clip_width);
   }
+};
+
+// A line too long to lay out whole, as pieces laid out one at a time: where each ends, where
+// it stands along the line and whether it has anything to draw. Made once per line.
+class LinePieces {
+ public:
+  struct Piece {
+    std::size_t end = 0;  // the byte after it
+    std::int64_t x = 0;   // its left edge from the line's, in 1/1024 pixel
+    std::int32_t width = 0;
+    bool ink = false;  // any glyph that draws
+    bool tab = false;
+  };
+  bool right_to_left = false;
+  std::int64_t width = 0;  // in 1/1024 pixel
+  std::vector<Piece> pieces;
+
+  std::size_t Begin(std::size_t i) const { return i == 0 ? 0 : pieces[i - 1].end; }
 };
 
 class Font {
@@ -72,12 +92,18 @@ class Font {
   int PixelSize() const { return pixel_size_; }
   int LineHeight() const { return line_height_; }
   int Ascent() const { return ascent_; }
-  // Text up to kShapedBytes long is laid out as a whole; longer text is measured by summing
-  // each character's advance, which keeps a line of any length linear in time and leaves out
-  // shaping across characters only where the line is far wider than any window.
+  // Text up to kShapedBytes long is laid out as a whole. A longer line is laid out in pieces
+  // of about kPieceBytes, cut where no shaping crosses (after a blank, else between two
+  // clusters), each with a few characters of its neighbours on either side, whose glyphs
+  // shape it but are not its own: so a line keeps its shaped widths and joins at any length,
+  // in time and memory linear in its length.
   static constexpr std::size_t kShapedBytes = 512;
-  static constexpr char32_t kCachedAdvances = 0x3000;
-  int Width(const std::string& text) const;
+  static constexpr std::size_t kPieceBytes = 1024;
+  // Widths in whole pixels, computed in 64 bits whatever the line's length.
+  std::int64_t Width(const std::string& text) const;
+  // How a long line is cut, made once and kept by whoever draws it again; nullptr for a line
+  // short enough to be laid out whole.
+  std::shared_ptr<const LinePieces> PiecesOf(const std::string& text) const;
   // The line height, whatever the text: a taller fallback glyph never makes a line taller.
   int Height(const std::string& text) const;
   // How many characters of `text` no installed face has a glyph for (each would show as a
@@ -87,15 +113,19 @@ class Font {
   // Coverage of `text` drawn with its pen at x = pen_x, restricted to what can reach
   // [0, clip_width) give or take a margin: a line of any length costs time linear in its
   // length and memory for the visible part only.
-  GlyphMask Render(const std::string& text, int pen_x, int clip_width) const;
+  // `pieces`, where given, must be PiecesOf(text).
+  GlyphMask Render(const std::string& text, std::int64_t pen_x, int clip_width,
+                   const LinePieces* pieces = nullptr) const;
 
  private:
   struct Layout;
+  struct PieceGlyphs;
   Font(FontRequest request, std::string file, int pixel_size, int line_height, int ascent,
        std::unique_ptr<Layout> layout);
-  GlyphMask RenderWhole(const std::string& text, int left) const;
-  int Advance(char32_t cp) const;
-  int LongWidth(const std::string& text) const;
+  GlyphMask RenderWhole(const std::string& text) const;
+  std::shared_ptr<const LinePieces> Cut(const std::string& text) const;
+  GlyphMask RenderPieces(const std::string& text, const LinePieces& line, std::int64_t pen_x, int clip_width) const;
+  PieceGlyphs GlyphsOf(const std::string& text, const LinePieces& line, std::size_t i, bool cairo) const;
 
   FontRequest request_;
   std::string file_;
@@ -103,8 +133,14 @@ class Font {
   int line_height_ = 0;
   int ascent_ = 0;
   std::unique_ptr<Layout> layout_;
-  mutable std::vector<int> advances_;  // by code point below kCachedAdvances; -1 unknown
-  mutable std::unordered_map<char32_t, int> other_advances_;
+  // The long lines cut last, by their bytes' hash and length: measuring a line and then
+  // drawing it cuts it once.
+  struct CutLine {
+    std::size_t hash = 0;
+    std::size_t size = 0;
+    std::shared_ptr<const LinePieces> pieces;
+  };
+  mutable std::vector<CutLine> cut_lines_;
 };
 
 }  // namespace platform

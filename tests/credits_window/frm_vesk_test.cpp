@@ -157,6 +157,79 @@ TEST(frmVesk, AMillionCharacterLineLoads) {
   ExpectShadowedLine(run, "After", CentredX(run, "After"), run.LineHeight() + 3);
 }
 
+// Columns [first, last] of the canvas's rows [top, bottom) that hold anything drawn (the
+// face, which colour emoji draw in their own colours, or a shadow); first > last when none do.
+std::pair<int, int> InkColumns(const Image& image, int top, int bottom) {
+  int first = image.Width(), last = -1;
+  for (int y = top; y < std::min(bottom, image.Height()); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      if (image.At(x, y) == kBackground) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return {first, last};
+}
+
+// Long lines keep the widths and joins of shaped text at every length: a line of a unit said
+// n times is as wide as the whole-laid-out lines of it say (a fixed start plus a step a unit,
+// to a pixel per 512 bytes), just under and just over each length where the layout changes
+// how it works, and it is drawn where it is measured: across its width where it fits, and
+// to both edges of the canvas where it does not.
+TEST(frmVesk, LongLinesKeepTheirShapedWidthsAtEveryLength) {
+  const struct {
+    const char* name;
+    std::string head;
+    std::string unit;
+  } scripts[] = {
+      {"Latin with kerning", "", "AVATAR Wave To "},
+      {"NFD accents", "", "Bjo\xCC\x88rk Gu\xCC\x88ntu\xCC\x88rk "},
+      {"Devanagari", "", "\xE0\xA4\xA7\xE0\xA4\xA8\xE0\xA5\x8D\xE0\xA4\xAF\xE0\xA4\xB5\xE0\xA4\xBE\xE0\xA4\xA6 "},
+      {"Arabic, joined across units", "", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF"},
+      {"ZWJ emoji", "", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"},
+      {"combining marks on one base", "a", "\xCC\x81"},
+  };
+  const std::size_t lengths[] = {512, 513, 1024, 1025, 2049, 20000};
+  for (const auto& script : scripts) {
+    auto line_of = [&](std::size_t n) {
+      std::string line = script.head;
+      for (std::size_t i = 0; i < n; ++i) line += script.unit;
+      return line;
+    };
+    auto width_of = [&](std::size_t n) {
+      Credits run("1\n" + line_of(n) + "\n");
+      EXPECT_TRUE(run.loop.Start());
+      return double(run.form->P1.TextWidth(line_of(n)));
+    };
+    const std::size_t whole = (platform::Font::kShapedBytes - script.head.size()) / script.unit.size();
+    const double step = (width_of(whole) - width_of(2)) / double(whole - 2);
+    const double start = width_of(whole) - double(whole) * step;
+    for (const std::size_t bytes : lengths) {
+      // The longest line of whole units within `bytes`, or the shortest past it.
+      std::size_t n = (bytes - script.head.size()) / script.unit.size();
+      if (bytes % 2 == 1 && script.head.size() + n * script.unit.size() < bytes) ++n;
+      const std::string line = line_of(n);
+      Credits run("1\n" + line + "\n");
+      ASSERT_TRUE(run.loop.Start());
+      const double width = run.form->P1.TextWidth(line);
+      const std::string where = std::string(script.name) + ", " + std::to_string(line.size()) + " bytes";
+      EXPECT_NEAR(width, start + double(n) * step, 1.0 + double(line.size()) / 512) << where;
+      const auto [first, last] = InkColumns(run.Canvas(), 0, run.LineHeight() + 3);
+      ASSERT_LE(first, last) << where << ": nothing drawn";
+      const double pen = std::floor(kCanvasWidth / 2.0 - width / 2);  // the first copy's
+      if (width + 8 < kCanvasWidth) {
+        EXPECT_GE(first, pen - 3) << where;
+        EXPECT_LE(first, pen + 3 + width / 4) << where;
+        EXPECT_GE(last, pen + width * 3 / 4) << where;
+        EXPECT_LE(last, pen + width + 6) << where;
+      } else if (width > kCanvasWidth + 40) {
+        EXPECT_LT(first, 8) << where;
+        EXPECT_GE(last, kCanvasWidth - 8) << where;
+      }
+    }
+  }
+}
+
 TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
   Credits run("3\nAda\nBen\nCy\n");
   ASSERT_TRUE(run.loop.Start());
