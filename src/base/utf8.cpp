@@ -21,7 +21,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-char32_t NextCodePoint(const std::string& text, std::size_t& at) {
+char32_t NextCodePoint(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at++]);
   if (lead < 0x80) return lead;
   int length = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;

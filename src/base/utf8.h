@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -11,6 +12,6 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 // Decodes the character at `at` and moves past it; bytes that are not UTF-8 read as U+FFFD,
 // one byte at a time.
-char32_t NextCodePoint(const std::string& text, std::size_t& at);
+char32_t NextCodePoint(std::string_view text, std::size_t& at);
 
 }  // namespace platform

@@ -1,21 +1,75 @@
 #include "forms/drawing_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "forms/glyph_blend.h"
 
 namespace platform {
 
+namespace {
+
+// Glyphs of a fallback face may stand well above or below the line: two line heights of
+// room either way, so that every row they can reach knows of them.
+constexpr int kRoomAbove = 2;
+constexpr int kRoomBelow = 3;
+
+constexpr std::uint32_t kNoPattern = ~std::uint32_t{0};
+
+}  // namespace
+
+// A length, seven bits a byte, then the bytes: one byte of overhead for a short text.
+std::uint64_t DrawingRecord::TextStore::Add(std::string_view text) {
+  char length[10];
+  std::size_t length_bytes = 0;
+  for (std::uint64_t n = text.size();; n >>= 7) {
+    length[length_bytes++] = char((n & 0x7F) | (n > 0x7F ? 0x80 : 0));
+    if (n <= 0x7F) break;
+  }
+  const std::size_t needed = length_bytes + text.size();
+  if (blocks_.empty() || blocks_.back().size - blocks_.back().used < needed) {
+    // Made for overwriting: the pages of a block that nothing has reached cost no memory.
+    const std::size_t size = std::max(kBlockBytes, needed);
+    blocks_.push_back(Block{next_base_, size, 0, std::make_unique_for_overwrite<char[]>(size)});
+    next_base_ += size;
+  }
+  Block& block = blocks_.back();
+  const std::uint64_t where = block.base + block.used;
+  std::memcpy(block.bytes.get() + block.used, length, length_bytes);
+  std::memcpy(block.bytes.get() + block.used + length_bytes, text.data(), text.size());
+  block.used += needed;
+  held_ += needed;
+  return where;
+}
+
+std::string_view DrawingRecord::TextStore::At(std::uint64_t where) const {
+  const auto block = std::prev(std::upper_bound(blocks_.begin(), blocks_.end(), where,
+                                                [](std::uint64_t at, const Block& b) { return at < b.base; }));
+  const char* at = block->bytes.get() + (where - block->base);
+  std::uint64_t size = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*at++);
+    size |= std::uint64_t(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  return {at, std::size_t(size)};
+}
+
 void DrawingRecord::Clear(Pixel background) {
   background_ = background;
-  ops_.clear();
-  by_top_.clear();
-  tallest_ = 0;
-  texts_.clear();
-  pieces_.clear();
+  texts_ = TextStore();
   fonts_.clear();
+  runs_.clear();
+  far_x_.clear();
+  clips_.clear();
+  pieces_.clear();
+  in_order_ = true;
+  by_top_.clear();
+  index_stale_ = false;
+  tallest_ = 0;
+  last_text_ = ~std::uint64_t{0};
   bands_.clear();
-  mask_text_ = mask_font_ = ~0u;
+  mask_text_ = ~std::uint64_t{0};
 }
 
 void DrawingRecord::Resize(int width, int height) {
@@ -25,7 +79,9 @@ void DrawingRecord::Resize(int width, int height) {
   }
   if (height < height_) {
     // What shrinking cuts off is gone, also when the image grows again.
-    for (TextOp& op : ops_) op.bottom = std::min(op.bottom, std::int32_t(height));
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      if (Bottom(i) > height) SetClip(i, height);
+    }
     std::erase_if(bands_,
                   [&](const Band& band) { return !band.pinned && band.index * kBandRows + kBandRows > height; });
     for (Band& band : bands_) {
@@ -38,32 +94,99 @@ void DrawingRecord::Resize(int width, int height) {
   height_ = height;
 }
 
+std::int64_t DrawingRecord::PenX(std::size_t run) const {
+  return runs_[run].pen_x == kFarPen ? far_x_.at(std::uint32_t(run)) : runs_[run].pen_x;
+}
+
+std::int32_t DrawingRecord::Clip(std::size_t run) const {
+  const Run& r = runs_[run];
+  if (r.clip_below == kNoClip) return INT32_MAX;
+  if (r.clip_below == kFarClip) return clips_.at(std::uint32_t(run));
+  return r.pen_y + r.clip_below;
+}
+
+void DrawingRecord::SetClip(std::size_t run, std::int32_t clip) {
+  Run& r = runs_[run];
+  const std::int64_t below = std::int64_t(clip) - r.pen_y;
+  if (below > kFarClip && below < kNoClip) {
+    r.clip_below = std::int16_t(below);
+  } else {
+    r.clip_below = kFarClip;
+    clips_[std::uint32_t(run)] = clip;
+  }
+}
+
+std::int64_t DrawingRecord::Top(const Run& run) const {
+  return std::int64_t(run.pen_y) + patterns_[run.pattern].lowest_dy -
+         std::int64_t(kRoomAbove) * fonts_[run.font]->LineHeight();
+}
+
+std::int64_t DrawingRecord::Bottom(std::size_t run) const {
+  const Run& r = runs_[run];
+  const std::int64_t natural =
+      std::int64_t(r.pen_y) + patterns_[r.pattern].highest_dy + std::int64_t(kRoomBelow) * fonts_[r.font]->LineHeight();
+  return std::min<std::int64_t>(natural, Clip(run));
+}
+
 void DrawingRecord::AddText(const std::string& text, std::int64_t pen_x, int pen_y, Pixel colour,
                             std::shared_ptr<const Font> font) {
-  const bool new_font = fonts_.empty() || fonts_.back() != font;
-  if (new_font) fonts_.push_back(std::move(font));
-  if (new_font || texts_.empty() || texts_.back() != text) {
-    texts_.push_back(text);
-    pieces_.push_back(fonts_.back()->PiecesOf(text));
+  const std::int64_t line = font->LineHeight();
+  // Below the image, or above it by more than the glyphs can reach: drawn into nothing.
+  const std::int64_t top = std::int64_t(pen_y) - kRoomAbove * line;
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(pen_y) + kRoomBelow * line, height_);
+  if (bottom <= top || bottom <= 0) return;
+  if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(std::move(font));
+  const auto font_index = std::uint16_t(fonts_.size() - 1);
+  if (last_text_ == ~std::uint64_t{0} || texts_.At(last_text_) != text) {
+    last_text_ = texts_.Add(text);
+    if (auto pieces = fonts_.back()->PiecesOf(text)) pieces_.emplace(last_text_, std::move(pieces));
   }
-  // Glyphs of a fallback face may stand well above or below the line: two line heights of
-  // room either way, so that every row they can reach knows of them.
-  const std::int64_t line = fonts_.back()->LineHeight();
-  const auto top = std::int32_t(std::max<std::int64_t>(std::int64_t(pen_y) - 2 * line, INT32_MIN));
-  const auto bottom = std::int32_t(std::min<std::int64_t>(std::int64_t(pen_y) + 3 * line, height_));
-  if (bottom <= top || bottom <= 0) return;  // below the image: drawn into nothing
-  const auto index = std::uint32_t(ops_.size());
-  ops_.push_back(
-      TextOp{pen_x, pen_y, top, bottom, colour, std::uint32_t(texts_.size() - 1), std::uint32_t(fonts_.size() - 1)});
-  tallest_ = std::max(tallest_, bottom - top);
-  // Lines come top to bottom, so this is nearly always an append.
-  const auto at = std::upper_bound(by_top_.begin(), by_top_.end(), top,
-                                   [&](std::int32_t value, std::uint32_t i) { return value < ops_[i].top; });
-  by_top_.insert(at, index);
+  // The same text and font at a small offset, with the image as tall as when the run began,
+  // continues the run; anything else starts one.
+  bool continues =
+      !runs_.empty() && TextOf(runs_.back()) == last_text_ && runs_.back().font == font_index && run_height_ == height_;
+  const std::int64_t dx = continues ? pen_x - PenX(runs_.size() - 1) : 0;
+  const std::int64_t dy = continues ? std::int64_t(pen_y) - runs_.back().pen_y : 0;
+  continues = continues && dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
+  if (!continues) StartRun(last_text_, font_index, pen_x, pen_y);
+  const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour};
+  Extend(runs_.back(), stamp);
   // Bands already drawn that the text reaches get it too.
-  for (Band& band : bands_) {
-    if (band.index * kBandRows < bottom && band.index * kBandRows + kBandRows > top) DrawOp(band, ops_.back());
+  const std::size_t run = runs_.size() - 1;
+  for (Band& band : bands_) DrawStamp(band, run, stamp);
+}
+
+void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, std::int64_t pen_x, int pen_y) {
+  const auto index = std::uint32_t(runs_.size());
+  const bool near = pen_x > kFarPen && pen_x <= INT32_MAX;
+  runs_.push_back(Run{std::uint32_t(text), std::uint32_t(text >> 32), near ? std::int32_t(pen_x) : kFarPen, pen_y,
+                      kNoPattern, font, kNoClip});
+  if (!near) far_x_[index] = pen_x;
+  run_height_ = height_;
+}
+
+// The run's pattern with one more stamp, shared with every run drawn the same way.
+void DrawingRecord::Extend(Run& run, const Stamp& stamp) {
+  auto [found, added] = extended_.try_emplace({run.pattern, stamp}, std::uint32_t(patterns_.size()));
+  if (added) {
+    Pattern pattern = run.pattern == kNoPattern ? Pattern{{}, stamp.dy, stamp.dy} : patterns_[run.pattern];
+    pattern.stamps.push_back(stamp);
+    pattern.lowest_dy = std::min(pattern.lowest_dy, stamp.dy);
+    pattern.highest_dy = std::max(pattern.highest_dy, stamp.dy);
+    patterns_.push_back(std::move(pattern));
   }
+  run.pattern = found->second;
+  const std::size_t index = runs_.size() - 1;
+  const std::int64_t line = fonts_[run.font]->LineHeight();
+  // Rows below the image as it is now are cut off for this run, also when it grows later.
+  if (run.clip_below == kNoClip &&
+      std::int64_t(run.pen_y) + patterns_[run.pattern].highest_dy + kRoomBelow * line > height_) {
+    SetClip(index, height_);
+  }
+  tallest_ = std::max(tallest_, Bottom(index) - Top(run));
+  // Runs nearly always come top to bottom: only one that does not has them indexed.
+  if (in_order_ && index > 0 && Top(run) < Top(runs_[index - 1])) in_order_ = false;
+  index_stale_ = true;
 }
 
 const Pixel* DrawingRecord::Row(int y) const {
@@ -113,45 +236,70 @@ DrawingRecord::Band& DrawingRecord::BandFor(int index) const {
   return bands_.back();
 }
 
-// The band from its background up: every operation that reaches it, in drawing order.
+// The band from its background up: every run that reaches it, in drawing order.
 void DrawingRecord::Draw(Band& band) const {
-  const int band_top = band.index * kBandRows;
+  const std::int64_t band_top = std::int64_t(band.index) * kBandRows;
   std::fill_n(band.pixels.get(), std::size_t(kBandRows) * width_, background_);
-  const int band_bottom = band_top + kBandRows;
-  // Operations are found by their top: none that starts more than the tallest one's height
-  // above the band can reach it.
-  const auto first =
-      std::lower_bound(by_top_.begin(), by_top_.end(), std::int64_t(band_top) - tallest_,
-                       [&](std::uint32_t i, std::int64_t value) { return std::int64_t(ops_[i].top) < value; });
+  const std::int64_t band_bottom = band_top + kBandRows;
+  // Runs are found by their top: none that starts more than the tallest one's height above
+  // the band can reach it.
+  const std::int64_t from = band_top - tallest_;
   std::vector<std::uint32_t> reaching;
-  for (auto it = first; it != by_top_.end() && ops_[*it].top < band_bottom; ++it) {
-    if (ops_[*it].bottom > band_top) reaching.push_back(*it);
+  if (in_order_) {
+    const auto first = std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) { return Top(r) < from; });
+    for (auto it = first; it != runs_.end() && Top(*it) < band_bottom; ++it) {
+      const auto i = std::uint32_t(it - runs_.begin());
+      if (Bottom(i) > band_top) reaching.push_back(i);
+    }
+  } else {
+    if (index_stale_) {
+      by_top_.resize(runs_.size());
+      for (std::uint32_t i = 0; i < by_top_.size(); ++i) by_top_[i] = i;
+      std::stable_sort(by_top_.begin(), by_top_.end(),
+                       [&](std::uint32_t a, std::uint32_t b) { return Top(runs_[a]) < Top(runs_[b]); });
+      index_stale_ = false;
+    }
+    const auto first =
+        std::partition_point(by_top_.begin(), by_top_.end(), [&](std::uint32_t i) { return Top(runs_[i]) < from; });
+    for (auto it = first; it != by_top_.end() && Top(runs_[*it]) < band_bottom; ++it) {
+      if (Bottom(*it) > band_top) reaching.push_back(*it);
+    }
+    std::sort(reaching.begin(), reaching.end());
   }
-  std::sort(reaching.begin(), reaching.end());
-  for (const std::uint32_t i : reaching) DrawOp(band, ops_[i]);
+  for (const std::uint32_t run : reaching) {
+    for (const Stamp& stamp : patterns_[runs_[run].pattern].stamps) DrawStamp(band, run, stamp);
+  }
 }
 
-void DrawingRecord::DrawOp(Band& band, const TextOp& op) const {
-  const int band_top = band.index * kBandRows;
-  const int rows = std::min(kBandRows, op.bottom - band_top);
-  BlendMask(MaskFor(op), op.pen_x, op.pen_y - band_top, op.colour, width_, rows,
+void DrawingRecord::DrawStamp(Band& band, std::size_t run, const Stamp& stamp) const {
+  const Run& r = runs_[run];
+  const std::int64_t band_top = std::int64_t(band.index) * kBandRows;
+  const std::int64_t line = fonts_[r.font]->LineHeight();
+  const std::int64_t pen_y = std::int64_t(r.pen_y) + stamp.dy;
+  const std::int64_t bottom = std::min<std::int64_t>(pen_y + kRoomBelow * line, Clip(run));
+  if (pen_y - kRoomAbove * line >= band_top + kBandRows || bottom <= band_top) return;
+  const int rows = int(std::min<std::int64_t>(kBandRows, bottom - band_top));
+  const std::int64_t pen_x = PenX(run) + stamp.dx;
+  BlendMask(MaskFor(r, pen_x), pen_x, int(pen_y - band_top), stamp.colour, width_, rows,
             [&](int y) { return band.pixels.get() + std::size_t(y) * width_; });
 }
 
-const GlyphMask& DrawingRecord::MaskFor(const TextOp& op) const {
-  if (op.text != mask_text_ || op.font != mask_font_ || !mask_.Covers(op.pen_x, width_)) {
-    mask_ = fonts_[op.font]->Render(texts_[op.text], op.pen_x, width_, pieces_[op.text].get());
-    mask_text_ = op.text;
-    mask_font_ = op.font;
+const GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) const {
+  const std::uint64_t text = TextOf(run);
+  if (text != mask_text_ || run.font != mask_font_ || !mask_.Covers(pen_x, width_)) {
+    const auto pieces = pieces_.find(text);
+    mask_ = fonts_[run.font]->Render(texts_.At(text), pen_x, width_,
+                                     pieces == pieces_.end() ? nullptr : pieces->second.get());
+    mask_text_ = text;
+    mask_font_ = run.font;
   }
   return mask_;
 }
 
 std::size_t DrawingRecord::BytesHeld() const {
   std::size_t bytes = bands_.size() * std::size_t(kBandRows) * width_ * sizeof(Pixel);
-  bytes += ops_.capacity() * sizeof(TextOp) + by_top_.capacity() * sizeof(std::uint32_t);
-  for (const std::string& text : texts_) bytes += text.capacity();
-  return bytes;
+  bytes += runs_.size() * sizeof(Run) + by_top_.capacity() * sizeof(std::uint32_t);
+  return bytes + texts_.BytesHeld();
 }
 
 }  // namespace platform

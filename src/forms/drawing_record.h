@@ -9,9 +9,15 @@
 // order, each clipped to the image's height as it was when it was drawn.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/image.h"
@@ -39,18 +45,60 @@ class DrawingRecord {
   void Reserve(int top, int bottom) const;
 
   std::size_t BytesHeld() const;
-  std::size_t BandsHeld() const { return bands_.size(); }
 
  private:
-  struct TextOp {
-    std::int64_t pen_x;
-    std::int32_t pen_y;
-    std::int32_t top;     // the rows its glyphs can reach, generously
-    std::int32_t bottom;  // exclusive; also the image's height when it was drawn
+  // Operations come in runs: the same text in the same font drawn a few times over at small
+  // offsets (a shadowed line is four). A run keeps its text once and its offsets and colours
+  // as a pattern that every run drawn the same way shares, so a line of a canvas of millions
+  // costs its bytes and about 24 more.
+  struct Stamp {
+    std::int32_t dx;
+    std::int32_t dy;
     Pixel colour;
-    std::uint32_t text;
-    std::uint32_t font;
+    bool operator<(const Stamp& other) const {
+      return std::tie(dx, dy, colour) < std::tie(other.dx, other.dy, other.colour);
+    }
   };
+  struct Pattern {
+    std::vector<Stamp> stamps;
+    std::int32_t lowest_dy = 0;
+    std::int32_t highest_dy = 0;
+  };
+  struct Run {
+    std::uint32_t text_low;   // where its text starts in the store: two halves keep the
+    std::uint32_t text_high;  // run at 4-byte alignment
+    std::int32_t pen_x;       // the first stamp's; kFarPen when it needs 64 bits (far_x_)
+    std::int32_t pen_y;
+    std::uint32_t pattern;
+    std::uint16_t font;
+    // Where its rows stop, the image's height when it was drawn, from pen_y: kNoClip where
+    // that is below all of them, kFarClip where it does not fit (clips_).
+    std::int16_t clip_below;
+  };
+  static constexpr std::int32_t kFarPen = INT32_MIN;
+  static constexpr std::int16_t kNoClip = INT16_MAX;
+  static constexpr std::int16_t kFarClip = INT16_MIN;
+
+  // Texts, each stored once with its length before it, in blocks that never move.
+  class TextStore {
+   public:
+    std::uint64_t Add(std::string_view text);
+    std::string_view At(std::uint64_t where) const;
+    std::size_t BytesHeld() const { return held_; }
+
+   private:
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 24;
+    struct Block {
+      std::uint64_t base;
+      std::size_t size;
+      std::size_t used;
+      std::unique_ptr<char[]> bytes;
+    };
+    std::vector<Block> blocks_;
+    std::uint64_t next_base_ = 0;
+    std::size_t held_ = 0;
+  };
+
   struct Band {
     int index = 0;
     std::unique_ptr<Pixel[]> pixels;
@@ -58,28 +106,48 @@ class DrawingRecord {
     bool pinned = false;
   };
 
+  static std::uint64_t TextOf(const Run& run) { return std::uint64_t(run.text_high) << 32 | run.text_low; }
+  std::int64_t PenX(std::size_t run) const;
+  std::int32_t Clip(std::size_t run) const;  // the height its rows stop at
+  void SetClip(std::size_t run, std::int32_t clip);
+  std::int64_t Top(const Run& run) const;
+  std::int64_t Bottom(std::size_t run) const;  // exclusive, clip included
+  void StartRun(std::uint64_t text, std::uint16_t font, std::int64_t pen_x, int pen_y);
+  void Extend(Run& run, const Stamp& stamp);
+  void Index(std::size_t run);
+
   Band& BandFor(int index) const;
   void Draw(Band& band) const;
-  void DrawOp(Band& band, const TextOp& op) const;
-  const GlyphMask& MaskFor(const TextOp& op) const;
+  void DrawStamp(Band& band, std::size_t run, const Stamp& stamp) const;
+  const GlyphMask& MaskFor(const Run& run, std::int64_t pen_x) const;
 
   int width_;
   int height_ = 0;
   Pixel background_;
-  std::vector<TextOp> ops_;            // in drawing order
-  std::vector<std::uint32_t> by_top_;  // indices into ops_, sorted by top
-  std::int32_t tallest_ = 0;           // the largest bottom - top of any operation
-  std::vector<std::string> texts_;     // each text once where it is drawn again and again
-  // For a text too long to lay out whole, how its font cuts it: made once, not per band.
-  std::vector<std::shared_ptr<const LinePieces>> pieces_;
+  TextStore texts_;
   std::vector<std::shared_ptr<const Font>> fonts_;
+  // In drawing order; in blocks, so that growing never holds two copies of millions of runs.
+  std::deque<Run> runs_;
+  std::vector<Pattern> patterns_;
+  std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> extended_;  // pattern + stamp -> pattern
+  std::unordered_map<std::uint32_t, std::int64_t> far_x_;              // by run
+  std::unordered_map<std::uint32_t, std::int32_t> clips_;              // by run
+  // For a text too long to lay out whole, how its font cuts it: made once, not per band.
+  std::unordered_map<std::uint64_t, std::shared_ptr<const LinePieces>> pieces_;
+  // Runs nearly always come top to bottom; only when one does not are they indexed by top.
+  bool in_order_ = true;
+  mutable std::vector<std::uint32_t> by_top_;
+  mutable bool index_stale_ = false;
+  std::int64_t tallest_ = 0;  // the largest bottom - top of any run
+  std::uint64_t last_text_ = ~std::uint64_t{0};
+  int run_height_ = 0;  // the image's height when the last run began
   mutable std::vector<Band> bands_;
   mutable std::size_t room_ = 8;  // bands kept
   mutable std::uint64_t uses_ = 0;
-  // The last mask made: a shadowed line draws the same text four times over.
+  // The last mask made: a run draws the same text several times over.
   mutable GlyphMask mask_;
-  mutable std::uint32_t mask_text_ = ~0u;
-  mutable std::uint32_t mask_font_ = ~0u;
+  mutable std::uint64_t mask_text_ = ~std::uint64_t{0};
+  mutable std::uint16_t mask_font_ = 0xFFFF;
 };
 
 }  // namespace platform

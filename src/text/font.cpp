@@ -110,7 +110,7 @@ LineMetrics MetricsOf(const FontFile& file, int pixels) {
 bool IsSilentControl(char32_t cp) { return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F); }
 
 // Valid UTF-8 without the silent controls: what the layout gets.
-std::string LayoutText(const std::string& text) {
+std::string LayoutText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
@@ -197,18 +197,18 @@ class PangoLine {
 bool IsCodePointStart(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
 // The start of the code point that holds byte `at` (or `at` itself at the end).
-std::size_t CodePointStart(const std::string& text, std::size_t at) {
+std::size_t CodePointStart(std::string_view text, std::size_t at) {
   while (at > 0 && at < text.size() && !IsCodePointStart(text[at])) --at;
   return at;
 }
 
-char32_t CodePointAt(const std::string& text, std::size_t at) { return NextCodePoint(text, at); }
+char32_t CodePointAt(std::string_view text, std::size_t at) { return NextCodePoint(text, at); }
 
 // Whether a cluster, and so most shaping, ends between the code point before `at` and the
 // one at it: not before a mark, a joiner, a variation selector, a skin tone or a tag, not
 // after a joiner or a virama (a conjunct follows), not inside a flag's pair or a Hangul
 // syllable's jamo.
-bool ClusterBoundary(const std::string& text, std::size_t at) {
+bool ClusterBoundary(std::string_view text, std::size_t at) {
   const char32_t next = CodePointAt(text, at);
   const char32_t before = CodePointAt(text, CodePointStart(text, at - 1));
   auto in = [](char32_t cp, char32_t from, char32_t to) { return cp >= from && cp <= to; };
@@ -222,7 +222,7 @@ bool ClusterBoundary(const std::string& text, std::size_t at) {
 // Where the piece of a long line that starts at `begin` ends: a tab stands alone, since
 // where it goes depends on all before it; otherwise about kPieceBytes on, after the last
 // blank of the second half, else at the last cluster boundary there, else at a code point.
-std::size_t PieceEnd(const std::string& text, std::size_t begin, std::size_t piece_bytes) {
+std::size_t PieceEnd(std::string_view text, std::size_t begin, std::size_t piece_bytes) {
   if (text[begin] == '\t') return begin + 1;
   const std::size_t limit = std::min(text.size(), begin + piece_bytes);
   const void* tab = std::memchr(text.data() + begin, '\t', limit - begin);
@@ -261,7 +261,7 @@ void EachGlyph(PangoLayout* layout, std::size_t from, std::size_t to, Each&& eac
 
 // The paragraph's direction, as the Unicode Bidirectional Algorithm takes it: that of its
 // first strong character, left to right where it has none.
-bool FirstStrongIsRightToLeft(const std::string& text) {
+bool FirstStrongIsRightToLeft(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const FriBidiCharType type = fribidi_get_bidi_type(NextCodePoint(text, at));
     if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type);
@@ -277,7 +277,7 @@ struct PieceText {
   std::size_t to = 0;
 };
 
-PieceText PieceWithContext(const std::string& text, std::size_t begin, std::size_t end) {
+PieceText PieceWithContext(std::string_view text, std::size_t begin, std::size_t end) {
   const std::size_t before = CodePointStart(text, begin - std::min(begin, kContextBytes));
   const std::size_t after = CodePointStart(text, std::min(text.size(), end + kContextBytes));
   PieceText piece;
@@ -378,9 +378,9 @@ Font::Font(FontRequest request, std::string file, int pixel_size, int line_heigh
 
 Font::~Font() = default;
 
-int Font::Height(const std::string&) const { return line_height_; }
+int Font::Height(std::string_view) const { return line_height_; }
 
-std::int64_t Font::Width(const std::string& text) const {
+std::int64_t Font::Width(std::string_view text) const {
   // To the nearest pixel, as Pango rounds a layout's width, in 64 bits.
   if (text.size() > kShapedBytes) return (PiecesOf(text)->width + PANGO_SCALE / 2) >> 10;
   PangoRectangle logical{};
@@ -388,7 +388,7 @@ std::int64_t Font::Width(const std::string& text) const {
   return logical.width;
 }
 
-std::shared_ptr<const LinePieces> Font::PiecesOf(const std::string& text) const {
+std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
   if (text.size() <= kShapedBytes) return nullptr;
   const std::size_t hash = std::hash<std::string_view>{}(text);
   for (const CutLine& cut : cut_lines_) {
@@ -403,7 +403,7 @@ std::shared_ptr<const LinePieces> Font::PiecesOf(const std::string& text) const 
 // Each piece's width is that of its own glyphs in a layout with its neighbours' bytes: every
 // glyph of the line is counted once, in the piece its cluster starts in. A tab goes to the
 // next stop from where the line stands in reading order.
-std::shared_ptr<const LinePieces> Font::Cut(const std::string& text) const {
+std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
   auto line = std::make_shared<LinePieces>();
   line->right_to_left = FirstStrongIsRightToLeft(text);
   PangoRectangle blank{};
@@ -441,11 +441,11 @@ std::shared_ptr<const LinePieces> Font::Cut(const std::string& text) const {
   return line;
 }
 
-int Font::MissingGlyphs(const std::string& text) const {
+int Font::MissingGlyphs(std::string_view text) const {
   return pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
 }
 
-GlyphMask Font::Render(const std::string& text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
+GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
   if (text.size() <= kShapedBytes) return RenderWhole(LayoutText(text));
   std::shared_ptr<const LinePieces> cut;
   if (pieces == nullptr) {
@@ -455,7 +455,7 @@ GlyphMask Font::Render(const std::string& text, std::int64_t pen_x, int clip_wid
   return RenderPieces(text, *pieces, pen_x, clip_width);
 }
 
-Font::PieceGlyphs Font::GlyphsOf(const std::string& text, const LinePieces& line, std::size_t i, bool cairo) const {
+Font::PieceGlyphs Font::GlyphsOf(std::string_view text, const LinePieces& line, std::size_t i, bool cairo) const {
   const PieceText part = PieceWithContext(text, line.Begin(i), line.pieces[i].end);
   PangoLayout* layout = layout_->PieceFor(part.clean, line.right_to_left, cairo);
   PieceGlyphs glyphs;
@@ -575,8 +575,7 @@ GlyphMask Font::RenderWhole(const std::string& clean) const {
 
 // The pieces that can reach [0, clip_width) from pen_x, margins included, drawn together:
 // those with nothing to draw (zero-width characters) are only stepped over.
-GlyphMask Font::RenderPieces(const std::string& text, const LinePieces& line, std::int64_t pen_x,
-                             int clip_width) const {
+GlyphMask Font::RenderPieces(std::string_view text, const LinePieces& line, std::int64_t pen_x, int clip_width) const {
   GlyphMask mask;
   const std::int64_t lo = (-kClipMargin - pen_x) * PANGO_SCALE;
   const std::int64_t hi = (std::int64_t(clip_width) + kClipMargin - pen_x) * PANGO_SCALE;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -100,22 +101,21 @@ class Font {
   static constexpr std::size_t kShapedBytes = 512;
   static constexpr std::size_t kPieceBytes = 1024;
   // Widths in whole pixels, computed in 64 bits whatever the line's length.
-  std::int64_t Width(const std::string& text) const;
+  std::int64_t Width(std::string_view text) const;
   // How a long line is cut, made once and kept by whoever draws it again; nullptr for a line
   // short enough to be laid out whole.
-  std::shared_ptr<const LinePieces> PiecesOf(const std::string& text) const;
+  std::shared_ptr<const LinePieces> PiecesOf(std::string_view text) const;
   // The line height, whatever the text: a taller fallback glyph never makes a line taller.
-  int Height(const std::string& text) const;
+  int Height(std::string_view text) const;
   // How many characters of `text` no installed face has a glyph for (each would show as a
   // box): 0 where every script of it is covered.
-  int MissingGlyphs(const std::string& text) const;
+  int MissingGlyphs(std::string_view text) const;
 
   // Coverage of `text` drawn with its pen at x = pen_x, restricted to what can reach
   // [0, clip_width) give or take a margin: a line of any length costs time linear in its
   // length and memory for the visible part only.
   // `pieces`, where given, must be PiecesOf(text).
-  GlyphMask Render(const std::string& text, std::int64_t pen_x, int clip_width,
-                   const LinePieces* pieces = nullptr) const;
+  GlyphMask Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces = nullptr) const;
 
  private:
   struct Layout;
@@ -123,9 +123,9 @@ class Font {
   Font(FontRequest request, std::string file, int pixel_size, int line_height, int ascent,
        std::unique_ptr<Layout> layout);
   GlyphMask RenderWhole(const std::string& text) const;
-  std::shared_ptr<const LinePieces> Cut(const std::string& text) const;
-  GlyphMask RenderPieces(const std::string& text, const LinePieces& line, std::int64_t pen_x, int clip_width) const;
-  PieceGlyphs GlyphsOf(const std::string& text, const LinePieces& line, std::size_t i, bool cairo) const;
+  std::shared_ptr<const LinePieces> Cut(std::string_view text) const;
+  GlyphMask RenderPieces(std::string_view text, const LinePieces& line, std::int64_t pen_x, int clip_width) const;
+  PieceGlyphs GlyphsOf(std::string_view text, const LinePieces& line, std::size_t i, bool cairo) const;
 
   FontRequest request_;
   std::string file_;
