@@ -13,6 +13,7 @@ scripts/install-packages bench
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCREDITS_BENCH=ON -DCREDITS_TESTS=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" --target credits xprobe credits_measure >/dev/null
 source tests/e2e/lib.sh build-bench/credits build-bench/tests/xprobe
+TIME_SCALE=20  # millions of lines take minutes to measure
 start_xvfb
 install_program </dev/null
 file=$WORK/app/about.txt

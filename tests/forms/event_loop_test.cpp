@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "backends/offscreen/offscreen_driver.h"
 #include "base/failure.h"
 #include "forms/program.h"
+#include "support.h"
 
 namespace {
 
@@ -149,6 +151,37 @@ TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
   EXPECT_EQ(loop.Run(), 1);
   ASSERT_EQ(driver.Failures().size(), 1u);
   EXPECT_NE(driver.Failures()[0].find("row 9"), std::string::npos) << driver.Failures()[0];
+}
+
+// Out of memory says what was going on: before any file, the step alone; while a file is
+// read, the file and how far reading had got.
+TEST(EventLoop, OutOfMemoryNamesWhatWasBeingDoneAndTheFile) {
+  class Hungry : public platform::Form {
+   public:
+    explicit Hungry(std::filesystem::path file) : platform::Form(ProbeForm::Layout(), "/nonexistent"), file_(file) {}
+    void Form_Load() override {
+      if (file_.empty()) throw std::bad_alloc();
+      Files().Open(1, file_);
+      std::string line;
+      Files().LineInput(1, line);
+      Files().LineInput(1, line);
+      throw std::bad_alloc();
+    }
+
+   private:
+    std::filesystem::path file_;
+  };
+  testing_support::ScratchFolder folder;
+  const auto file = folder.Write("about.txt", "2\nAda\nBen\n");
+  for (const auto& [path, report] :
+       {std::pair{std::filesystem::path(), std::string("out of memory while loading the window")},
+        std::pair{file, file.string() + ": out of memory while loading the window, after "
+                                        "reading 2 lines of the file"}}) {
+    platform::OffscreenDriver driver;
+    platform::EventLoop loop(driver, [&] { return std::make_unique<Hungry>(path); });
+    EXPECT_EQ(loop.Run(), 1);
+    EXPECT_EQ(driver.Failures(), std::vector<std::string>{report});
+  }
 }
 
 TEST(EventLoop, AfterAStallTheScheduleRestartsInsteadOfRacing) {

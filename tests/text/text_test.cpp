@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,33 @@ TEST(Text, ATabGoesToTheNextStopOfEightBlanks) {
   const GlyphMask b = Mask("B"), tabbed = Mask("\tB");
   EXPECT_EQ(tabbed.left, stop + b.left);
   EXPECT_EQ(tabbed.alpha, b.alpha);
+}
+
+// In a line too long to lay out whole a tab still goes to the stop after all before it.
+TEST(Text, ATabInALongLineGoesToTheStopAfterAllBeforeIt) {
+  const auto font = Canvas();
+  const std::int64_t stop = 8 * font->Width(" ");
+  const std::string head(700, 'x');
+  ASSERT_GT(head.size(), Font::kShapedBytes);
+  const std::int64_t expected = (font->Width(head) / stop + 1) * stop + font->Width("B");
+  EXPECT_NEAR(double(font->Width(head + "\tB")), double(expected), 2.0);
+}
+
+// Widths and places along a line go past 2^31 pixels: a line 2.3 billion pixels wide measures
+// so, and its last letter is drawn where the pen puts its right end.
+TEST(Text, WidthsAndPlacesGoPastThirtyTwoBits) {
+  const auto huge = Font::Open({"Verdana", true, 1000}, 96);
+  const std::int64_t w = huge->Width("WW") / 2;
+  const std::int64_t count = (std::int64_t(1) << 31) / w + 1000;
+  const std::string line(std::size_t(count), 'W');
+  const std::int64_t width = huge->Width(line);
+  EXPECT_GT(width, std::int64_t(INT32_MAX));
+  EXPECT_NEAR(double(width), double(count * w), double(count) / 512 + 2);
+  // The ink of the last letter ends where it ends in a short line with the same right end.
+  const GlyphMask end = huge->Render(line, 400 - width, 433);
+  const GlyphMask pair = huge->Render("WW", 400 - huge->Width("WW"), 433);
+  ASSERT_GT(end.width, 0);
+  EXPECT_NEAR(double(400 - width + end.left + end.width), double(400 - huge->Width("WW") + pair.left + pair.width), 2);
 }
 
 TEST(Text, OtherControlCharactersDrawNothingAndTakeNoRoom) {
