@@ -26,7 +26,7 @@ make_file() {
                    "$bytes" ;;
     single-line) perl -e 'print "1\n", "Ada Marsh, " x int($ARGV[0] / 11), "\n"' "$bytes" ;;
     zero-width) perl -e 'binmode STDOUT, ":utf8"; print "1\n", "\x{200B}" x 10_000_000, "WORD\n"' ;;
-    arabic) perl -e 'binmode STDOUT, ":utf8"; print "1\n", "\x{645}\x{62D}\x{645}\x{62F} " x 200_000, "\n"' ;;
+    arabic) perl -e 'binmode STDOUT, ":utf8"; print "1\n", "\x{645}\x{62D}\x{645}\x{62F} " x 200_000, "\n"' ;;  # 1 million characters
   esac >"$file"
 }
 peak_mb() { awk '/VmHWM/ {printf "%.0f", $2 / 1024}' "/proc/$APP_PID/status"; }
