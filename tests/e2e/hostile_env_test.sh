@@ -16,10 +16,11 @@ mkdir -m 0500 "$WORK/locked-home"
 for ((run = 1; run <= 20; run++)); do
   if ((run % 2)); then start_bare HOME="$WORK/locked-home"; else start_bare HOME=/nonexistent; fi
   find_window >/dev/null
+  # Before it ends: a sanitized build writes its leak report's summary at the end.
+  [ ! -s "$WORK/stderr" ] || fail "start $run without a bus wrote: $(cat "$WORK/stderr")"
   kill -TERM "$APP_PID"
   wait_program
   [ "$STATUS" = 0 ] || fail "start $run without a bus gave status $STATUS: $(cat "$WORK/stderr")"
-  [ ! -s "$WORK/stderr" ] || fail "start $run without a bus wrote: $(cat "$WORK/stderr")"
 done
 echo "20 starts without a session bus"
 
