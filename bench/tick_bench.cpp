@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "forms/block_copy.h"
+#include "image/block_copy.h"
 
 namespace {
 

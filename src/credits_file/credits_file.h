@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "forms/text_file.h"
+#include "io/text_file.h"
 
 namespace credits_file {
 

@@ -8,7 +8,7 @@
 #include "base/failure.h"
 #include "credits_file/count_line.h"
 #include "credits_window/layout.h"
-#include "forms/block_copy.h"
+#include "image/block_copy.h"
 #include "forms/program.h"
 
 namespace {

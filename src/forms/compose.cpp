@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "forms/form.h"
-#include "forms/glyph_blend.h"
+#include "image/glyph_blend.h"
 
 namespace platform {
 

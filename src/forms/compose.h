@@ -10,7 +10,7 @@
 #include <cstddef>
 
 #include "forms/controls.h"
-#include "forms/image.h"
+#include "image/image.h"
 
 namespace platform {
 

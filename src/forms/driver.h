@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "forms/image.h"
+#include "image/image.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 
 #include "forms/controls.h"
 #include "forms/surface.h"
-#include "forms/text_file.h"
+#include "io/text_file.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "forms/device.h"
-#include "forms/glyph_blend.h"
+#include "image/device.h"
+#include "image/glyph_blend.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "forms/block_copy.h"
-#include "forms/image.h"
+#include "image/block_copy.h"
+#include "image/image.h"
 #include "forms/screen.h"
 #include "text/font.h"
 

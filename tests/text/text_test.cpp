@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "forms/glyph_blend.h"
+#include "image/glyph_blend.h"
 #include "forms/surface.h"
 #include "text/font.h"
 

@@ -10,7 +10,7 @@
 
 #include "forms/driver.h"
 #include "forms/event_loop.h"
-#include "forms/image.h"
+#include "image/image.h"
 
 namespace platform {
 

@@ -11,15 +11,15 @@
 #include <cstring>
 #include <thread>
 
-#include "backends/sdl/quit_signals.h"
-#include "backends/sdl/x11_desktop.h"
-#include "backends/sdl/x11_device.h"
+#include "os/posix/quit_signals.h"
+#include "backends/x11/x11_desktop.h"
+#include "backends/x11/x11_device.h"
 #include "base/failure.h"
 #include "forms/compose.h"
 #include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/screen.h"
-#include "forms/xpm.h"
+#include "image/xpm.h"
 
 namespace platform {
 

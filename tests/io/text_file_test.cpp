@@ -1,4 +1,4 @@
-#include "forms/text_file.h"
+#include "io/text_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -3,7 +3,7 @@
 // however many bands come and go on the way; a copy held until a time shows no earlier, and
 // a button's press shows without waiting for it. Needs DISPLAY (an Xvfb, which the test's
 // wrapper starts).
-#include "backends/sdl/x11_device.h"
+#include "backends/x11/x11_device.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "forms/block_copy.h"
+#include "image/block_copy.h"
 #include "forms/compose.h"
 #include "forms/form.h"
 // Last: Xlib's macros (None, Bool) would break the headers above.

@@ -1,10 +1,10 @@
-#include "forms/block_copy.h"
+#include "image/block_copy.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "forms/device.h"
-#include "forms/image.h"
+#include "image/device.h"
+#include "image/image.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "forms/xpm.h"
+#include "image/xpm.h"
 
 #include <cstdio>
 #include <cstring>

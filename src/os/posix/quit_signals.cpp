@@ -1,4 +1,4 @@
-#include "backends/sdl/quit_signals.h"
+#include "os/posix/quit_signals.h"
 
 #include <poll.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "forms/text_file.h"
+#include "io/text_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "base/failure.h"
-#include "forms/text_encoding.h"
+#include "io/text_encoding.h"
 
 namespace platform {
 

@@ -60,7 +60,7 @@ class Image {
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void Reserve(int top, int bottom) const;
 
-  // Where block copies into this image are carried out, if not here (forms/device.h). The
+  // Where block copies into this image are carried out, if not here (image/device.h). The
   // device outlives its use here; a driver sets it and takes it away again.
   void SetDevice(Device* device) { device_ = device; }
   Device* GetDevice() const { return device_; }

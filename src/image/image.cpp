@@ -1,12 +1,12 @@
-#include "forms/image.h"
+#include "image/image.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <utility>
 
-#include "forms/device.h"
-#include "forms/drawing_record.h"
+#include "image/device.h"
+#include "image/drawing_record.h"
 
 namespace platform {
 

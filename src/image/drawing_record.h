@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "forms/image.h"
+#include "image/image.h"
 #include "text/font.h"
 
 namespace platform {

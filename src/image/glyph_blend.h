@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "forms/image.h"
+#include "image/image.h"
 #include "text/font.h"
 
 namespace platform {

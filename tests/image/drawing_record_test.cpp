@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/block_copy.h"
+#include "image/block_copy.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 

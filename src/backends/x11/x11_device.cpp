@@ -1,4 +1,4 @@
-#include "backends/sdl/x11_device.h"
+#include "backends/x11/x11_device.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
 // Reading an XPM image from its C source form, as the icon is kept.
 #pragma once
 
-#include "forms/image.h"
+#include "image/image.h"
 
 namespace platform {
 

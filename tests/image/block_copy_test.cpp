@@ -1,8 +1,8 @@
-#include "forms/block_copy.h"
+#include "image/block_copy.h"
 
 #include <gtest/gtest.h>
 
-#include "forms/image.h"
+#include "image/image.h"
 
 namespace {
 

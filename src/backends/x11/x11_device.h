@@ -20,8 +20,8 @@
 #include <memory>
 #include <vector>
 
-#include "forms/device.h"
-#include "forms/image.h"
+#include "image/device.h"
+#include "image/image.h"
 
 struct _XDisplay;
 struct _XGC;

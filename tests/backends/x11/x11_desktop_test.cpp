@@ -1,4 +1,4 @@
-#include "backends/sdl/x11_desktop.h"
+#include "backends/x11/x11_desktop.h"
 
 #include <gtest/gtest.h>
 

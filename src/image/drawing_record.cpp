@@ -1,9 +1,9 @@
-#include "forms/drawing_record.h"
+#include "image/drawing_record.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "forms/glyph_blend.h"
+#include "image/glyph_blend.h"
 
 namespace platform {
 

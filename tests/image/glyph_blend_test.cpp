@@ -1,4 +1,4 @@
-#include "forms/glyph_blend.h"
+#include "image/glyph_blend.h"
 
 #include <gtest/gtest.h>
 
