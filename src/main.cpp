@@ -3,8 +3,8 @@
 
 #include "backends/sdl/sdl_driver.h"
 #include "credits_window/frm_vesk.h"
-#include "forms/program.h"
 
-int main() {
-  return platform::RunInWindow([] { return std::make_unique<frmVesk>(platform::ProgramDirectory()); });
+int main(int, char** argv) {
+  return platform::RunInWindow(argv[0],
+                               [](const std::filesystem::path& folder) { return std::make_unique<frmVesk>(folder); });
 }

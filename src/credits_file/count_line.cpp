@@ -1,10 +1,9 @@
 #include "credits_file/count_line.h"
 
-#include <locale.h>
-
-#include <clocale>
-#include <cstdlib>
-#include <string>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
 
 namespace credits_file {
 
@@ -40,19 +39,52 @@ std::size_t NumberLength(std::string_view text) {
   return end;
 }
 
+// Where a number too large or too small for a double lies: the power of ten of its first
+// significant digit, saturated far past any double's range.
+std::int64_t DecimalMagnitude(std::string_view number) {
+  std::size_t at = number.empty() || (number[0] != '+' && number[0] != '-') ? 0 : 1;
+  std::int64_t magnitude = -1;
+  bool point = false, significant = false;
+  for (; at < number.size() && number[at] != 'e' && number[at] != 'E'; ++at) {
+    if (number[at] == '.') {
+      point = true;
+    } else if (significant || number[at] != '0') {
+      significant = true;
+      if (!point) ++magnitude;
+    } else if (point) {
+      --magnitude;
+    }
+  }
+  std::int64_t exponent = 0;
+  if (at < number.size()) {
+    const bool negative = at + 1 < number.size() && number[at + 1] == '-';
+    for (std::size_t d = at + 1; d < number.size(); ++d) {
+      if (IsDigit(number[d]) && exponent < 1000000) exponent = exponent * 10 + (number[d] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent;
+}
+
 }  // namespace
 
 double CountLineValue(std::string_view line) {
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-  const std::string_view rest = line.substr(start);
-  const std::size_t length = NumberLength(rest);
-  if (length == 0) return 0.0;
-  // The number is checked already, so strtod only converts it; the "C" locale keeps the
-  // decimal point a point whatever the user's locale says.
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  const std::string number(rest.substr(0, length));
-  return strtod_l(number.c_str(), nullptr, c_locale);
+  std::string_view number = line.substr(start, NumberLength(line.substr(start)));
+  if (number.empty()) return 0.0;
+  // The number is checked already, so from_chars only converts it, with a point for the
+  // decimal point whatever the user's locale; it takes no plus sign.
+  const bool negative = number[0] == '-';
+  if (number[0] == '+' || negative) number.remove_prefix(1);
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)end;
+  if (error == std::errc::result_out_of_range) {
+    // Too large is infinite and too small is zero, as a C library's conversion gives them.
+    value = DecimalMagnitude(number) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return negative ? -value : value;
 }
 
 }  // namespace credits_file

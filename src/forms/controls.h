@@ -38,7 +38,7 @@ class PictureBox : public Surface {
   void SetVisible(bool visible) { visible_ = visible; }
   bool AutoRedraw() const { return auto_redraw_; }
   // A persistent image keeps what is drawn on it as a record, and makes pixels only for the
-  // rows that are read (forms/drawing_record.h): a tall canvas costs memory only where it
+  // rows that are read (image/drawing_record.h): a tall canvas costs memory only where it
   // is in reach. Without it the box's image is plain pixels, as every surface's is.
   void SetAutoRedraw(bool on);
 

@@ -49,6 +49,8 @@ class Driver {
   virtual void Present(Form& form, const Image::Area* changed) = 0;
   // Shows a failure to the user where that is possible; it is on standard error already.
   virtual void ShowFailure(const std::string& message) = 0;
+  // The program's name, for its reports on standard error.
+  virtual std::string ProgramName() const = 0;
 
   // How long before its due time a tick may run. A driver whose display can hold back what
   // it is sent until a given time lets the loop run a few ticks in one wake-up and sleep

@@ -34,7 +34,7 @@ void EventLoop::Guard(Action&& action) {
   }
   ended_ = true;
   exit_status_ = 1;
-  std::cerr << program_invocation_short_name << ": " << failure << std::endl;
+  std::cerr << driver_.ProgramName() << ": " << failure << std::endl;
   driver_.ShowFailure(failure);
 }
 

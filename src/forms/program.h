@@ -1,7 +1,5 @@
-// The program as a whole: where it lives and how it ends.
+// How the program ends.
 #pragma once
-
-#include <filesystem>
 
 namespace platform {
 
@@ -11,8 +9,5 @@ struct EndRequest {};
 
 // Stops the program at once: nothing after the call runs, and no further events arrive.
 [[noreturn]] void End();
-
-// The directory that holds the running program's executable.
-std::filesystem::path ProgramDirectory();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ios>
 #include <new>
 #include <system_error>
 
@@ -56,8 +57,10 @@ std::string Unreadable(const std::filesystem::path& path, std::uintmax_t& size) 
 
 TextFile::TextFile(std::filesystem::path path) : path_(std::move(path)), buffer_(kBufferBytes) {
   if (const std::string cause = Unreadable(path_, size_); !cause.empty()) FailAt(path_, cause);
-  file_ = std::fopen(path_.c_str(), "rb");
-  if (file_ == nullptr) FailAt(path_, "cannot open the file for reading: " + LastOsReason());
+  // Through the path itself, which is wide on Windows: any name the file system takes opens.
+  if (file_.open(path_, std::ios::in | std::ios::binary) == nullptr) {
+    FailAt(path_, "cannot open the file for reading: " + LastOsReason());
+  }
   // The byte-order mark, if any, says how the rest is encoded.
   Fill();
   const std::size_t have = end_ - at_;
@@ -72,23 +75,24 @@ TextFile::TextFile(std::filesystem::path path) : path_(std::move(path)), buffer_
   }
 }
 
-TextFile::~TextFile() {
-  if (file_ != nullptr) std::fclose(file_);
+TextFile::~TextFile() = default;
+
+// Up to `count` bytes into `into`; fewer only at the end of the file. A read error is a
+// failure, never a shorter file.
+std::size_t TextFile::Read(unsigned char* into, std::size_t count) {
+  try {
+    const auto got = file_.sgetn(reinterpret_cast<char*>(into), std::streamsize(count));
+    consumed_ += std::size_t(got);
+    return std::size_t(got);
+  } catch (const std::ios_base::failure& error) {
+    FailAt(path_, "cannot read the file: " + error.code().message());
+  }
 }
 
 bool TextFile::Fill() {
   if (at_ < end_) return true;
   at_ = 0;
-  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-  consumed_ += end_;
-  if (end_ == 0 && std::ferror(file_)) FailAt(path_, "cannot read the file: " + LastOsReason());
-  // Fill a short read up to the mark's three bytes, so the mark test sees them together.
-  while (end_ > 0 && end_ < 3 && !std::feof(file_)) {
-    const std::size_t more = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
-    consumed_ += more;
-    if (more == 0) break;
-    end_ += more;
-  }
+  end_ = Read(buffer_.data(), buffer_.size());
   return end_ > 0;
 }
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +41,7 @@ class TextFile {
  private:
   enum class Encoding { kBytes, kUtf16Le, kUtf16Be };
 
+  std::size_t Read(unsigned char* into, std::size_t count);
   bool Fill();  // false at the end of the file
   int NextByte();
   int PeekByte();
@@ -55,9 +56,9 @@ class TextFile {
 
   std::filesystem::path path_;
   std::uintmax_t size_ = 0;      // as the file was when opened
-  std::uintmax_t consumed_ = 0;  // bytes fread so far
+  std::uintmax_t consumed_ = 0;  // bytes read so far
   std::uint64_t lines_read_ = 0;
-  std::FILE* file_ = nullptr;
+  std::filebuf file_;
   Encoding encoding_ = Encoding::kBytes;
   std::vector<unsigned char> buffer_;
   std::size_t at_ = 0;

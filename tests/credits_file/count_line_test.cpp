@@ -30,10 +30,17 @@ TEST(CountLineValue, ReadsTheLeadingNumber) {
   }
 }
 
-TEST(CountLineValue, OverflowIsInfinite) {
-  EXPECT_EQ(credits_file::CountLineValue("1e400"), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(credits_file::CountLineValue("-1e400"), -std::numeric_limits<double>::infinity());
-  EXPECT_EQ(credits_file::CountLineValue(std::string(400, '9')), std::numeric_limits<double>::infinity());
+// Out of a double's range: too large is infinite, too small is zero, by where the number's
+// first significant digit lies, not by the exponent's sign alone.
+TEST(CountLineValue, OverflowIsInfiniteAndUnderflowZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const CountCase cases[] = {{"1e400", inf},          {"-1e400", -inf},      {"10000e305", inf},
+                             {"0.001e-322", 0},       {"123456789e-400", 0}, {"-1e-400", -0.0},
+                             {"0.00001e312", 1e307},  {"1e99999999999", inf}, {"1e-99999999999", 0}};
+  for (const CountCase& c : cases) {
+    EXPECT_EQ(credits_file::CountLineValue(c.line), c.value) << '"' << c.line << '"';
+  }
+  EXPECT_EQ(credits_file::CountLineValue(std::string(400, '9')), inf);
 }
 
 // Switches LC_NUMERIC to a locale with a decimal comma. A fresh machine has none installed,

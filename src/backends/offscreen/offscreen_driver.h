@@ -24,6 +24,7 @@ class OffscreenDriver : public Driver {
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Image::Area* changed) override;
   void ShowFailure(const std::string& message) override { failures_.push_back(message); }
+  std::string ProgramName() const override { return "credits"; }
   Clock::duration TickLead() override { return lead_; }
   void HoldUntil(Clock::time_point due) override { holds_.push_back(due - start_); }
 

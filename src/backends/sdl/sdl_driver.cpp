@@ -11,7 +11,6 @@
 #include <cstring>
 #include <thread>
 
-#include "os/posix/quit_signals.h"
 #include "backends/x11/x11_desktop.h"
 #include "backends/x11/x11_device.h"
 #include "base/failure.h"
@@ -20,6 +19,7 @@
 #include "forms/form.h"
 #include "forms/screen.h"
 #include "image/xpm.h"
+#include "os/posix/quit_signals.h"
 
 namespace platform {
 
@@ -55,7 +55,7 @@ bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.
 
 }  // namespace
 
-SdlDriver::SdlDriver() = default;
+SdlDriver::SdlDriver(std::string name) : name_(std::move(name)) {}
 
 SdlDriver::~SdlDriver() {
   relay_.reset();
@@ -116,7 +116,7 @@ void SdlDriver::Prepare() {
     x11_ = info.info.x11.display;
     x11_window_ = info.info.x11.window;
     display_fd_ = ConnectionNumber(info.info.x11.display);
-    x11::ExitQuietlyOnLostDisplay();
+    x11::ExitQuietlyOnLostDisplay(name_);
     Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
   } else {
     // Wayland's scale is a whole number; a 2x output is a 192-dpi desktop.
@@ -400,13 +400,24 @@ void SdlDriver::ShowFailure(const std::string& message) {
   // Without a display this returns at once with an error of its own, which is ignored: the
   // message is on standard error already.
   const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_invocation_short_name, message.c_str(),
-                           shown ? window_ : nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, name_.c_str(), message.c_str(), shown ? window_ : nullptr);
 }
 
-int RunInWindow(const EventLoop::FormFactory& make_form) {
-  SdlDriver driver;
-  EventLoop loop(driver, make_form);
+std::filesystem::path SdlDriver::ProgramFolder() const {
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) FailSdl("cannot find the program's own folder");
+  // SDL ends the folder with a separator; the folder itself is the one above it.
+  const std::filesystem::path folder = std::filesystem::u8path(base).parent_path();
+  SDL_free(base);
+  return folder;
+}
+
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form) {
+  const std::string name = invoked_as != nullptr && *invoked_as != '\0'
+                               ? std::filesystem::path(invoked_as).filename().string()
+                               : std::string("credits");
+  SdlDriver driver(name);
+  EventLoop loop(driver, [&] { return make_form(driver.ProgramFolder()); });
   return loop.Run();
 }
 

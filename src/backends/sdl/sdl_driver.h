@@ -23,7 +23,10 @@
 // display SDL would quietly pick its "offscreen" video driver, so that is refused here.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "forms/driver.h"
@@ -44,7 +47,8 @@ class X11Device;
 
 class SdlDriver : public Driver {
  public:
-  SdlDriver();
+  // `name` is the program's, for its reports.
+  explicit SdlDriver(std::string name);
   ~SdlDriver() override;
   SdlDriver(const SdlDriver&) = delete;
   SdlDriver& operator=(const SdlDriver&) = delete;
@@ -55,12 +59,16 @@ class SdlDriver : public Driver {
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Image::Area* changed) override;
   void ShowFailure(const std::string& message) override;
+  std::string ProgramName() const override { return name_; }
+  // The folder that holds the program. Throws Failure when the system cannot say.
+  std::filesystem::path ProgramFolder() const;
   Clock::duration TickLead() override;
   void HoldUntil(Clock::time_point due) override;
   // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
   unsigned long X11Window() const { return x11_window_; }
 
  private:
+  std::string name_;
   std::optional<InputEvent> Translate(const SDL_Event& event) const;
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
   bool MayHaveEvents(bool deadline_ahead);
@@ -93,7 +101,11 @@ class SdlDriver : public Driver {
   int surface_height_ = 0;
 };
 
-// Runs a form in a real window. Returns the exit status.
-int RunInWindow(const EventLoop::FormFactory& make_form);
+// Builds a form for the program whose folder is given.
+using ProgramFormFactory = std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder)>;
+
+// Runs the form that make_form builds in a real window; `invoked_as` is how the program was
+// started (argv[0]), whose file name names it in its reports. Returns the exit status.
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form);
 
 }  // namespace platform

@@ -73,12 +73,10 @@ std::optional<double> ResourceDotsPerInch(Display* display) {
 }
 
 bool reported = false;
+std::string lost_line;  // made before it is needed: the handler only writes it
 
 int OnLostDisplay(Display*) {
-  if (!reported) {
-    const std::string line = std::string(program_invocation_short_name) + ": the display has gone away\n";
-    (void)!write(STDERR_FILENO, line.data(), line.size());
-  }
+  if (!reported) (void)!write(STDERR_FILENO, lost_line.data(), lost_line.size());
   _exit(1);
 }
 
@@ -153,7 +151,10 @@ std::optional<Rect> MonitorForNewWindow(_XDisplay* display) {
   return rect;
 }
 
-void ExitQuietlyOnLostDisplay() { XSetIOErrorHandler(OnLostDisplay); }
+void ExitQuietlyOnLostDisplay(const std::string& program_name) {
+  lost_line = program_name + ": the display has gone away\n";
+  XSetIOErrorHandler(OnLostDisplay);
+}
 
 void LostDisplayReported() { reported = true; }
 

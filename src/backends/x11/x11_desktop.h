@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "forms/controls.h"
 
@@ -29,7 +30,7 @@ std::optional<Rect> MonitorForNewWindow(_XDisplay* display);
 // From now on a broken connection writes one line to standard error and ends the program
 // with status 1, instead of Xlib's report and exit. Once LostDisplayReported has been called
 // (the run time reports the loss itself) it ends the program without a word.
-void ExitQuietlyOnLostDisplay();
+void ExitQuietlyOnLostDisplay(const std::string& program_name);
 void LostDisplayReported();
 
 }  // namespace platform::x11
