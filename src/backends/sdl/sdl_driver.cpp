@@ -1,9 +1,12 @@
 #include "backends/sdl/sdl_driver.h"
 
 #include <SDL.h>
+#if CREDITS_X11
 #include <SDL_syswm.h>
+#endif
+#if CREDITS_X11
 #include <poll.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +14,10 @@
 #include <cstring>
 #include <thread>
 
+#if CREDITS_X11
 #include "backends/x11/x11_desktop.h"
 #include "backends/x11/x11_device.h"
+#endif
 #include "base/failure.h"
 #include "forms/compose.h"
 #include "forms/event_loop.h"
@@ -62,10 +67,14 @@ SdlDriver::~SdlDriver() {
   loading_watch_.reset();
   if (display_lost_) {
     // Every call would only meet the broken connection.
+#if CREDITS_X11
     if (device_ != nullptr) device_->Abandon();
+#endif
     return;
   }
+#if CREDITS_X11
   device_.reset();
+#endif
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
@@ -92,7 +101,7 @@ void SdlDriver::Prepare() {
   // With no session bus named, SDL's D-Bus code would start one (dbus-launch, with a hidden
   // window of its own on the display): seconds where HOME cannot be written, and sometimes
   // SDL's offscreen driver instead of the display. Nothing we use needs a bus.
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
@@ -110,6 +119,7 @@ void SdlDriver::Prepare() {
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | (on_x11 ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
   if (window_ == nullptr) FailSdl("cannot open a window");
+#if CREDITS_X11
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
@@ -118,7 +128,10 @@ void SdlDriver::Prepare() {
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay(name_);
     Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
-  } else {
+    return;
+  }
+#endif
+  {
     // Wayland's scale is a whole number; a 2x output is a 192-dpi desktop.
     int width = 0, height = 0, pixels_wide = 0, pixels_high = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -154,11 +167,13 @@ void SdlDriver::Show(Form& form) {
   SDL_ShowWindow(window_);
   // On X11 the server keeps the window's image and carries out the ticks' copies; elsewhere,
   // or with a visual that does not hold our pixels as they are, SDL's window surface.
+#if CREDITS_X11
   if (x11_ != nullptr) device_ = X11Device::Make(x11_, x11_window_, form);
   if (device_ != nullptr) {
     form.hDC()->SetDevice(device_.get());
     return;
   }
+#endif
   if (x11_ == nullptr) {
     // No vsync asked: the ticks set the pace, and a present must never wait for the display.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -170,7 +185,8 @@ void SdlDriver::Show(Form& form) {
 
 // Centred on the monitor that holds the pointer. On X11 that is RandR's list of monitors;
 // elsewhere SDL's displays. A Wayland compositor places windows itself and may not follow.
-void SdlDriver::Place(int width, int height) {
+void SdlDriver::Place([[maybe_unused]] int width, [[maybe_unused]] int height) {
+#if CREDITS_X11
   if (x11_ != nullptr) {
     if (const std::optional<Rect> monitor = x11::MonitorForNewWindow(x11_)) {
       // A window larger than its monitor keeps its top-left corner on it.
@@ -179,6 +195,7 @@ void SdlDriver::Place(int width, int height) {
       return;
     }
   }
+#endif
   int pointer_x = 0, pointer_y = 0;
   SDL_GetGlobalMouseState(&pointer_x, &pointer_y);
   int display = 0;
@@ -219,6 +236,7 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
 // hundred ticks a second is most of what a tick costs; where this driver watches the
 // connection itself, SDL is asked only when there may be something.
 bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
+#if CREDITS_X11
   if (display_fd_ < 0) return true;  // SDL waits on the display itself
   if (display_readable_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
   // SDL defers some work to a later look of its own (a change of focus, for one).
@@ -228,6 +246,10 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
   // Xlib's queue yet. Between ticks the look above finds them within its interval; before a
   // wait with no end, Xlib is made to take in all it has read.
   return XEventsQueued(x11_, deadline_ahead ? QueuedAlready : QueuedAfterReading) > 0;
+#else
+  (void)deadline_ahead;
+  return true;  // SDL waits on the display itself
+#endif
 }
 
 // Sleeps until the display has something to say, a quit signal comes, or the deadline has
@@ -235,6 +257,7 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
 // microsecond and one wake-up a tick; elsewhere SDL's own wait, in whole milliseconds rounded
 // up. Returns whether there may be something to look at.
 bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
+#if CREDITS_X11
   if (display_fd_ >= 0) {
     pollfd fds[2] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}};
     timespec timeout{};
@@ -253,6 +276,7 @@ bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
     }
     return ready != 0;
   }
+#endif
   if (deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
     return left > 0 && SDL_WaitEventTimeout(nullptr, int(left)) != 0;
@@ -309,14 +333,23 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
 // copies on time. The buttons' looks do not wait behind them; an expose's repaint does, by
 // at most the lead.
 Driver::Clock::duration SdlDriver::TickLead() {
+#if CREDITS_X11
   return device_ != nullptr && device_->CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
+#else
+  return Clock::duration::zero();
+#endif
 }
 
 void SdlDriver::HoldUntil(Clock::time_point due) {
+#if CREDITS_X11
   if (device_ != nullptr) device_->HoldUntil(due);
+#else
+  (void)due;
+#endif
 }
 
 void SdlDriver::Present(Form& form, const Image::Area* changed) {
+#if CREDITS_X11
   if (device_ != nullptr) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -327,6 +360,7 @@ void SdlDriver::Present(Form& form, const Image::Area* changed) {
     device_->Present(changed, width, height);
     return;
   }
+#endif
   if (renderer_ != nullptr) {
     PresentRendered(form, changed);
     return;

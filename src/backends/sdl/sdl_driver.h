@@ -83,7 +83,9 @@ class SdlDriver : public Driver {
   bool video_ = false;
   _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
   unsigned long x11_window_ = 0;
+#if CREDITS_X11
   std::unique_ptr<X11Device> device_;  // the window's image on the X server, where it can be
+#endif
   int display_fd_ = -1;
   bool display_lost_ = false;
   // What the last wait on the display's connection saw: SDL is asked for events only then,
