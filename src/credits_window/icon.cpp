@@ -3,5 +3,5 @@
 #include "credits.xpm"
 
 namespace credits_window {
-const char* const* const kIconXpm = credits_icon_xpm;
+const std::span<const char* const> kIconXpm(credits_icon_xpm);
 }

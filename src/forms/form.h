@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct FormLayout {
   Colour fore_colour = 0xFFFFFF;
   FontRequest font;
   std::string caption;
-  const char* const* icon_xpm = nullptr;  // XPM image data, or none
+  std::span<const char* const> icon_xpm;  // XPM image data, or none
 };
 
 class Form : public Surface {

@@ -43,8 +43,8 @@ bool IsRealDisplay(const char* driver) {
          std::strcmp(driver, "evdev") != 0;
 }
 
-void SetIcon(SDL_Window* window, const char* const* xpm) {
-  if (xpm == nullptr) return;
+void SetIcon(SDL_Window* window, std::span<const char* const> xpm) {
+  if (xpm.empty()) return;
   const Image icon = ImageFromXpm(xpm);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) FailSdl("cannot make the window's icon");
