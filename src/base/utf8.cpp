@@ -21,17 +21,39 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Strict: overlong forms (C0, C1, E0 below A0, F0 below 90), surrogates and values past
+// U+10FFFF are not UTF-8. A bad sequence reads as U+FFFD and is stepped past one byte at a
+// time, so the text after it is read as it is.
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at++]);
   if (lead < 0x80) return lead;
-  int length = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t cp = lead & (0x3F >> length);
-  if (length == 0) return 0xFFFD;
-  while (length-- > 0) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 0xFFFD;
-    cp = cp << 6 | (static_cast<unsigned char>(text[at++]) & 0x3F);
+  int length = 0;
+  char32_t cp = 0, least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 1, cp = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 2, cp = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 3, cp = lead & 0x07, least = 0x10000;
+  } else {
+    return 0xFFFD;
   }
-  return cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp;
+  std::size_t next = at;
+  for (int k = 0; k < length; ++k, ++next) {
+    if (next >= text.size() || (static_cast<unsigned char>(text[next]) & 0xC0) != 0x80) return 0xFFFD;
+    cp = cp << 6 | (static_cast<unsigned char>(text[next]) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+  at = next;
+  return cp;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    if (NextCodePoint(text, at) == 0xFFFD && !(at - from == 3 && text.substr(from, 3) == "\xEF\xBF\xBD")) return false;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -10,8 +10,11 @@ namespace platform {
 // Appends code point `cp` as UTF-8; surrogates and values beyond U+10FFFF become U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
 
-// Decodes the character at `at` and moves past it; bytes that are not UTF-8 read as U+FFFD,
-// one byte at a time.
+// Decodes the character at `at` and moves past it; bytes that are not UTF-8 (overlong forms,
+// surrogates and values past U+10FFFF included) read as U+FFFD, one byte at a time.
 char32_t NextCodePoint(std::string_view text, std::size_t& at);
+
+// Whether all of `text` is UTF-8 as NextCodePoint reads it.
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace platform

@@ -8,8 +8,6 @@
 
 namespace platform {
 
-bool IsValidUtf8(std::string_view bytes);
-
 // Valid UTF-8 stays as it is; anything else is read as Windows-1252, the 8-bit code page
 // that hand-written text files of this kind were saved in.
 // Takes the bytes over, so that a valid line is never copied.
