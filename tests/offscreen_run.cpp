@@ -18,7 +18,7 @@
 namespace {
 
 std::uint64_t FrameHash(const platform::OffscreenDriver& driver) {
-  test_support::RgbHash hash;
+  testing_support::RgbHash hash;
   for (const platform::Pixel pixel : driver.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
   return hash.Value();
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace test_support {
+namespace testing_support {
 
 class RgbHash {
  public:
@@ -18,4 +18,4 @@ class RgbHash {
   std::uint64_t value_ = 14695981039346656037ull;
 };
 
-}  // namespace test_support
+}  // namespace testing_support

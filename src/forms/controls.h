@@ -36,7 +36,6 @@ class PictureBox : public Surface {
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
-  bool AutoRedraw() const { return auto_redraw_; }
   // A persistent image keeps what is drawn on it as a record, and makes pixels only for the
   // rows that are read (image/drawing_record.h): a tall canvas costs memory only where it
   // is in reach. Without it the box's image is plain pixels, as every surface's is.
@@ -64,8 +63,6 @@ class PictureBox : public Surface {
 
 class Timer {
  public:
-  using Clock = std::chrono::steady_clock;
-
   explicit Timer(Form& parent);
 
   bool Enabled() const { return enabled_; }

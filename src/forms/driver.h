@@ -16,15 +16,15 @@ namespace platform {
 class Form;
 
 enum class InputKind {
-  kNone,      // the deadline passed
-  kPress,     // primary mouse button down at (x, y)
-  kMotion,    // pointer moved to (x, y)
-  kRelease,   // primary mouse button up at (x, y)
-  kActivate,  // Return: clicks the button that has the focus
-  kKeyDown,   // Space down: presses the button that has the focus
-  kKeyUp,     // Space up: clicks the button that has the focus, if Space pressed it
-  kExpose,    // the window must be drawn again, all of it (also after a change of size)
-  kQuit,      // Escape, a close request, SIGINT or SIGTERM
+  kNone,       // the deadline passed
+  kPress,      // primary mouse button down at (x, y)
+  kMotion,     // pointer moved to (x, y)
+  kRelease,    // primary mouse button up at (x, y)
+  kActivate,   // Return: clicks the button that has the focus
+  kSpaceDown,  // Space down: presses the button that has the focus
+  kSpaceUp,    // Space up: clicks the button that has the focus, if Space pressed it
+  kExpose,     // the window must be drawn again, all of it (also after a change of size)
+  kQuit,       // Escape, a close request, SIGINT or SIGTERM
 };
 
 struct InputEvent {

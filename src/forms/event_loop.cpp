@@ -69,7 +69,7 @@ bool EventLoop::Step() {
   if (ended_) return false;
   doing_ = "running the window";
   Guard([&] {
-    const InputEvent event = driver_.Wait(NextDeadline());
+    const InputEvent event = driver_.Wait(ScheduleTimers());
     Handle(event);
     RunDueTimers();
     PresentIfChanged(event.kind == InputKind::kExpose);
@@ -85,7 +85,7 @@ int EventLoop::Run() {
   return exit_status_;
 }
 
-std::optional<Driver::Clock::time_point> EventLoop::NextDeadline() {
+std::optional<Driver::Clock::time_point> EventLoop::ScheduleTimers() {
   std::optional<Driver::Clock::time_point> deadline;
   for (const Timer* timer : form_->Timers()) {
     if (!timer->Running()) continue;
@@ -170,13 +170,13 @@ void EventLoop::Handle(const InputEvent& event) {
     case InputKind::kActivate:
       if (!form_->Buttons().empty()) Click(*form_->Buttons().front());
       break;
-    case InputKind::kKeyDown:
+    case InputKind::kSpaceDown:
       if (!form_->Buttons().empty() && captured_ == nullptr) {
         key_pressed_ = form_->Buttons().front();
         key_pressed_->SetPressed(true);
       }
       break;
-    case InputKind::kKeyUp:
+    case InputKind::kSpaceUp:
       if (key_pressed_ != nullptr) {
         CommandButton* released = std::exchange(key_pressed_, nullptr);
         released->SetPressed(false);

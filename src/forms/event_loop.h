@@ -52,14 +52,15 @@ class EventLoop {
 
   bool Ended() const { return ended_; }
   int ExitStatus() const { return exit_status_; }
-  Form* CurrentForm() const { return form_.get(); }
   void SetObserver(LoopObserver* observer) { observer_ = observer; }
 
  private:
   template <typename Action>
   void Guard(Action&& action);
   std::string OutOfMemory() const;
-  std::optional<Driver::Clock::time_point> NextDeadline();
+  // Gives every timer started or changed since the last look its next tick, and returns when
+  // the loop should wake next.
+  std::optional<Driver::Clock::time_point> ScheduleTimers();
   void Handle(const InputEvent& event);
   void RunDueTimers();
   void Click(CommandButton& button);

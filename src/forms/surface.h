@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "forms/screen.h"
 #include "image/block_copy.h"
 #include "image/image.h"
-#include "forms/screen.h"
 #include "text/font.h"
 
 namespace platform {
@@ -27,7 +27,6 @@ class Surface {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
-  int ScaleMode() const { return scale_mode_; }
   void SetScaleMode(int mode);
   // Units per pixel of the current scale mode.
   float UnitsPerPixel() const { return scale_mode_ == kScaleTwips ? float(Screen::TwipsPerPixel()) : 1.0f; }

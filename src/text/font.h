@@ -88,11 +88,8 @@ class Font {
   Font& operator=(const Font&) = delete;
 
   const FontRequest& Request() const { return request_; }
-  // The requested face's file, as fontconfig found it.
-  const std::string& File() const { return file_; }
   int PixelSize() const { return pixel_size_; }
   int LineHeight() const { return line_height_; }
-  int Ascent() const { return ascent_; }
   // Text up to kShapedBytes long is laid out as a whole. A longer line is laid out in pieces
   // of about kPieceBytes, cut where no shaping crosses (after a blank, else between two
   // clusters), each with a few characters of its neighbours on either side, whose glyphs
@@ -120,15 +117,13 @@ class Font {
  private:
   struct Layout;
   struct PieceGlyphs;
-  Font(FontRequest request, std::string file, int pixel_size, int line_height, int ascent,
-       std::unique_ptr<Layout> layout);
+  Font(FontRequest request, int pixel_size, int line_height, int ascent, std::unique_ptr<Layout> layout);
   GlyphMask RenderWhole(const std::string& text) const;
   std::shared_ptr<const LinePieces> Cut(std::string_view text) const;
   GlyphMask RenderPieces(std::string_view text, const LinePieces& line, std::int64_t pen_x, int clip_width) const;
   PieceGlyphs GlyphsOf(std::string_view text, const LinePieces& line, std::size_t i, bool cairo) const;
 
   FontRequest request_;
-  std::string file_;
   int pixel_size_ = 0;
   int line_height_ = 0;
   int ascent_ = 0;

@@ -295,7 +295,6 @@ TEST(frmVesk, TheOkButtonStaysOnTopOfTheCopiesAndEndsTheScroll) {
   run.driver.RunUntil(run.loop, 2s);
   EXPECT_TRUE(run.loop.Ended());
   EXPECT_EQ(run.loop.ExitStatus(), 0);
-  EXPECT_EQ(run.form, run.loop.CurrentForm());
   EXPECT_EQ(run.form->PicTop, kWindowHeight - 200);  // no tick after the click
   EXPECT_TRUE(run.form->Timer1.Enabled());           // and no end message
 }

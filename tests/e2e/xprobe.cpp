@@ -153,7 +153,7 @@ int ForEachPixel(Display* display, Window window, Each each) {
 }
 
 int Hash(Display* display, Window window) {
-  test_support::RgbHash hash;
+  testing_support::RgbHash hash;
   const int status = ForEachPixel(display, window, [&](int, int, unsigned long r, unsigned long g, unsigned long b) {
     hash.Add(unsigned(r), unsigned(g), unsigned(b));
   });

@@ -117,11 +117,11 @@ TEST(EventLoop, EnterClicksTheButtonAndACloseRequestEndsLikeIt) {
 TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(5ms, InputEvent{InputKind::kKeyDown});
+  run.driver.Script(5ms, InputEvent{InputKind::kSpaceDown});
   run.driver.RunUntil(run.loop, 30ms);
   EXPECT_TRUE(run.form->button.Pressed());
   EXPECT_EQ(run.form->clicks, 0);
-  run.driver.Script(35ms, InputEvent{InputKind::kKeyUp});
+  run.driver.Script(35ms, InputEvent{InputKind::kSpaceUp});
   run.driver.RunUntil(run.loop, 100ms);
   EXPECT_EQ(run.form->clicks, 1);
   EXPECT_TRUE(run.loop.Ended());
@@ -131,7 +131,7 @@ TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
 TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(5ms, InputEvent{InputKind::kKeyUp});
+  run.driver.Script(5ms, InputEvent{InputKind::kSpaceUp});
   run.driver.RunUntil(run.loop, 30ms);
   EXPECT_EQ(run.form->clicks, 0);
   EXPECT_FALSE(run.loop.Ended());

@@ -304,12 +304,12 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
       if (event.key.repeat != 0) break;
       const SDL_Keycode key = event.key.keysym.sym;
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return InputEvent{InputKind::kActivate};
-      if (key == SDLK_SPACE) return InputEvent{InputKind::kKeyDown};
+      if (key == SDLK_SPACE) return InputEvent{InputKind::kSpaceDown};
       if (key == SDLK_ESCAPE) return InputEvent{InputKind::kQuit};
       break;
     }
     case SDL_KEYUP:
-      if (event.key.keysym.sym == SDLK_SPACE) return InputEvent{InputKind::kKeyUp};
+      if (event.key.keysym.sym == SDLK_SPACE) return InputEvent{InputKind::kSpaceUp};
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {

@@ -49,7 +49,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   // connection of its own: SDL's stays free for the round trips SDL makes on input (a
   // pointer grab on each press) and for the buttons' looks. Without a second connection,
   // everything shares SDL's, and nothing is held.
-  looks_display_ = display;
+  buttons_display_ = display;
   if (_XDisplay* own = XOpenDisplay(DisplayString(display)); own != nullptr) display_ = own;
   const Image& image = form_.Picture();
   gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
@@ -57,7 +57,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   window_gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, window_gc_, False);
   ClipAroundButtons();
-  looks_gc_ = XCreateGC(looks_display_, Window(window_), 0, nullptr);
+  looks_gc_ = XCreateGC(buttons_display_, Window(window_), 0, nullptr);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), 24);
   drawn_ = Image::Area{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
@@ -90,7 +90,7 @@ void X11Device::FindServerClock() {
 
 void X11Device::Sync() {
   XSync(display_, False);
-  XSync(looks_display_, False);
+  XSync(buttons_display_, False);
 }
 
 void X11Device::HoldUntil(std::chrono::steady_clock::time_point due) {
@@ -113,16 +113,16 @@ X11Device::~X11Device() {
   if (display_ == nullptr) return;
   // The program is ending: the window goes at once, not after the ticks the server holds
   // (closing the device's connection waits for them).
-  if (looks_display_ != display_) {
-    XUnmapWindow(looks_display_, Window(window_));
-    XFlush(looks_display_);
+  if (buttons_display_ != display_) {
+    XUnmapWindow(buttons_display_, Window(window_));
+    XFlush(buttons_display_);
   }
   for (const Band& band : bands_) XFreePixmap(display_, Pixmap(band.pixmap));
   XFreePixmap(display_, Pixmap(image_));
   XFreeGC(display_, gc_);
   XFreeGC(display_, window_gc_);
-  XFreeGC(looks_display_, looks_gc_);
-  if (looks_display_ != display_) XCloseDisplay(display_);
+  XFreeGC(buttons_display_, looks_gc_);
+  if (buttons_display_ != display_) XCloseDisplay(display_);
 }
 
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
@@ -315,11 +315,11 @@ void X11Device::SendChangedButtons() {
     frame_.resize(std::size_t(width) * height);
     const FrameTarget target{frame_.data(), width, height, width};
     ComposeWindow(form_, target, &bounds);
-    Put(looks_display_, looks_gc_, window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch,
+    Put(buttons_display_, looks_gc_, window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch,
         frame + bounds.left, frame + bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
     sent = true;
   }
-  if (sent) XFlush(looks_display_);
+  if (sent) XFlush(buttons_display_);
 }
 
 // Sends `width` x `height` pixels, rows `pitch` apart, to (x, y) of `drawable`.

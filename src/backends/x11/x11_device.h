@@ -50,7 +50,7 @@ class X11Device : public Device {
   void Present(const Image::Area* changed, int window_width, int window_height);
   // Whether HoldUntil can hold anything: the server keeps a clock the client can wait on, and
   // the device has a connection of its own to wait on it (SDL's must not wait).
-  bool CanHold() const { return server_clock_ != 0 && display_ != looks_display_; }
+  bool CanHold() const { return server_clock_ != 0 && display_ != buttons_display_; }
   // The server carries out what follows no earlier than `due` (by the client's clock).
   void HoldUntil(std::chrono::steady_clock::time_point due);
   // Waits until the server has carried out all that was sent, held ticks included.
@@ -95,7 +95,7 @@ class X11Device : public Device {
   _XGC* window_gc_ = nullptr;  // copies into the window: clipped to leave the buttons be
   // Each button's look as the window shows it: pressed (1), not (0), or not known (-1).
   std::vector<int> looks_shown_;
-  _XDisplay* looks_display_ = nullptr;  // the connection the device was given, SDL's
+  _XDisplay* buttons_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
   std::vector<Band> bands_;

@@ -362,15 +362,13 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_p
   const FontFile file = LocateFont(family, request.bold);
   const LineMetrics metrics = MetricsOf(file, pixels);
   // Cached only once whole: a font that failed to open is not kept half made.
-  shared = std::shared_ptr<const Font>(new Font(request, file.path, pixels, metrics.height, metrics.ascent,
+  shared = std::shared_ptr<const Font>(new Font(request, pixels, metrics.height, metrics.ascent,
                                                 std::make_unique<Layout>(family, request.bold, pixels)));
   return shared;
 }
 
-Font::Font(FontRequest request, std::string file, int pixel_size, int line_height, int ascent,
-           std::unique_ptr<Layout> layout)
+Font::Font(FontRequest request, int pixel_size, int line_height, int ascent, std::unique_ptr<Layout> layout)
     : request_(std::move(request)),
-      file_(std::move(file)),
       pixel_size_(pixel_size),
       line_height_(line_height),
       ascent_(ascent),

@@ -9,15 +9,16 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
+#include <string>
 #include <vector>
 
-#include "image/block_copy.h"
 #include "forms/compose.h"
 #include "forms/form.h"
+#include "image/block_copy.h"
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/sync.h>
 
 namespace {
 
@@ -27,6 +28,22 @@ using platform::Pixel;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 40, kHeight = 30, kFrame = 3;
+
+// The X server's own clock (SYNC's SERVERTIME), in milliseconds.
+std::int64_t ServerMs(Display* display) {
+  int event_base = 0, error_base = 0, major = 0, minor = 0, count = 0;
+  if (XSyncQueryExtension(display, &event_base, &error_base) == 0 || XSyncInitialize(display, &major, &minor) == 0)
+    return -1;
+  XSyncSystemCounter* counters = XSyncListSystemCounters(display, &count);
+  XSyncCounter clock = 0;
+  for (int i = 0; i < count; ++i) {
+    if (std::string(counters[i].name) == "SERVERTIME") clock = counters[i].counter;
+  }
+  if (counters != nullptr) XSyncFreeSystemCounterList(counters);
+  XSyncValue value;
+  if (clock == 0 || XSyncQueryCounter(display, clock, &value) == 0) return -1;
+  return (std::int64_t(XSyncValueHigh32(value)) << 32) | XSyncValueLow32(value);
+}
 
 platform::FormLayout Layout() {
   platform::FormLayout layout;
@@ -153,33 +170,31 @@ TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
   for (const int y : {0, kHeight / 2, kHeight - 1}) EXPECT_EQ(OnScreen(9, y), canvas.At(9, 149 + y)) << y;
 }
 
-// Whenever another client first sees a held copy, its time has come: a slow machine can
-// only see it later.
+// Whenever another client first sees a held copy, its time has come on the server's own
+// clock: a slow machine can only see it later.
 TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
   ASSERT_TRUE(device_->CanHold()) << "the X server has no SYNC clock";
   const Image canvas = NumberedCanvas(4 * platform::X11Device::kBandRows);
   Tick(canvas, 0);
   Present();
   ASSERT_EQ(OnScreen(7, 5), canvas.At(7, 5));
-  const auto due = Clock::now() + 300ms;
-  device_->HoldUntil(due);
-  Tick(canvas, 100);
-  Present();
   Display* watcher = XOpenDisplay(nullptr);
   ASSERT_NE(watcher, nullptr);
+  const std::int64_t asked_at = ServerMs(watcher);
+  ASSERT_GE(asked_at, 0);
+  device_->HoldUntil(Clock::now() + 300ms);
+  Tick(canvas, 100);
+  Present();
   const auto deadline = Clock::now() + 60s;  // only against a hang
   for (;;) {
     const Pixel seen = OnScreen(7, 5, watcher);
-    const auto at = Clock::now();
-    if (seen == canvas.At(7, 105)) {
-      // The server's clock counts whole milliseconds, read against ours once.
-      EXPECT_GE(at + 2ms, due) << "shown " << (due - at) / 1us << " us early";
-      break;
-    }
+    if (seen == canvas.At(7, 105)) break;
     ASSERT_EQ(seen, canvas.At(7, 5));
-    ASSERT_LT(at, deadline) << "the held copy never showed";
-    std::this_thread::sleep_for(1ms);
+    ASSERT_LT(Clock::now(), deadline) << "the held copy never showed";
   }
+  // 300 ms on from when it was asked, as the server counts them; a millisecond is the
+  // rounding of where our clock and the server's meet.
+  EXPECT_GE(ServerMs(watcher) - asked_at, 299);
   XCloseDisplay(watcher);
 }
 
@@ -202,7 +217,6 @@ TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
   const auto deadline = Clock::now() + 60s;  // only against a hang
   while (OnScreen(31, 21, watcher) != pressed) {
     ASSERT_LT(Clock::now(), deadline) << "the press never showed";
-    std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(OnScreen(7, 5, watcher), canvas.At(7, 5)) << "the held tick showed with the press";
   XCloseDisplay(watcher);
