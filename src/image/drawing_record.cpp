@@ -201,14 +201,10 @@ Pixel* DrawingRecord::WritableRow(int y) {
 
 void DrawingRecord::Reserve(int top, int bottom) const {
   if (bottom <= top) return;
-  const std::size_t needed = std::size_t(bottom - 1) / kBandRows - std::size_t(top) / kBandRows + 1;
-  // The bands of one read, and one either side for the next: no band is drawn twice while
-  // it is in reach.
-  room_ = std::max(room_, needed + 2);
-  // A rising canvas shows the rows below next: the band after the last one read is drawn
-  // now, a band's height of ticks before it is needed, so that no tick waits for its band.
-  const int next = (bottom - 1) / kBandRows + 1;
-  if (std::int64_t(next) * kBandRows < height_) BandFor(next);
+  // No band is drawn twice while it is in reach, and none a tick waits for.
+  const BandSpan span = BandSpan::Of(top, bottom);
+  room_ = std::max(room_, span.Room());
+  if (const int ahead = span.Ahead(height_); ahead >= 0) BandFor(ahead);
 }
 
 DrawingRecord::Band& DrawingRecord::BandFor(int index) const {

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "image/bands.h"
 #include "image/image.h"
 #include "text/font.h"
 
@@ -27,8 +28,6 @@ namespace platform {
 
 class DrawingRecord {
  public:
-  static constexpr int kBandRows = 64;
-
   DrawingRecord(int width, Pixel background) : width_(width), background_(background) {}
 
   // Forgets every operation: the image is its background again.

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
+#include <utility>
 
+#include "base/failure.h"
 #include "forms/compose.h"
 #include "forms/form.h"
 
@@ -18,6 +21,28 @@ namespace {
 Image::Area Clipped(int x, int y, int width, int height, const Image& image) {
   return Image::Area{x, y, x + width, y + height}.ClippedTo(image.Width(), image.Height());
 }
+
+// A protocol error on a device's own connection is ours to report, not Xlib's to end the
+// program with; errors on any other connection (SDL's) go to the handler that was there.
+std::vector<Display*> own_connections;
+int (*earlier_handler)(Display*, XErrorEvent*) = nullptr;
+std::string first_error;  // the first on a device's connection, not yet reported
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (std::find(own_connections.begin(), own_connections.end(), display) == own_connections.end()) {
+    return earlier_handler != nullptr ? earlier_handler(display, error) : 0;
+  }
+  if (first_error.empty()) {
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    first_error = std::string(text) + " (request " + std::to_string(int(error->request_code)) + "." +
+                  std::to_string(int(error->minor_code)) + ")";
+  }
+  return 0;
+}
+
+// SYNC 3.0 has the server's clock as a counter and 64-bit waits on it.
+constexpr int kSyncMajor = 3;
 
 Region RectangleRegion(int x, int y, int width, int height) {
   Region region = XCreateRegion();
@@ -50,7 +75,11 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   // pointer grab on each press) and for the buttons' looks. Without a second connection,
   // everything shares SDL's, and nothing is held.
   buttons_display_ = display;
-  if (_XDisplay* own = XOpenDisplay(DisplayString(display)); own != nullptr) display_ = own;
+  if (_XDisplay* own = XOpenDisplay(DisplayString(display)); own != nullptr) {
+    display_ = own;
+    own_connections.push_back(own);
+    if (own_connections.size() == 1) earlier_handler = XSetErrorHandler(OnXError);
+  }
   const Image& image = form_.Picture();
   gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, gc_, False);
@@ -68,8 +97,10 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
 // read once: one round trip, halved. A local server reads the same monotonic clock.
 void X11Device::FindServerClock() {
   int event_base = 0, error_base = 0, major = 0, minor = 0, count = 0;
-  if (XSyncQueryExtension(display_, &event_base, &error_base) == 0 || XSyncInitialize(display_, &major, &minor) == 0)
+  if (XSyncQueryExtension(display_, &event_base, &error_base) == 0 || XSyncInitialize(display_, &major, &minor) == 0 ||
+      major < kSyncMajor) {
     return;
+  }
   XSyncSystemCounter* counters = XSyncListSystemCounters(display_, &count);
   XSyncCounter clock = None;
   for (int i = 0; i < count; ++i) {
@@ -91,6 +122,16 @@ void X11Device::FindServerClock() {
 void X11Device::Sync() {
   XSync(display_, False);
   XSync(buttons_display_, False);
+  ReportErrors();
+}
+
+// Errors come back when the connection is read; a present looks for them now and then (a
+// look is a system call, so not at every tick).
+void X11Device::ReportErrors() {
+  if (display_ != buttons_display_ && XEventsQueued(display_, QueuedAfterReading) < 0) return;
+  if (first_error.empty()) return;
+  const std::string error = std::exchange(first_error, std::string());
+  throw Failure("the X server refused a drawing request: " + error);
 }
 
 void X11Device::HoldUntil(std::chrono::steady_clock::time_point due) {
@@ -122,7 +163,10 @@ X11Device::~X11Device() {
   XFreeGC(display_, gc_);
   XFreeGC(display_, window_gc_);
   XFreeGC(buttons_display_, looks_gc_);
-  if (buttons_display_ != display_) XCloseDisplay(display_);
+  if (buttons_display_ != display_) {
+    std::erase(own_connections, display_);
+    XCloseDisplay(display_);
+  }
 }
 
 void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
@@ -133,9 +177,9 @@ void X11Device::Copy(int x, int y, int width, int height, const Image& source, i
     return p.x >= x && p.y >= y && p.x + p.width <= x + width && p.y + p.height <= y + height;
   });
   if (pending_.size() > kMaxPending) SyncImage();
-  // The bands of one copy, and the one after for the next ticks, stay on the server.
-  const int first = source_y / kBandRows, last = (source_y + height - 1) / kBandRows;
-  room_ = std::max(room_, std::size_t(last - first + 1) + 2);
+  // The bands of one copy, and one either side, stay on the server.
+  const BandSpan span = BandSpan::Of(source_y, source_y + height);
+  room_ = std::max(room_, span.Room());
   const int frame = form_.Layout().frame;
   for (int row = source_y; row < source_y + height;) {
     const int index = row / kBandRows;
@@ -149,8 +193,7 @@ void X11Device::Copy(int x, int y, int width, int height, const Image& source, i
     pending_.push_back(copy);
     row += rows;
   }
-  // A rising canvas shows the band below next: sent now, ahead of need.
-  if ((last + 1) * kBandRows < source.Height()) BandFor(source, last + 1);
+  if (const int ahead = span.Ahead(source.Height()); ahead >= 0) BandFor(source, ahead);
 }
 
 // Brings the window's pixmap up to date with the copies made into the window since.
@@ -245,6 +288,7 @@ void X11Device::SendClientDrawing() {
 }
 
 void X11Device::Present(const Image::Area* changed, int window_width, int window_height) {
+  if (++presents_ % kPresentsBetweenErrorLooks == 0) ReportErrors();
   SendClientDrawing();
   if (changed == nullptr) {
     // All of it: the frame and what lies beyond it composed here and sent as the strips

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/bands.h"
 #include "image/device.h"
 #include "image/image.h"
 
@@ -32,8 +33,6 @@ class Form;
 
 class X11Device : public Device {
  public:
-  static constexpr int kBandRows = 64;
-
   // A device for `form`'s image in `window` (of `display`'s, the buttons' looks sent on it),
   // or none where the window's visual will not do.
   static std::unique_ptr<X11Device> Make(_XDisplay* display, unsigned long window, Form& form);
@@ -53,7 +52,8 @@ class X11Device : public Device {
   bool CanHold() const { return server_clock_ != 0 && display_ != buttons_display_; }
   // The server carries out what follows no earlier than `due` (by the client's clock).
   void HoldUntil(std::chrono::steady_clock::time_point due);
-  // Waits until the server has carried out all that was sent, held ticks included.
+  // Waits until the server has carried out all that was sent, held ticks included. Throws
+  // Failure for a request the server refused.
   void Sync();
   // The connection is gone: nothing is freed on the server, which has freed it all.
   void Abandon() { display_ = nullptr; }
@@ -61,6 +61,9 @@ class X11Device : public Device {
   std::size_t BandsHeld() const { return bands_.size(); }
 
  private:
+  static constexpr std::uint64_t kPresentsBetweenErrorLooks = 100;
+  void ReportErrors();
+  std::uint64_t presents_ = 0;
   struct Band {
     const Image* source = nullptr;
     std::uint64_t version = 0;

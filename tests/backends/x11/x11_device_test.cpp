@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "forms/compose.h"
 #include "forms/form.h"
 #include "image/block_copy.h"
@@ -125,7 +126,7 @@ class X11DeviceTest : public ::testing::Test {
 };
 
 TEST_F(X11DeviceTest, ScrollingThroughManyBandsShowsAndKeepsTheLastCopy) {
-  const Image canvas = NumberedCanvas(20 * platform::X11Device::kBandRows);
+  const Image canvas = NumberedCanvas(20 * platform::kBandRows);
   for (const int top : {0, 1, 63, 64, 65, 200, 700, 1240}) {
     Tick(canvas, top);
     Present();
@@ -139,7 +140,7 @@ TEST_F(X11DeviceTest, ScrollingThroughManyBandsShowsAndKeepsTheLastCopy) {
 }
 
 TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
-  const Image canvas = NumberedCanvas(4 * platform::X11Device::kBandRows);
+  const Image canvas = NumberedCanvas(4 * platform::kBandRows);
   // A whole copy, then one over the top half only: the bottom half keeps the first.
   Tick(canvas, 10);
   platform::BitBlt(form_.hDC(), 0, 0, kWidth, kHeight / 2, const_cast<Image*>(&canvas), 0, 100, platform::SRCCOPY);
@@ -158,7 +159,7 @@ TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
 }
 
 TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
-  const Image canvas = NumberedCanvas(6 * platform::X11Device::kBandRows);
+  const Image canvas = NumberedCanvas(6 * platform::kBandRows);
   for (int top = 0; top < 150; ++top) Tick(canvas, top);
   // As after an expose: whatever the window showed is gone, and all of it comes back.
   GC gc = XCreateGC(display_, window_, 0, nullptr);
@@ -174,7 +175,7 @@ TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
 // clock: a slow machine can only see it later.
 TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
   ASSERT_TRUE(device_->CanHold()) << "the X server has no SYNC clock";
-  const Image canvas = NumberedCanvas(4 * platform::X11Device::kBandRows);
+  const Image canvas = NumberedCanvas(4 * platform::kBandRows);
   Tick(canvas, 0);
   Present();
   ASSERT_EQ(OnScreen(7, 5), canvas.At(7, 5));
@@ -201,7 +202,7 @@ TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
 // A button's look goes around whatever the server holds: the press shows while a tick sent
 // before it still waits (had it gone behind the tick, both would show at once).
 TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
-  const Image canvas = NumberedCanvas(4 * platform::X11Device::kBandRows);
+  const Image canvas = NumberedCanvas(4 * platform::kBandRows);
   Tick(canvas, 0);
   Present();
   const Pixel released = Composed(31, 21);
@@ -220,6 +221,36 @@ TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
   }
   EXPECT_EQ(OnScreen(7, 5, watcher), canvas.At(7, 5)) << "the held tick showed with the press";
   XCloseDisplay(watcher);
+}
+
+// A request the server refuses on the device's connection is our report, not Xlib's exit:
+// here the window goes from under the device, and its next copy is refused.
+TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
+  // The window's own connection (SDL's, in the program) meets refusals too, which its own
+  // handler takes: here one that ignores them, there before the device is made.
+  form_.hDC()->SetDevice(nullptr);
+  device_.reset();
+  const auto earlier = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  device_ = platform::X11Device::Make(display_, window_, form_);
+  ASSERT_NE(device_, nullptr);
+  form_.hDC()->SetDevice(device_.get());
+  const Image canvas = NumberedCanvas(2 * platform::kBandRows);
+  XDestroyWindow(display_, window_);
+  XSync(display_, False);
+  Tick(canvas, 0);
+  Present();
+  try {
+    device_->Sync();
+    FAIL() << "the refused copy went unreported";
+  } catch (const platform::Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()).rfind("the X server refused a drawing request: ", 0), 0u) << failure.what();
+  }
+  // Torn down without the window: what the device frees is refused too, and reported to
+  // nobody.
+  form_.hDC()->SetDevice(nullptr);
+  device_.reset();
+  XSync(display_, False);
+  XSetErrorHandler(earlier);
 }
 
 }  // namespace
