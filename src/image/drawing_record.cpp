@@ -69,6 +69,7 @@ void DrawingRecord::Clear(Pixel background) {
   tallest_ = 0;
   last_text_ = ~std::uint64_t{0};
   bands_.clear();
+  put_away_.clear();
   mask_text_ = ~std::uint64_t{0};
 }
 
@@ -83,11 +84,26 @@ void DrawingRecord::Resize(int width, int height) {
       if (Bottom(i) > height) SetClip(i, height);
     }
     std::erase_if(bands_,
-                  [&](const Band& band) { return !band.pinned && band.index * kBandRows + kBandRows > height; });
+                  [&](const Band& band) { return !band.written && band.index * kBandRows + kBandRows > height; });
     for (Band& band : bands_) {
       const int keep = std::clamp(height - band.index * kBandRows, 0, kBandRows);
       std::fill(band.pixels.get() + std::size_t(keep) * width_, band.pixels.get() + std::size_t(kBandRows) * width_,
                 background_);
+    }
+    for (auto it = put_away_.begin(); it != put_away_.end();) {
+      const int keep = std::clamp(height - it->first * kBandRows, 0, kBandRows);
+      if (keep == 0) {
+        it = put_away_.erase(it);
+        continue;
+      }
+      if (keep < kBandRows) {
+        Band band{it->first, std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * width_), 0, true};
+        Decode(it->second, band);
+        std::fill(band.pixels.get() + std::size_t(keep) * width_, band.pixels.get() + std::size_t(kBandRows) * width_,
+                  background_);
+        it->second = Encode(band);
+      }
+      ++it;
     }
   }
   // Rows that growing adds are background: every operation so far stops above them.
@@ -151,9 +167,17 @@ void DrawingRecord::AddText(const std::string& text, std::int64_t pen_x, int pen
   if (!continues) StartRun(last_text_, font_index, pen_x, pen_y);
   const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour};
   Extend(runs_.back(), stamp);
-  // Bands already drawn that the text reaches get it too.
+  // Bands already drawn that the text reaches get it too, those put away as well.
   const std::size_t run = runs_.size() - 1;
   for (Band& band : bands_) DrawStamp(band, run, stamp);
+  for (auto& [index, coded] : put_away_) {
+    const std::int64_t band_top = std::int64_t(index) * kBandRows;
+    if (bottom <= band_top || top >= band_top + kBandRows) continue;
+    Band band{index, std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * width_), 0, true};
+    Decode(coded, band);
+    DrawStamp(band, run, stamp);
+    coded = Encode(band);
+  }
 }
 
 void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, std::int64_t pen_x, int pen_y) {
@@ -195,7 +219,7 @@ const Pixel* DrawingRecord::Row(int y) const {
 
 Pixel* DrawingRecord::WritableRow(int y) {
   Band& band = BandFor(y / kBandRows);
-  band.pinned = true;
+  band.written = true;
   return band.pixels.get() + std::size_t(y % kBandRows) * width_;
 }
 
@@ -216,18 +240,23 @@ DrawingRecord::Band& DrawingRecord::BandFor(int index) const {
     }
   }
   if (bands_.size() >= room_) {
-    // The band read longest ago goes; one that was written into stays.
-    auto oldest = bands_.end();
-    for (auto it = bands_.begin(); it != bands_.end(); ++it) {
-      if (!it->pinned && (oldest == bands_.end() || it->last_use < oldest->last_use)) oldest = it;
-    }
-    if (oldest != bands_.end()) bands_.erase(oldest);
+    // The band read longest ago goes; one that was written into is put away, coded.
+    const auto oldest = std::min_element(bands_.begin(), bands_.end(),
+                                         [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
+    if (oldest->written) put_away_[oldest->index] = Encode(*oldest);
+    bands_.erase(oldest);
   }
   Band band;
   band.index = index;
   band.pixels = std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * std::max(width_, 1));
   band.last_use = uses_;
-  Draw(band);
+  if (const auto coded = put_away_.find(index); coded != put_away_.end()) {
+    Decode(coded->second, band);
+    band.written = true;
+    put_away_.erase(coded);
+  } else {
+    Draw(band);
+  }
   bands_.push_back(std::move(band));
   return bands_.back();
 }
@@ -292,8 +321,29 @@ const GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) cons
   return mask_;
 }
 
+DrawingRecord::CodedBand DrawingRecord::Encode(const Band& band) const {
+  CodedBand coded;
+  const Pixel* pixels = band.pixels.get();
+  const std::size_t count = std::size_t(kBandRows) * width_;
+  for (std::size_t at = 0; at < count;) {
+    std::size_t run = 1;
+    while (at + run < count && pixels[at + run] == pixels[at]) ++run;
+    coded.push_back(std::uint32_t(run));
+    coded.push_back(pixels[at]);
+    at += run;
+  }
+  coded.shrink_to_fit();
+  return coded;
+}
+
+void DrawingRecord::Decode(const CodedBand& coded, Band& band) const {
+  Pixel* out = band.pixels.get();
+  for (std::size_t i = 0; i + 1 < coded.size(); i += 2) out = std::fill_n(out, coded[i], Pixel(coded[i + 1]));
+}
+
 std::size_t DrawingRecord::BytesHeld() const {
   std::size_t bytes = bands_.size() * std::size_t(kBandRows) * width_ * sizeof(Pixel);
+  for (const auto& [index, coded] : put_away_) bytes += coded.capacity() * sizeof(std::uint32_t);
   bytes += runs_.size() * sizeof(Run) + by_top_.capacity() * sizeof(std::uint32_t);
   return bytes + texts_.BytesHeld();
 }

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "image/block_copy.h"
 #include "forms/controls.h"
 #include "forms/form.h"
+#include "image/block_copy.h"
 
 namespace {
 
 using platform::PictureBox;
+using platform::Pixel;
 
 platform::FormLayout Layout() {
   platform::FormLayout layout;
@@ -103,6 +104,36 @@ TEST(DrawingRecord, HoldsPixelsOnlyForTheBandsInReach) {
   // 20,000 operations and a handful of bands: far below the 600 MB of plain pixels.
   EXPECT_LT(pair.recorded.Picture().BytesHeld(), after_drawing + (1u << 20));
   EXPECT_LT(pair.recorded.Picture().BytesHeld(), 4u << 20);
+}
+
+// Rows copied into a recorded box are pixels no operation draws: out of reach they are put
+// away run-length coded, not held whole, and read back as they were written, text drawn
+// over them later included.
+TEST(DrawingRecord, WrittenBandsOutOfReachAreCodedAndKeepTheirPixels) {
+  platform::Image stamp(150, 64, 0xFF203040);
+  for (int y = 10; y < 20; ++y) {
+    for (int x = 5; x < 40; ++x) stamp.Set(x, y, 0xFF000000 | Pixel(y << 16 | x));
+  }
+  Pair pair;
+  pair.Both([&](PictureBox& box) {
+    box.SetHeight(20000);
+    for (int top = 0; top < 20000; top += 64) {
+      platform::BitBlt(box.hDC(), 0, top, 150, 64, &stamp, 0, 0, platform::SRCCOPY);
+    }
+    PrintAt(box, 10, 12000, 0x00FFFF, "Over the copies");
+  });
+  pair.ExpectSame("copied into every row, then drawn over");
+
+  PictureBox tall{pair.form, platform::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
+  tall.SetAutoRedraw(true);
+  tall.SetScaleMode(platform::kScalePixels);
+  tall.SetHeight(200000);
+  for (int top = 0; top < 200000; top += 64) {
+    platform::BitBlt(tall.hDC(), 0, top, 150, 64, &stamp, 0, 0, platform::SRCCOPY);
+  }
+  // Plain, the box would be 115 MB.
+  EXPECT_LT(tall.Picture().BytesHeld(), 16u << 20);
+  EXPECT_EQ(tall.Picture().At(7, 64 * 1000 + 12), stamp.At(7, 12));
 }
 
 }  // namespace
