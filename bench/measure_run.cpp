@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--unwatched] FOLDER [SECONDS]\n", argv[0]);
     return 2;
   }
-  platform::SdlDriver driver;
+  platform::SdlDriver driver("credits");
   Measurement m(driver, watched);
   if (argc == 3) m.limit = std::chrono::seconds(std::atoi(argv[2]));
   platform::EventLoop loop(driver, [&] {

@@ -15,7 +15,7 @@ void BM_PresentFrame(benchmark::State& state) {
     return;
   }
   LoadedCredits credits(SampleCredits());
-  platform::SdlDriver driver;
+  platform::SdlDriver driver("credits");
   driver.Prepare();
   driver.Show(credits.Form());
   for (auto _ : state) driver.Present(credits.Form(), nullptr);
@@ -30,14 +30,14 @@ void BM_TickAndPresent(benchmark::State& state) {
   }
   LoadedCredits credits(SampleCredits());
   frmVesk& form = credits.Form();
-  platform::SdlDriver driver;
+  platform::SdlDriver driver("credits");
   driver.Prepare();
   driver.Show(form);
   driver.Present(form, nullptr);
   for (auto _ : state) {
     form.PicTop = 0;  // the canvas covers the window: the dearest tick
     form.Timer1_Timer();
-    const platform::Image::Area changed = form.hDC()->TakeChanged();
+    const platform::Rect changed = form.hDC()->TakeChanged();
     driver.Present(form, &changed);
   }
 }

@@ -93,9 +93,9 @@ void DrawButton(const ClientPainter& paint, const CommandButton& button) {
 }
 
 // Copies `image`, placed at (left, top) of the client area, into the part `area` of it.
-void CopyImage(const ClientPainter& paint, const Image& image, int left, int top, const Image::Area& area) {
-  const int x0 = std::max({left, 0, area.left}), x1 = std::min({left + image.Width(), paint.width, area.right});
-  const int y0 = std::max({top, 0, area.top}), y1 = std::min({top + image.Height(), paint.height, area.bottom});
+void CopyImage(const ClientPainter& paint, const Image& image, int left, int top, const Rect& area) {
+  const int x0 = std::max({left, 0, area.left}), x1 = std::min({left + image.Width(), paint.width, area.Right()});
+  const int y0 = std::max({top, 0, area.top}), y1 = std::min({top + image.Height(), paint.height, area.Bottom()});
   if (x0 >= x1 || y0 >= y1) return;
   for (int y = y0; y < y1; ++y) {
     std::memcpy(paint.target.Row(paint.origin + y) + paint.origin + x0, image.Row(y - top) + (x0 - left),
@@ -105,15 +105,15 @@ void CopyImage(const ClientPainter& paint, const Image& image, int left, int top
 
 }  // namespace
 
-Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Area* changed) {
+Rect ComposeWindow(const Form& form, const FrameTarget& target, const Rect* changed) {
   const int frame = form.Layout().frame;
   const int width = form.Picture().Width();
   const int height = form.Picture().Height();
   // A window forced to another size keeps the client area's origin, cut to what it now has.
   const ClientPainter paint{target, frame, std::clamp(target.width - frame, 0, width),
                             std::clamp(target.height - frame, 0, height)};
-  const Image::Area all{0, 0, paint.width, paint.height};
-  const Image::Area area = changed != nullptr ? changed->ClippedTo(paint.width, paint.height) : all;
+  const Rect all{0, 0, paint.width, paint.height};
+  const Rect area = changed != nullptr ? changed->ClippedTo(paint.width, paint.height) : all;
   if (changed == nullptr) {
     FillBeyond(target, width + 2 * frame, height + 2 * frame, form.Picture().Background());
     DrawFrame(target, width + 2 * frame, height + 2 * frame, frame);
@@ -122,16 +122,16 @@ Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Are
   for (const PictureBox* picture : form.PictureBoxes()) {
     if (picture->Visible()) CopyImage(paint, picture->Picture(), picture->Left(), picture->Top(), area);
   }
-  Image::Area touched = area;
+  Rect touched = area;
   for (const CommandButton* button : form.Buttons()) {
     DrawButton(paint, *button);
     const Rect& r = button->Bounds();
-    touched = touched.Union(Image::Area{r.left, r.top, r.left + r.width, r.top + r.height});
+    touched = touched.Union(r);
   }
   if (changed == nullptr) return Rect{0, 0, target.width, target.height};
   touched = touched.ClippedTo(paint.width, paint.height);
   if (touched.Empty()) return Rect{};
-  return Rect{frame + touched.left, frame + touched.top, touched.right - touched.left, touched.bottom - touched.top};
+  return Rect{frame + touched.left, frame + touched.top, touched.width, touched.height};
 }
 
 }  // namespace platform

@@ -28,6 +28,6 @@ struct FrameTarget {
 // Composes the whole window, or with `changed` only what a change of that part of the client
 // area touches: those pixels and the buttons over them. Returns the window rectangle that
 // now differs from before, in window pixels.
-Rect ComposeWindow(const Form& form, const FrameTarget& target, const Image::Area* changed = nullptr);
+Rect ComposeWindow(const Form& form, const FrameTarget& target, const Rect* changed = nullptr);
 
 }  // namespace platform

@@ -16,14 +16,6 @@ namespace platform {
 
 class Form;
 
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool Contains(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
-};
-
 // A picture surface placed on the form. Without a border its inner size is its outer size.
 class PictureBox : public Surface {
  public:

@@ -46,7 +46,7 @@ class Driver {
   virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;
   // Puts the window in front of the user: all of it, or where `changed` is not null, what
   // changed in that part of the client area since the last present.
-  virtual void Present(Form& form, const Image::Area* changed) = 0;
+  virtual void Present(Form& form, const Rect* changed) = 0;
   // Shows a failure to the user where that is possible; it is on standard error already.
   virtual void ShowFailure(const std::string& message) = 0;
   // The program's name, for its reports on standard error.

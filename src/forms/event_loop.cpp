@@ -200,7 +200,7 @@ void EventLoop::PresentIfChanged(bool force) {
   for (const CommandButton* button : form_->Buttons()) pressed = pressed || button->Pressed();
   const std::uint64_t version = form_->Picture().Version();
   if (!force && version == presented_version_ && pressed == presented_pressed_) return;
-  const Image::Area changed = form_->hDC()->TakeChanged();
+  const Rect changed = form_->hDC()->TakeChanged();
   driver_.Present(*form_, force ? nullptr : &changed);
   presented_version_ = version;
   presented_pressed_ = pressed;

@@ -87,10 +87,10 @@ void Image::Clear() {
 
 void Image::MarkChanged(int left, int top, int width, int height) {
   ++version_;
-  changed_ = changed_.Union(Area{left, top, left + width, top + height}.ClippedTo(width_, height_));
+  changed_ = changed_.Union(Rect{left, top, width, height}.ClippedTo(width_, height_));
 }
 
-Image::Area Image::TakeChanged() { return std::exchange(changed_, Area{}); }
+Rect Image::TakeChanged() { return std::exchange(changed_, Rect{}); }
 
 void Image::FillRows(int from, int to) {
   for (int y = from; y < to; ++y) std::fill_n(Row(y), width_, background_);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "image/rect.h"
+
 namespace platform {
 
 class Device;
@@ -71,24 +73,10 @@ class Image {
   // Bumped on every change, so the run time knows when there is something new to present.
   std::uint64_t Version() const { return version_; }
 
-  // The rectangle changed since it was last taken: presenting a frame copies only that.
-  struct Area {
-    int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-    bool Empty() const { return right <= left || bottom <= top; }
-    // The smallest area holding both; an empty area adds nothing.
-    Area Union(const Area& other) const {
-      if (Empty()) return other;
-      if (other.Empty()) return *this;
-      return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
-              std::max(bottom, other.bottom)};
-    }
-    Area ClippedTo(int width, int height) const {
-      return {std::max(left, 0), std::max(top, 0), std::min(right, width), std::min(bottom, height)};
-    }
-  };
+  // What changed since it was last taken: presenting a frame copies only that.
   void MarkChanged(int left, int top, int width, int height);
   void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
-  Area TakeChanged();
+  Rect TakeChanged();
 
  private:
   Pixel* OwnRow(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
@@ -101,7 +89,7 @@ class Image {
   Pixel background_ = 0xFF000000;
   std::vector<std::unique_ptr<Pixel[]>> blocks_;
   std::uint64_t version_ = 0;
-  Area changed_;
+  Rect changed_;
   std::unique_ptr<DrawingRecord> record_;  // only while recording
   Device* device_ = nullptr;
 };

@@ -65,7 +65,7 @@ TEST(ComposeWindow, KeepsTheClientAreaInPlaceWhateverSizeTheWindowIs) {
 TEST(ComposeWindow, ReportsOnlyWhatFitsInASmallerWindow) {
   Window window;
   std::vector<Pixel> pixels(20 * 10, 0);
-  const platform::Image::Area changed{0, 0, 40, 30};
+  const platform::Rect changed{0, 0, 40, 30};
   const platform::Rect touched =
       platform::ComposeWindow(window.form, platform::FrameTarget{pixels.data(), 20, 10, 20}, &changed);
   EXPECT_EQ(touched.left, 3);

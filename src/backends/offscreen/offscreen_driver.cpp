@@ -45,7 +45,7 @@ void OffscreenDriver::RunUntil(EventLoop& loop, Clock::duration after) {
   }
 }
 
-void OffscreenDriver::Present(Form& form, const Image::Area* changed) {
+void OffscreenDriver::Present(Form& form, const Rect* changed) {
   ComposeWindow(form, FrameTarget{frame_.data(), frame_width_, frame_height_, frame_width_}, changed);
   ++presents_;
 }

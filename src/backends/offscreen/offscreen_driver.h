@@ -22,7 +22,7 @@ class OffscreenDriver : public Driver {
   void Prepare() override {}
   void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
-  void Present(Form& form, const Image::Area* changed) override;
+  void Present(Form& form, const Rect* changed) override;
   void ShowFailure(const std::string& message) override { failures_.push_back(message); }
   std::string ProgramName() const override { return "credits"; }
   Clock::duration TickLead() override { return lead_; }

@@ -348,7 +348,7 @@ void SdlDriver::HoldUntil(Clock::time_point due) {
 #endif
 }
 
-void SdlDriver::Present(Form& form, const Image::Area* changed) {
+void SdlDriver::Present(Form& form, const Rect* changed) {
 #if CREDITS_X11
   if (device_ != nullptr) {
     int width = 0, height = 0;
@@ -368,7 +368,7 @@ void SdlDriver::Present(Form& form, const Image::Area* changed) {
   PresentSurface(form, changed);
 }
 
-void SdlDriver::PresentRendered(Form& form, const Image::Area* changed) {
+void SdlDriver::PresentRendered(Form& form, const Rect* changed) {
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) FailSdl("cannot show the window");
   if (texture_ == nullptr || width != surface_width_ || height != surface_height_) {
@@ -392,7 +392,7 @@ void SdlDriver::PresentRendered(Form& form, const Image::Area* changed) {
   SDL_RenderPresent(renderer_);
 }
 
-void SdlDriver::PresentSurface(Form& form, const Image::Area* changed) {
+void SdlDriver::PresentSurface(Form& form, const Rect* changed) {
   // Asked for afresh each time: after a change of size SDL has freed the old one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");

@@ -57,7 +57,7 @@ class SdlDriver : public Driver {
   void Prepare() override;
   void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
-  void Present(Form& form, const Image::Area* changed) override;
+  void Present(Form& form, const Rect* changed) override;
   void ShowFailure(const std::string& message) override;
   std::string ProgramName() const override { return name_; }
   // The folder that holds the program. Throws Failure when the system cannot say.
@@ -74,8 +74,8 @@ class SdlDriver : public Driver {
   bool MayHaveEvents(bool deadline_ahead);
   void Place(int width, int height);
   SDL_Surface* Staging(const SDL_Surface& like);
-  void PresentSurface(Form& form, const Image::Area* changed);
-  void PresentRendered(Form& form, const Image::Area* changed);
+  void PresentSurface(Form& form, const Rect* changed);
+  void PresentRendered(Form& form, const Rect* changed);
 
   std::unique_ptr<QuitSignals> quit_signals_;
   std::unique_ptr<QuitWatcher> relay_;          // where SDL, not this driver, waits on the display

@@ -18,8 +18,8 @@ namespace platform {
 
 namespace {
 
-Image::Area Clipped(int x, int y, int width, int height, const Image& image) {
-  return Image::Area{x, y, x + width, y + height}.ClippedTo(image.Width(), image.Height());
+Rect Clipped(int x, int y, int width, int height, const Image& image) {
+  return Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
 }
 
 // A protocol error on a device's own connection is ours to report, not Xlib's to end the
@@ -89,7 +89,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   looks_gc_ = XCreateGC(buttons_display_, Window(window_), 0, nullptr);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), 24);
-  drawn_ = Image::Area{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
+  drawn_ = Rect{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
   FindServerClock();
 }
 
@@ -251,17 +251,17 @@ const X11Device::Band& X11Device::BandFor(const Image& source, int index) {
 
 void X11Device::PrepareDrawing(int x, int y, int width, int height) {
   Image& image = *form_.hDC();
-  const Image::Area area = Clipped(x, y, width, height, image);
+  const Rect area = Clipped(x, y, width, height, image);
   if (area.Empty()) return;
   // What the server holds there, so that text blends over the pixels the user sees.
   SyncImage();
   SendClientDrawing();
-  XImage* pulled = XGetImage(display_, Pixmap(image_), area.left, area.top, unsigned(area.right - area.left),
-                             unsigned(area.bottom - area.top), AllPlanes, ZPixmap);
+  XImage* pulled = XGetImage(display_, Pixmap(image_), area.left, area.top, unsigned(area.width), unsigned(area.height),
+                             AllPlanes, ZPixmap);
   if (pulled != nullptr) {
-    for (int row = area.top; row < area.bottom; ++row) {
+    for (int row = area.top; row < area.Bottom(); ++row) {
       Pixel* to = image.Row(row) + area.left;
-      for (int column = area.left; column < area.right; ++column) {
+      for (int column = area.left; column < area.Right(); ++column) {
         *to++ = 0xFF000000 | Pixel(XGetPixel(pulled, column - area.left, row - area.top));
       }
     }
@@ -274,7 +274,7 @@ void X11Device::PrepareDrawing(int x, int y, int width, int height) {
 void X11Device::SendClientDrawing() {
   if (drawn_.Empty()) return;
   const Image& image = form_.Picture();
-  const int width = drawn_.right - drawn_.left, height = drawn_.bottom - drawn_.top;
+  const int width = drawn_.width, height = drawn_.height;
   scratch_.resize(std::size_t(width) * height);
   for (int y = 0; y < height; ++y) {
     std::memcpy(scratch_.data() + std::size_t(y) * width, image.Row(drawn_.top + y) + drawn_.left,
@@ -284,10 +284,10 @@ void X11Device::SendClientDrawing() {
   const int frame = form_.Layout().frame;
   XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, drawn_.left, drawn_.top, unsigned(width),
             unsigned(height), frame + drawn_.left, frame + drawn_.top);
-  drawn_ = Image::Area{};
+  drawn_ = Rect{};
 }
 
-void X11Device::Present(const Image::Area* changed, int window_width, int window_height) {
+void X11Device::Present(const Rect* changed, int window_width, int window_height) {
   if (++presents_ % kPresentsBetweenErrorLooks == 0) ReportErrors();
   SendClientDrawing();
   if (changed == nullptr) {
@@ -353,14 +353,13 @@ void X11Device::SendChangedButtons() {
     if (look == looks_shown_[i]) continue;
     looks_shown_[i] = look;
     const Rect& r = buttons[i]->Bounds();
-    const Image::Area bounds =
-        Image::Area{r.left, r.top, r.left + r.width, r.top + r.height}.ClippedTo(image.Width(), image.Height());
+    const Rect bounds = r.ClippedTo(image.Width(), image.Height());
     if (bounds.Empty()) continue;
     frame_.resize(std::size_t(width) * height);
     const FrameTarget target{frame_.data(), width, height, width};
     ComposeWindow(form_, target, &bounds);
     Put(buttons_display_, looks_gc_, window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch,
-        frame + bounds.left, frame + bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+        frame + bounds.left, frame + bounds.top, bounds.width, bounds.height);
     sent = true;
   }
   if (sent) XFlush(buttons_display_);

@@ -46,7 +46,7 @@ class X11Device : public Device {
   // Puts the window in front of the user: all of it (window_width x window_height, its size
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
-  void Present(const Image::Area* changed, int window_width, int window_height);
+  void Present(const Rect* changed, int window_width, int window_height);
   // Whether HoldUntil can hold anything: the server keeps a clock the client can wait on, and
   // the device has a connection of its own to wait on it (SDL's must not wait).
   bool CanHold() const { return server_clock_ != 0 && display_ != buttons_display_; }
@@ -105,7 +105,7 @@ class X11Device : public Device {
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;
   std::vector<PendingCopy> pending_;
-  Image::Area drawn_;                 // what the client drew since the last present
+  Rect drawn_;                        // what the client drew since the last present
   std::vector<Pixel> frame_;          // the whole window, composed here for full presents
   std::vector<Pixel> scratch_;        // rows on their way to the server
   unsigned long server_clock_ = 0;    // the SYNC counter SERVERTIME, where there is one

@@ -110,7 +110,7 @@ class X11DeviceTest : public ::testing::Test {
     return form_.Picture().At(x, y);
   }
   void Present() {
-    const Image::Area changed = form_.hDC()->TakeChanged();
+    const platform::Rect changed = form_.hDC()->TakeChanged();
     device_->Present(&changed, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   }
   void Tick(const Image& canvas, int top) {
