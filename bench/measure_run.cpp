@@ -36,7 +36,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // The credits window with one timer more, which ends the run a while after the end message.
 class MeasuredForm : public frmVesk {
  public:
-  explicit MeasuredForm(std::filesystem::path folder) : frmVesk(std::move(folder)), stopper(*this) {
+  MeasuredForm(std::filesystem::path folder, const platform::Screen& screen)
+      : frmVesk(std::move(folder), screen), stopper(*this) {
     stopper.OnTimer = [] { platform::End(); };
   }
   platform::Timer stopper;
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
   platform::SdlDriver driver("credits");
   Measurement m(driver, watched);
   if (argc == 3) m.limit = std::chrono::seconds(std::atoi(argv[2]));
-  platform::EventLoop loop(driver, [&] {
-    auto form = std::make_unique<MeasuredForm>(argv[1]);
+  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+    auto form = std::make_unique<MeasuredForm>(argv[1], screen);
     m.form = form.get();
     return form;
   });

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
   platform::OffscreenDriver driver;
   frmVesk* form = nullptr;
-  platform::EventLoop loop(driver, [&] {
-    auto made = std::make_unique<frmVesk>(Folder());
+  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+    auto made = std::make_unique<frmVesk>(Folder(), screen);
     made->P1.SetMaxHeight(kFuzzMaxHeight);
     form = made.get();
     return made;

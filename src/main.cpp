@@ -5,6 +5,7 @@
 #include "credits_window/frm_vesk.h"
 
 int main(int, char** argv) {
-  return platform::RunInWindow(argv[0],
-                               [](const std::filesystem::path& folder) { return std::make_unique<frmVesk>(folder); });
+  return platform::RunInWindow(argv[0], [](const std::filesystem::path& folder, const platform::Screen& screen) {
+    return std::make_unique<frmVesk>(folder, screen);
+  });
 }

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   }
   platform::OffscreenDriver driver;
   frmVesk* form = nullptr;
-  platform::EventLoop loop(driver, [&] {
-    auto made = std::make_unique<frmVesk>(argv[1]);
+  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+    auto made = std::make_unique<frmVesk>(argv[1], screen);
     form = made.get();
     return made;
   });

@@ -8,8 +8,8 @@
 #include "base/failure.h"
 #include "credits_file/count_line.h"
 #include "credits_window/layout.h"
-#include "image/block_copy.h"
 #include "forms/program.h"
+#include "image/block_copy.h"
 
 namespace {
 
@@ -36,11 +36,12 @@ std::string Number(double value) {
 
 }  // namespace
 
-frmVesk::frmVesk(std::filesystem::path app_path)
-    : platform::Form(credits_window::WindowLayout(), std::move(app_path)),
-      P1(*this, credits_window::InPixels(credits_window::kCanvasTwips), credits_window::kCanvasFont),
+frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen)
+    : platform::Form(credits_window::WindowLayout(screen), std::move(app_path), screen),
+      P1(*this, credits_window::InPixels(credits_window::kCanvasTwips, screen), credits_window::kCanvasFont),
       Timer1(*this),
-      Command1(*this, credits_window::InPixels(credits_window::kButtonTwips), "OK", credits_window::kWindowFont),
+      Command1(*this, credits_window::InPixels(credits_window::kButtonTwips, screen), "OK",
+               credits_window::kWindowFont),
       credits_(Files()) {
   Timer1.OnTimer = [this] { Timer1_Timer(); };
   Command1.OnClick = [this] { Command1_Click(); };

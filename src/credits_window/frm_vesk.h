@@ -12,7 +12,8 @@
 
 class frmVesk : public platform::Form {
  public:
-  explicit frmVesk(std::filesystem::path app_path);
+  // Built for `screen`, the desktop's the window shows on (96 dpi unless given).
+  explicit frmVesk(std::filesystem::path app_path, const platform::Screen& screen = platform::Screen());
 
   void Form_Load() override;
   void Timer1_Timer();

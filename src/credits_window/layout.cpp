@@ -7,15 +7,15 @@ namespace credits_window {
 
 using platform::Screen;
 
-platform::Rect InPixels(const TwipsRect& rect) {
-  return {Screen::Pixels(rect.left), Screen::Pixels(rect.top), Screen::Pixels(rect.width), Screen::Pixels(rect.height)};
+platform::Rect InPixels(const TwipsRect& rect, const platform::Screen& screen) {
+  return {screen.Pixels(rect.left), screen.Pixels(rect.top), screen.Pixels(rect.width), screen.Pixels(rect.height)};
 }
 
-platform::FormLayout WindowLayout() {
+platform::FormLayout WindowLayout(const platform::Screen& screen) {
   platform::FormLayout layout;
-  layout.client_width = Screen::Pixels(kClientWidthTwips);
-  layout.client_height = Screen::Pixels(kClientHeightTwips);
-  layout.frame = Screen::Pixels(kFrameTwips);
+  layout.client_width = screen.Pixels(kClientWidthTwips);
+  layout.client_height = screen.Pixels(kClientHeightTwips);
+  layout.frame = screen.Pixels(kFrameTwips);
   layout.back_colour = kWindowBackColour;
   layout.fore_colour = kWindowForeColour;
   layout.font = kWindowFont;

@@ -32,7 +32,7 @@ inline constexpr platform::Colour kWindowForeColour = 0x00F0F0F0;
 inline const platform::FontRequest kWindowFont{"Sans", false, 8.25f};
 inline const platform::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
 
-platform::Rect InPixels(const TwipsRect& rect);
-platform::FormLayout WindowLayout();
+platform::Rect InPixels(const TwipsRect& rect, const platform::Screen& screen);
+platform::FormLayout WindowLayout(const platform::Screen& screen);
 
 }  // namespace credits_window

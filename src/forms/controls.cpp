@@ -9,7 +9,10 @@
 namespace platform {
 
 PictureBox::PictureBox(Form& parent, Rect rect, const FontRequest& font)
-    : Surface(rect.width, rect.height, parent.BackColor(), font), parent_(parent), left_(rect.left), top_(rect.top) {
+    : Surface(rect.width, rect.height, parent.BackColor(), font, parent.OnScreen()),
+      parent_(parent),
+      left_(rect.left),
+      top_(rect.top) {
   parent.picture_boxes_.push_back(this);
 }
 
@@ -45,7 +48,7 @@ void Timer::SetInterval(int milliseconds) {
 CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font)
     : rect_(rect),
       caption_(std::move(caption)),
-      font_(Font::Open(font, Screen::DotsPerInch())),
+      font_(Font::Open(font, parent.OnScreen().DotsPerInch())),
       caption_mask_(font_->Render(caption_, 0, rect.width)) {
   parent.buttons_.push_back(this);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "forms/screen.h"
 #include "image/image.h"
 
 namespace platform {
@@ -51,6 +52,8 @@ class Driver {
   virtual void ShowFailure(const std::string& message) = 0;
   // The program's name, for its reports on standard error.
   virtual std::string ProgramName() const = 0;
+  // The desktop the window will show on, once Prepare has run.
+  virtual Screen DisplayScreen() const = 0;
 
   // How long before its due time a tick may run. A driver whose display can hold back what
   // it is sent until a given time lets the loop run a few ticks in one wake-up and sleep

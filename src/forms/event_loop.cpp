@@ -52,7 +52,7 @@ bool EventLoop::Start() {
     doing_ = "opening the display";
     driver_.Prepare();
     doing_ = "building the window";
-    form_ = make_form_();
+    form_ = make_form_(driver_.DisplayScreen());
     doing_ = "loading the window";
     form_->Form_Load();
     doing_ = "showing the window";

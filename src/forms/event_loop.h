@@ -35,7 +35,8 @@ class LoopObserver {
 
 class EventLoop {
  public:
-  using FormFactory = std::function<std::unique_ptr<Form>()>;
+  // Builds the form for the driver's screen.
+  using FormFactory = std::function<std::unique_ptr<Form>(const Screen& screen)>;
   static constexpr int kMaxLateTicks = 4;
 
   EventLoop(Driver& driver, FormFactory make_form);

@@ -26,7 +26,9 @@ struct FormLayout {
 
 class Form : public Surface {
  public:
-  Form(const FormLayout& layout, std::filesystem::path app_path);
+  // `screen` is the desktop's the window shows on, whose resolution sizes its fonts and turns
+  // twips into pixels.
+  Form(const FormLayout& layout, std::filesystem::path app_path, const Screen& screen = Screen());
 
   // Runs once, before the window shows.
   virtual void Form_Load() {}

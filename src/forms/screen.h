@@ -1,7 +1,7 @@
-// The desktop the window shows on: its resolution in dots per inch, and so how many twips
+// The desktop a window shows on: its resolution in dots per inch, and so how many twips
 // (1/1440 inch) make one of its pixels. Layouts are given in twips and fonts in points; both
-// become pixels through this. The SDL driver sets it from the desktop before the form is
-// built; where nothing says otherwise it is 96, at which 15 twips make a pixel.
+// become pixels through this. The driver reads it from the desktop and hands it to the form
+// it builds; where nothing says otherwise it is 96, at which 15 twips make a pixel.
 #pragma once
 
 #include <cmath>
@@ -12,25 +12,24 @@ class Screen {
  public:
   static constexpr double kDefaultDotsPerInch = 96.0;
   static constexpr double kTwipsPerInch = 1440.0;
-
   // Desktops scale from half to five times 96 dpi; anything outside that is a broken setting
   // (an Xft.dpi of 2400 would make a window of 11,000 pixels), not a screen.
   static constexpr double kMinDotsPerInch = 48.0;
   static constexpr double kMaxDotsPerInch = 480.0;
 
-  static double DotsPerInch() { return dots_per_inch_; }
-  // Takes effect for forms and fonts made afterwards. A resolution outside the range above
-  // counts as not set, and leaves the default.
-  static void SetDotsPerInch(double dpi) {
-    dots_per_inch_ = dpi >= kMinDotsPerInch && dpi <= kMaxDotsPerInch ? dpi : kDefaultDotsPerInch;
-  }
+  Screen() = default;
+  // A resolution outside the range above counts as not set: the default.
+  explicit Screen(double dots_per_inch)
+      : dots_per_inch_(dots_per_inch >= kMinDotsPerInch && dots_per_inch <= kMaxDotsPerInch ? dots_per_inch
+                                                                                            : kDefaultDotsPerInch) {}
 
-  static double TwipsPerPixel() { return kTwipsPerInch / dots_per_inch_; }
+  double DotsPerInch() const { return dots_per_inch_; }
+  double TwipsPerPixel() const { return kTwipsPerInch / dots_per_inch_; }
   // A layout length in whole pixels, to the nearest.
-  static int Pixels(int twips) { return int(std::lround(twips / TwipsPerPixel())); }
+  int Pixels(int twips) const { return int(std::lround(twips / TwipsPerPixel())); }
 
  private:
-  static inline double dots_per_inch_ = kDefaultDotsPerInch;
+  double dots_per_inch_ = kDefaultDotsPerInch;
 };
 
 }  // namespace platform

@@ -9,10 +9,11 @@
 
 namespace platform {
 
-Surface::Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font)
+Surface::Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font, const Screen& screen)
     : image_(width_px, height_px, PixelFromColour(back_colour)),
+      screen_(screen),
       back_colour_(back_colour),
-      font_(Font::Open(font, Screen::DotsPerInch())) {}
+      font_(Font::Open(font, screen.DotsPerInch())) {}
 
 void Surface::SetScaleMode(int mode) {
   assert((mode == kScaleTwips || mode == kScalePixels) && "only twips and pixels are supported");
@@ -28,7 +29,7 @@ void Surface::SetBackColor(Colour colour) {
 void Surface::SetFontSize(float points) {
   FontRequest request = font_->Request();
   request.points = points;
-  font_ = Font::Open(request, Screen::DotsPerInch());
+  font_ = Font::Open(request, screen_.DotsPerInch());
 }
 
 void Surface::Print(const std::string& text) {

@@ -22,14 +22,15 @@ inline constexpr int kScalePixels = 3;
 
 class Surface {
  public:
-  Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font);
+  Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font, const Screen& screen);
   virtual ~Surface() = default;
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
   void SetScaleMode(int mode);
   // Units per pixel of the current scale mode.
-  float UnitsPerPixel() const { return scale_mode_ == kScaleTwips ? float(Screen::TwipsPerPixel()) : 1.0f; }
+  float UnitsPerPixel() const { return scale_mode_ == kScaleTwips ? float(screen_.TwipsPerPixel()) : 1.0f; }
+  const Screen& OnScreen() const { return screen_; }
 
   float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
   float ScaleHeight() const { return float(image_.Height()) * UnitsPerPixel(); }
@@ -66,6 +67,7 @@ class Surface {
   const GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   Image image_;
+  Screen screen_;
   int scale_mode_ = kScaleTwips;
   float current_x_px_ = 0.0f;
   float current_y_px_ = 0.0f;

@@ -27,12 +27,16 @@ struct Credits {
   explicit Credits(const std::string& bytes, int canvas_limit = 0) : max_height(canvas_limit) {
     folder.WriteCredits(bytes);
   }
+  // On a desktop of `dots_per_inch`.
+  Credits(const std::string& bytes, double dots_per_inch) : Credits(bytes) {
+    driver.SetScreen(platform::Screen(dots_per_inch));
+  }
   int max_height = 0;
   testing_support::ScratchFolder folder;
   platform::OffscreenDriver driver;
   frmVesk* form = nullptr;
-  platform::EventLoop loop{driver, [this] {
-                             auto made = std::make_unique<frmVesk>(folder.Path());
+  platform::EventLoop loop{driver, [this](const platform::Screen& screen) {
+                             auto made = std::make_unique<frmVesk>(folder.Path(), screen);
                              if (max_height > 0) made->P1.SetMaxHeight(max_height);
                              form = made.get();
                              return made;
@@ -439,12 +443,6 @@ TEST(frmVesk, LinesInOtherScriptsTakeTheSameRoomAsLatinOnes) {
 
 namespace {
 
-// The screen's resolution for one test, back to the default after it.
-struct ScreenAt {
-  explicit ScreenAt(double dpi) { platform::Screen::SetDotsPerInch(dpi); }
-  ~ScreenAt() { platform::Screen::SetDotsPerInch(platform::Screen::kDefaultDotsPerInch); }
-};
-
 // At 200 % the twips of the layout and the points of the fonts become twice the pixels; the
 // procedures are the same, so a tick still moves one pixel and the scroll has more ticks.
 TEST(frmVesk, FollowsTheScreensResolution) {
@@ -454,8 +452,7 @@ TEST(frmVesk, FollowsTheScreensResolution) {
     ASSERT_TRUE(run.loop.Start());
     line_height_96 = run.LineHeight();
   }
-  const ScreenAt screen(192);
-  Credits run("1\nAda Marsh\n");
+  Credits run("1\nAda Marsh\n", 192.0);
   ASSERT_TRUE(run.loop.Start());
   EXPECT_EQ(run.driver.FrameWidth(), 892 + 2 * 6);
   EXPECT_EQ(run.driver.FrameHeight(), 540 + 2 * 6);
@@ -486,8 +483,7 @@ TEST(frmVesk, TakesOnlyResolutionsADesktopCanMean) {
     int frame_width;
   } cases[] = {{2400, 452}, {481, 452}, {47.9, 452}, {0, 452}, {480, 2230 + 2 * 15}, {48, 223 + 2 * 2}};
   for (const auto& c : cases) {
-    const ScreenAt screen(c.dpi);
-    Credits run("1\nAda\n");
+    Credits run("1\nAda\n", c.dpi);
     ASSERT_TRUE(run.loop.Start()) << c.dpi;
     EXPECT_EQ(run.driver.FrameWidth(), c.frame_width) << c.dpi;
   }

@@ -61,7 +61,7 @@ class ProbeForm : public platform::Form {
 struct ProbeRun {
   platform::OffscreenDriver driver;
   ProbeForm* form = nullptr;
-  platform::EventLoop loop{driver, [this] {
+  platform::EventLoop loop{driver, [this](const platform::Screen&) {
                              auto made = std::make_unique<ProbeForm>(driver);
                              form = made.get();
                              return made;
@@ -139,7 +139,8 @@ TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
 
 TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
   platform::OffscreenDriver driver;
-  platform::EventLoop loop(driver, []() -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
+  platform::EventLoop loop(
+      driver, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
   EXPECT_EQ(loop.Run(), 1);
   EXPECT_EQ(driver.Failures(), std::vector<std::string>{"it broke"});
   EXPECT_FALSE(driver.Shown());
@@ -147,7 +148,8 @@ TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
 
 TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
   platform::OffscreenDriver driver;
-  platform::EventLoop loop(driver, []() -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
+  platform::EventLoop loop(
+      driver, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
   EXPECT_EQ(loop.Run(), 1);
   ASSERT_EQ(driver.Failures().size(), 1u);
   EXPECT_NE(driver.Failures()[0].find("row 9"), std::string::npos) << driver.Failures()[0];
@@ -178,7 +180,7 @@ TEST(EventLoop, OutOfMemoryNamesWhatWasBeingDoneAndTheFile) {
         std::pair{file, file.string() + ": out of memory while loading the window, after "
                                         "reading 2 lines of the file"}}) {
     platform::OffscreenDriver driver;
-    platform::EventLoop loop(driver, [&] { return std::make_unique<Hungry>(path); });
+    platform::EventLoop loop(driver, [&](const platform::Screen&) { return std::make_unique<Hungry>(path); });
     EXPECT_EQ(loop.Run(), 1);
     EXPECT_EQ(driver.Failures(), std::vector<std::string>{report});
   }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/utf8.h"
-#include "image/glyph_blend.h"
 #include "forms/surface.h"
+#include "image/glyph_blend.h"
 #include "text/font.h"
 
 namespace {
@@ -168,7 +168,7 @@ TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
   const platform::Colour back = 0x00603828;
   const platform::Pixel back_pixel = platform::PixelFromColour(back);
   auto print = [&](platform::Colour colour) {
-    platform::Surface surface(80, 40, back, {"Verdana", true, 12});
+    platform::Surface surface(80, 40, back, {"Verdana", true, 12}, platform::Screen());
     surface.SetScaleMode(platform::kScalePixels);
     surface.SetForeColor(colour);
     surface.Print(Utf8(U"🍎"));

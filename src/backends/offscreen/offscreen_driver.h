@@ -25,6 +25,9 @@ class OffscreenDriver : public Driver {
   void Present(Form& form, const Rect* changed) override;
   void ShowFailure(const std::string& message) override { failures_.push_back(message); }
   std::string ProgramName() const override { return "credits"; }
+  Screen DisplayScreen() const override { return screen_; }
+  // The desktop the form is built for: 96 dpi unless set.
+  void SetScreen(const Screen& screen) { screen_ = screen; }
   Clock::duration TickLead() override { return lead_; }
   void HoldUntil(Clock::time_point due) override { holds_.push_back(due - start_); }
 
@@ -51,6 +54,7 @@ class OffscreenDriver : public Driver {
   const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
+  Screen screen_;
   struct Scripted {
     Clock::time_point at;
     InputEvent event;

@@ -127,7 +127,7 @@ void SdlDriver::Prepare() {
     x11_window_ = info.info.x11.window;
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay(name_);
-    Screen::SetDotsPerInch(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
+    screen_ = Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
     return;
   }
 #endif
@@ -137,7 +137,7 @@ void SdlDriver::Prepare() {
     SDL_GetWindowSize(window_, &width, &height);
     SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
     scale_ = width > 0 ? std::clamp(pixels_wide / width, 1, 8) : 1;
-    Screen::SetDotsPerInch(Screen::kDefaultDotsPerInch * scale_);
+    screen_ = Screen(Screen::kDefaultDotsPerInch * scale_);
   }
 }
 
@@ -451,7 +451,7 @@ int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form) {
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");
   SdlDriver driver(name);
-  EventLoop loop(driver, [&] { return make_form(driver.ProgramFolder()); });
+  EventLoop loop(driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); });
   return loop.Run();
 }
 

@@ -60,6 +60,7 @@ class SdlDriver : public Driver {
   void Present(Form& form, const Rect* changed) override;
   void ShowFailure(const std::string& message) override;
   std::string ProgramName() const override { return name_; }
+  Screen DisplayScreen() const override { return screen_; }
   // The folder that holds the program. Throws Failure when the system cannot say.
   std::filesystem::path ProgramFolder() const;
   Clock::duration TickLead() override;
@@ -69,6 +70,7 @@ class SdlDriver : public Driver {
 
  private:
   std::string name_;
+  Screen screen_;
   std::optional<InputEvent> Translate(const SDL_Event& event) const;
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
   bool MayHaveEvents(bool deadline_ahead);
@@ -104,7 +106,8 @@ class SdlDriver : public Driver {
 };
 
 // Builds a form for the program whose folder is given.
-using ProgramFormFactory = std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder)>;
+using ProgramFormFactory =
+    std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
 
 // Runs the form that make_form builds in a real window; `invoked_as` is how the program was
 // started (argv[0]), whose file name names it in its reports. Returns the exit status.
