@@ -50,7 +50,7 @@ frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen)
 void frmVesk::Form_Load() {
   P1.SetAutoRedraw(true);
   P1.SetVisible(false);
-  P1.SetFontSize(12);
+  P1.SetFontSize(credits_window::kCanvasPoints);
   P1.SetBackColor(BackColor());
   P1.SetScaleMode(platform::kScalePixels);
   SetScaleMode(platform::kScalePixels);

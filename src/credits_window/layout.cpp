@@ -24,4 +24,10 @@ platform::FormLayout WindowLayout(const platform::Screen& screen) {
   return layout;
 }
 
+std::vector<platform::FontRequest> FontsUsed() {
+  platform::FontRequest canvas = kCanvasFont;
+  canvas.points = kCanvasPoints;
+  return {kWindowFont, kCanvasFont, canvas};
+}
+
 }  // namespace credits_window

@@ -2,6 +2,8 @@
 // the screen's resolution when the window is built (15 twips a pixel at 96 dots per inch).
 #pragma once
 
+#include <vector>
+
 #include "forms/controls.h"
 #include "forms/form.h"
 
@@ -31,6 +33,11 @@ inline constexpr platform::Colour kWindowForeColour = 0x00F0F0F0;
 
 inline const platform::FontRequest kWindowFont{"Sans", false, 8.25f};
 inline const platform::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
+inline constexpr float kCanvasPoints = 12.0f;  // what Form_Load sets
+
+// The fonts the window asks for: the button's, the canvas's in the layout and at the size
+// Form_Load gives it.
+std::vector<platform::FontRequest> FontsUsed();
 
 platform::Rect InPixels(const TwipsRect& rect, const platform::Screen& screen);
 platform::FormLayout WindowLayout(const platform::Screen& screen);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "base/failure.h"
@@ -9,7 +10,8 @@
 
 namespace platform {
 
-EventLoop::EventLoop(Driver& driver, FormFactory make_form) : driver_(driver), make_form_(std::move(make_form)) {}
+EventLoop::EventLoop(Driver& driver, FormFactory make_form, std::vector<FontRequest> fonts_ahead)
+    : driver_(driver), make_form_(std::move(make_form)), fonts_ahead_(std::move(fonts_ahead)) {}
 
 EventLoop::~EventLoop() = default;
 
@@ -50,7 +52,15 @@ std::string EventLoop::OutOfMemory() const {
 bool EventLoop::Start() {
   Guard([&] {
     doing_ = "opening the display";
-    driver_.Prepare();
+    {
+      // Reading the fonts' configuration and faces takes about as long as opening the
+      // display, and neither needs the other: side by side. The display's resolution is
+      // not known yet; most desktops have the default, and a font at another size still
+      // finds what the first one read.
+      std::jthread fonts;
+      if (!fonts_ahead_.empty()) fonts = std::jthread([this] { Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); });
+      driver_.Prepare();
+    }
     doing_ = "building the window";
     form_ = make_form_(driver_.DisplayScreen());
     doing_ = "loading the window";

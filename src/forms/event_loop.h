@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "forms/driver.h"
 #include "forms/form.h"
@@ -39,7 +40,8 @@ class EventLoop {
   using FormFactory = std::function<std::unique_ptr<Form>(const Screen& screen)>;
   static constexpr int kMaxLateTicks = 4;
 
-  EventLoop(Driver& driver, FormFactory make_form);
+  // `fonts_ahead`: the fonts the form will ask for, opened while the display opens.
+  EventLoop(Driver& driver, FormFactory make_form, std::vector<FontRequest> fonts_ahead = {});
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -69,6 +71,7 @@ class EventLoop {
 
   Driver& driver_;
   FormFactory make_form_;
+  std::vector<FontRequest> fonts_ahead_;
   std::unique_ptr<Form> form_;
   LoopObserver* observer_ = nullptr;
   // When each timer's next tick is due, and which of its settings that counts from.

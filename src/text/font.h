@@ -79,6 +79,12 @@ class Font {
   // found or opened.
   static std::shared_ptr<const Font> Open(const FontRequest& request, double dots_per_inch);
 
+  // Opens `requests` at `dots_per_inch` and lays a line out in each, so that fontconfig and
+  // Pango have read their configuration, caches and faces before a window needs them. Meant
+  // for a thread of its own while the display opens: nothing else may use the font
+  // libraries meanwhile. A failure is left for the window's own Open to report.
+  static void WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept;
+
   // Makes every later lookup of `family` look up `replacement` instead; tests use this to
   // draw with one known font whatever else the machine has installed.
   static void SubstituteFamily(const std::string& family, const std::string& replacement);

@@ -446,12 +446,13 @@ std::filesystem::path SdlDriver::ProgramFolder() const {
   return folder;
 }
 
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form) {
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");
   SdlDriver driver(name);
-  EventLoop loop(driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); });
+  EventLoop loop(
+      driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));
   return loop.Run();
 }
 

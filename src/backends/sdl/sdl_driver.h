@@ -111,6 +111,7 @@ using ProgramFormFactory =
 
 // Runs the form that make_form builds in a real window; `invoked_as` is how the program was
 // started (argv[0]), whose file name names it in its reports. Returns the exit status.
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form);
+// `fonts_ahead` are the fonts the form asks for, opened while the display opens.
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {});
 
 }  // namespace platform

@@ -345,6 +345,13 @@ struct Font::PieceGlyphs {
   bool colour = false;
 };
 
+void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept {
+  try {
+    for (const FontRequest& request : requests) Open(request, dots_per_inch)->Width("Test Height");
+  } catch (...) {
+  }
+}
+
 void Font::SubstituteFamily(const std::string& family, const std::string& replacement) {
   Substitutes()[family] = replacement;
 }

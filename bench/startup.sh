@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Start-up against its floor, side by side on one Xvfb: the time to the first frame as
+# another client sees it, and private memory (RssAnon) then, for a bare SDL window
+# (bench/floor_window.cpp) and for the program, run alternately RUNS times each (default 12),
+# for the sample, 10,000 lines, and 100,000 lines of tests/fixtures/international.txt's
+# names repeated. Prints the medians and their ratios.
+#
+# usage: bash bench/startup.sh [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib/bench.sh
+bench_setup credits credits_floor_window credits_first_frame
+runs=${1:-12}
+start_xvfb
+export FONTCONFIG_FILE=${FONTCONFIG_FILE:-}  # the machine's own fonts, as a user has them
+[ -n "$FONTCONFIG_FILE" ] || unset FONTCONFIG_FILE
+
+make_folder() {
+  local name=$1
+  mkdir -p "$work/$name"
+  cp build-bench/credits "$work/$name/credits"
+  case $name in
+    sample) cp assets/about.txt "$work/$name/about.txt" ;;
+    10000) { echo 10000; for ((i = 1; i <= 10000; i++)); do echo "Credits line number $i"; done; } >"$work/$name/about.txt" ;;
+    100000-international)
+      { echo 100000; tail -n +2 tests/fixtures/international.txt | grep -v '^$' | perl -ne 'chomp; push @l, $_;
+          END { for my $i (0 .. 99999) { print $l[$i % @l], "\n" } }'; } >"$work/$name/about.txt" ;;
+  esac
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+printf '%-22s %10s %10s %7s %12s %12s %8s\n' file "floor ms" "ms" ratio "floor MB" "MB" "+MB"
+for name in sample 10000 100000-international; do
+  make_folder "$name"
+  : >"$work/floor.txt"
+  : >"$work/program.txt"
+  for ((run = 0; run < runs; run++)); do
+    build-bench/bench/credits_first_frame build-bench/bench/credits_floor_window >>"$work/floor.txt"
+    (cd "$work/$name" && "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) >>"$work/program.txt"
+  done
+  floor_ms=$(cut -d' ' -f1 "$work/floor.txt" | median)
+  ms=$(cut -d' ' -f1 "$work/program.txt" | median)
+  floor_kb=$(cut -d' ' -f2 "$work/floor.txt" | median)
+  kb=$(cut -d' ' -f2 "$work/program.txt" | median)
+  awk -v n="$name" -v f="$floor_ms" -v m="$ms" -v fk="$floor_kb" -v k="$kb" \
+    'BEGIN { printf "%-22s %10.1f %10.1f %7.2f %12.1f %12.1f %8.1f\n", n, f, m, m / f, fk / 1024, k / 1024, (k - fk) / 1024 }'
+done
