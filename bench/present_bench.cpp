@@ -16,7 +16,7 @@ void BM_PresentFrame(benchmark::State& state) {
   }
   LoadedCredits credits(SampleCredits());
   platform::SdlDriver driver("credits");
-  driver.Prepare();
+  driver.Prepare({});
   driver.Show(credits.Form());
   for (auto _ : state) driver.Present(credits.Form(), nullptr);
 }
@@ -31,7 +31,7 @@ void BM_TickAndPresent(benchmark::State& state) {
   LoadedCredits credits(SampleCredits());
   frmVesk& form = credits.Form();
   platform::SdlDriver driver("credits");
-  driver.Prepare();
+  driver.Prepare({});
   driver.Show(form);
   driver.Present(form, nullptr);
   for (auto _ : state) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,9 @@ class Driver {
 
   virtual Clock::time_point Now() = 0;
   // Called before the form is built; throws Failure when no window can be shown at all.
-  virtual void Prepare() = 0;
+  // `alongside`, if given, runs meanwhile on a thread the driver starts once that is safe
+  // (a thread must not take signals that are the driver's), and has ended on return.
+  virtual void Prepare(const std::function<void()>& alongside) = 0;
   virtual void Show(Form& form) = 0;
   // Waits for the next input event, or until `deadline` has passed (kNone).
   virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;

@@ -2,7 +2,6 @@
 
 #include <iostream>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "base/failure.h"
@@ -52,15 +51,13 @@ std::string EventLoop::OutOfMemory() const {
 bool EventLoop::Start() {
   Guard([&] {
     doing_ = "opening the display";
-    {
-      // Reading the fonts' configuration and faces takes about as long as opening the
-      // display, and neither needs the other: side by side. The display's resolution is
-      // not known yet; most desktops have the default, and a font at another size still
-      // finds what the first one read.
-      std::jthread fonts;
-      if (!fonts_ahead_.empty()) fonts = std::jthread([this] { Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); });
-      driver_.Prepare();
-    }
+    // Reading the fonts' configuration and faces takes about as long as opening the display,
+    // and neither needs the other: side by side. The display's resolution is not known yet;
+    // most desktops have the default, and a font at another size still finds what the first
+    // one read.
+    std::function<void()> fonts;
+    if (!fonts_ahead_.empty()) fonts = [this] { Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); };
+    driver_.Prepare(fonts);
     doing_ = "building the window";
     form_ = make_form_(driver_.DisplayScreen());
     doing_ = "loading the window";

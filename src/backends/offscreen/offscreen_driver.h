@@ -19,7 +19,9 @@ class OffscreenDriver : public Driver {
   OffscreenDriver();
 
   Clock::time_point Now() override { return now_; }
-  void Prepare() override {}
+  void Prepare(const std::function<void()>& alongside) override {
+    if (alongside) alongside();
+  }
   void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Rect* changed) override;

@@ -82,7 +82,7 @@ SdlDriver::~SdlDriver() {
   if (video_) SDL_Quit();
 }
 
-void SdlDriver::Prepare() {
+void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // Without a display named anywhere, SDL would try every driver it has (and say so on
   // standard error) before settling on one that shows nothing.
   const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
@@ -94,6 +94,9 @@ void SdlDriver::Prepare() {
   // Until the window shows, nothing reads events: a quit signal ends the program at once,
   // also while a long credits file loads.
   loading_watch_ = std::make_unique<QuitWatcher>(*quit_signals_, [] { QuitSignals::ExitNow(0); });
+  // Started now, with the quit signals blocked as in every thread; joined on any return.
+  std::jthread beside;
+  if (alongside) beside = std::jthread(alongside);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A click that also brings the window the focus still presses the button: by default SDL
   // drops a click that comes within 10 ms of the focus, which loses a quick first click.

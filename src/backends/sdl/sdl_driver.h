@@ -54,7 +54,7 @@ class SdlDriver : public Driver {
   SdlDriver& operator=(const SdlDriver&) = delete;
 
   Clock::time_point Now() override { return Clock::now(); }
-  void Prepare() override;
+  void Prepare(const std::function<void()>& alongside) override;
   void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Rect* changed) override;
