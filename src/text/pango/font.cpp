@@ -485,18 +485,6 @@ Font::PieceGlyphs Font::GlyphsOf(std::string_view text, const LinePieces& line, 
 
 namespace {
 
-// Draws `layout` into a new cairo image of `format` so that ink rectangle `ink` fills it.
-cairo_surface_t* Draw(PangoLayout* layout, const PangoRectangle& ink, cairo_format_t format, double grey) {
-  cairo_surface_t* surface = cairo_image_surface_create(format, ink.width, ink.height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, grey, grey, grey);
-  cairo_move_to(cr, -ink.x, -ink.y);
-  pango_cairo_show_layout(cr, layout);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  return surface;
-}
-
 bool HasColourRuns(PangoLayout* layout) {
   bool colour = false;
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -520,28 +508,41 @@ FT_Bitmap CoverageOf(GlyphMask& mask) {
   return bitmap;
 }
 
-// The pixels of colour glyphs are the same whatever the text's colour: drawn once white and
-// once black, they are where the two agree.
-std::vector<std::uint32_t> AgreeingPixels(cairo_surface_t* white, cairo_surface_t* black, int width, int height) {
-  std::vector<std::uint32_t> colour(std::size_t(width) * height, 0);
+// Fills `mask` (its size set) from cairo, for text with colour glyphs, which only cairo
+// draws: paint(cr) draws the text at the mask's origin in the source colour. The coverage is
+// the text drawn in white; the colour glyphs' own pixels are where drawing it white and
+// drawing it black agree, since they are the same whatever the text's colour.
+template <typename Paint>
+void PaintColourMask(GlyphMask& mask, Paint&& paint) {
+  auto draw = [&](cairo_format_t format, double grey) {
+    cairo_surface_t* surface = cairo_image_surface_create(format, mask.width, mask.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+  };
+  cairo_surface_t* coverage = draw(CAIRO_FORMAT_A8, 1.0);
+  const int coverage_stride = cairo_image_surface_get_stride(coverage);
+  for (int y = 0; y < mask.height; ++y) {
+    std::copy_n(cairo_image_surface_get_data(coverage) + std::size_t(y) * coverage_stride, mask.width,
+                mask.alpha.data() + std::size_t(y) * mask.width);
+  }
+  cairo_surface_destroy(coverage);
+  cairo_surface_t* white = draw(CAIRO_FORMAT_ARGB32, 1.0);
+  cairo_surface_t* black = draw(CAIRO_FORMAT_ARGB32, 0.0);
+  mask.colour.assign(std::size_t(mask.width) * mask.height, 0);
   const int stride = cairo_image_surface_get_stride(white);
-  for (int y = 0; y < height; ++y) {
+  for (int y = 0; y < mask.height; ++y) {
     const auto* w = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(white) + y * stride);
     const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(black) + y * stride);
-    for (int x = 0; x < width; ++x) {
-      if (w[x] == b[x] && (w[x] >> 24) != 0) colour[std::size_t(y) * width + x] = w[x];
+    for (int x = 0; x < mask.width; ++x) {
+      if (w[x] == b[x] && (w[x] >> 24) != 0) mask.colour[std::size_t(y) * mask.width + x] = w[x];
     }
   }
-  return colour;
-}
-
-std::vector<std::uint32_t> ColourPixels(PangoLayout* layout, const PangoRectangle& ink) {
-  cairo_surface_t* white = Draw(layout, ink, CAIRO_FORMAT_ARGB32, 1.0);
-  cairo_surface_t* black = Draw(layout, ink, CAIRO_FORMAT_ARGB32, 0.0);
-  std::vector<std::uint32_t> colour = AgreeingPixels(white, black, ink.width, ink.height);
   cairo_surface_destroy(white);
   cairo_surface_destroy(black);
-  return colour;
 }
 
 }  // namespace
@@ -567,14 +568,10 @@ GlyphMask Font::RenderWhole(const std::string& clean) const {
     pango_ft2_render_layout(&bitmap, layout, -ink.x, -ink.y);
     return mask;
   }
-  cairo_surface_t* coverage = Draw(layout, ink, CAIRO_FORMAT_A8, 1.0);
-  const int stride = cairo_image_surface_get_stride(coverage);
-  const unsigned char* data = cairo_image_surface_get_data(coverage);
-  for (int y = 0; y < mask.height; ++y) {
-    std::copy_n(data + std::size_t(y) * stride, mask.width, mask.alpha.data() + std::size_t(y) * mask.width);
-  }
-  cairo_surface_destroy(coverage);
-  mask.colour = ColourPixels(layout, ink);
+  PaintColourMask(mask, [&](cairo_t* cr) {
+    cairo_move_to(cr, -ink.x, -ink.y);
+    pango_cairo_show_layout(cr, layout);
+  });
   return mask;
 }
 
@@ -648,32 +645,14 @@ GlyphMask Font::RenderPieces(std::string_view text, const LinePieces& line, std:
     }
     return mask;
   }
-  auto draw = [&](cairo_format_t format, double grey) {
-    cairo_surface_t* surface = cairo_image_surface_create(format, mask.width, mask.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, grey, grey, grey);
+  PaintColourMask(mask, [&](cairo_t* cr) {
     for (std::size_t k = 0; k < shown.size(); ++k) {
       for (const PieceGlyphs::Run& run : shown[k].runs) {
         cairo_move_to(cr, double(origin_x(k, run)) / PANGO_SCALE, double(origin_y) / PANGO_SCALE);
         pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
       }
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    return surface;
-  };
-  cairo_surface_t* coverage = draw(CAIRO_FORMAT_A8, 1.0);
-  const int stride = cairo_image_surface_get_stride(coverage);
-  for (int y = 0; y < mask.height; ++y) {
-    std::copy_n(cairo_image_surface_get_data(coverage) + std::size_t(y) * stride, mask.width,
-                mask.alpha.data() + std::size_t(y) * mask.width);
-  }
-  cairo_surface_destroy(coverage);
-  cairo_surface_t* white = draw(CAIRO_FORMAT_ARGB32, 1.0);
-  cairo_surface_t* black = draw(CAIRO_FORMAT_ARGB32, 0.0);
-  mask.colour = AgreeingPixels(white, black, mask.width, mask.height);
-  cairo_surface_destroy(white);
-  cairo_surface_destroy(black);
+  });
   return mask;
 }
 
