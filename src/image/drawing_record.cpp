@@ -97,8 +97,7 @@ void DrawingRecord::Resize(int width, int height) {
         continue;
       }
       if (keep < kBandRows) {
-        Band band{it->first, std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * width_), 0, true};
-        Decode(it->second, band);
+        Band band = Decoded(it->first, it->second);
         std::fill(band.pixels.get() + std::size_t(keep) * width_, band.pixels.get() + std::size_t(kBandRows) * width_,
                   background_);
         it->second = Encode(band);
@@ -173,8 +172,7 @@ void DrawingRecord::AddText(const std::string& text, std::int64_t pen_x, int pen
   for (auto& [index, coded] : put_away_) {
     const std::int64_t band_top = std::int64_t(index) * kBandRows;
     if (bottom <= band_top || top >= band_top + kBandRows) continue;
-    Band band{index, std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * width_), 0, true};
-    Decode(coded, band);
+    Band band = Decoded(index, coded);
     DrawStamp(band, run, stamp);
     coded = Encode(band);
   }
@@ -247,16 +245,15 @@ DrawingRecord::Band& DrawingRecord::BandFor(int index) const {
     bands_.erase(oldest);
   }
   Band band;
-  band.index = index;
-  band.pixels = std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * std::max(width_, 1));
-  band.last_use = uses_;
   if (const auto coded = put_away_.find(index); coded != put_away_.end()) {
-    Decode(coded->second, band);
-    band.written = true;
+    band = Decoded(index, coded->second);
     put_away_.erase(coded);
   } else {
+    band.index = index;
+    band.pixels = std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * std::max(width_, 1));
     Draw(band);
   }
+  band.last_use = uses_;
   bands_.push_back(std::move(band));
   return bands_.back();
 }
@@ -336,9 +333,11 @@ DrawingRecord::CodedBand DrawingRecord::Encode(const Band& band) const {
   return coded;
 }
 
-void DrawingRecord::Decode(const CodedBand& coded, Band& band) const {
+DrawingRecord::Band DrawingRecord::Decoded(int index, const CodedBand& coded) const {
+  Band band{index, std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * std::max(width_, 1)), 0, true};
   Pixel* out = band.pixels.get();
   for (std::size_t i = 0; i + 1 < coded.size(); i += 2) out = std::fill_n(out, coded[i], Pixel(coded[i + 1]));
+  return band;
 }
 
 std::size_t DrawingRecord::BytesHeld() const {

@@ -108,7 +108,7 @@ class DrawingRecord {
   // A written band out of reach: runs of (count, pixel), row after row.
   using CodedBand = std::vector<std::uint32_t>;
   CodedBand Encode(const Band& band) const;
-  void Decode(const CodedBand& coded, Band& band) const;
+  Band Decoded(int index, const CodedBand& coded) const;  // a written band, back in memory
 
   static std::uint64_t TextOf(const Run& run) { return std::uint64_t(run.text_high) << 32 | run.text_low; }
   std::int64_t PenX(std::size_t run) const;
