@@ -29,7 +29,6 @@ make_file() {
     arabic) perl -e 'binmode STDOUT, ":utf8"; print "1\n", "\x{645}\x{62D}\x{645}\x{62F} " x 200_000, "\n"' ;;  # 1 million characters
   esac >"$file"
 }
-peak_mb() { awk '/VmHWM/ {printf "%.0f", $2 / 1024}' "/proc/$APP_PID/status"; }
 
 printf '%-12s %10s %14s %12s\n' file "size MB" "window at ms" "peak MB"
 for name in short-lines single-line zero-width arabic; do
@@ -39,7 +38,7 @@ for name in short-lines single-line zero-width arabic; do
   start_program
   find_window >/dev/null
   took=$(($(now_ms) - started))
-  printf '%-12s %10d %14d %12s\n' "$name" "$size" "$took" "$(peak_mb)"
+  printf '%-12s %10d %14d %12s\n' "$name" "$size" "$took" "$(($(peak_kb) / 1024))"
   kill -TERM "$APP_PID"
   wait_program
 done
@@ -53,7 +52,6 @@ done
 
 echo "== SIGTERM while $megabytes MB of short lines load"
 make_file short-lines
-signals_taken() { [ $((0x$(awk '/^SigBlk/ {print $2}' "/proc/$APP_PID/status" 2>/dev/null || echo 0) & 0x4002)) = $((0x4002)) ]; }
 for run in 1 2 3 4 5; do
   start_program
   until signals_taken; do sleep 0.01; done

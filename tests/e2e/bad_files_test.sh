@@ -12,7 +12,6 @@ file=$WORK/app/about.txt
 default_max_kb=$((120 * 1024))  # the 10 MB line needs its bytes a few times over
 
 yellow_pixels() { pixels "$1" | awk '$3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
-peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$APP_PID/status" 2>/dev/null || echo 0; }
 
 check_scrolls() {
   local name=$1 want=$2 window limit yellow=0

@@ -26,18 +26,6 @@ echo "20 starts without a session bus"
 
 # Two million lines take many seconds to load; the signal comes long before that ends.
 perl -e 'print "0\n"; print "x\n" for 1..2_000_000' >"$WORK/app/about.txt"
-# The program has taken the quit signals over (before that, a signal ends it as any process)
-# once SIGINT and SIGTERM (bits 2 and 15) are in the blocked set of every thread it has: one
-# that let them in would take them with their default action.
-signals_taken() {
-  local task mask seen=0
-  for task in /proc/"$APP_PID"/task/*/status; do
-    mask=$(awk '/^SigBlk/ {print $2}' "$task" 2>/dev/null) || return 1
-    [ -n "$mask" ] && [ $((0x$mask & 0x4002)) = $((0x4002)) ] || return 1
-    seen=1
-  done
-  [ "$seen" = 1 ]
-}
 for signal in TERM INT; do
   start_bare
   limit=$(deadline 60000)

@@ -50,6 +50,22 @@ start_program() {
 
 running() { kill -0 "$APP_PID" 2>/dev/null; }
 
+# The program's peak memory so far (VmHWM), in kB; 0 once it has gone.
+peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$APP_PID/status" 2>/dev/null || echo 0; }
+
+# The program has taken the quit signals over (before that, a signal ends it as any process)
+# once SIGINT and SIGTERM (bits 2 and 15) are in the blocked set of every thread it has: one
+# that let them in would take them with their default action.
+signals_taken() {
+  local task mask seen=0
+  for task in /proc/"$APP_PID"/task/*/status; do
+    mask=$(awk '/^SigBlk/ {print $2}' "$task" 2>/dev/null) || return 1
+    [ -n "$mask" ] && [ $((0x$mask & 0x4002)) = $((0x4002)) ] || return 1
+    seen=1
+  done
+  [ "$seen" = 1 ]
+}
+
 # Waits for the program to end and sets STATUS to its exit status; a program still running
 # after a minute fails the test, with what it wrote.
 wait_program() {
