@@ -2,7 +2,11 @@
 // with the fonts it will ask for, which are read while the display opens.
 #include <memory>
 
+#ifdef _WIN32
+#include "backends/win32/win32_driver.h"
+#else
 #include "backends/sdl/sdl_driver.h"
+#endif
 #include "credits_window/frm_vesk.h"
 #include "credits_window/layout.h"
 

@@ -14,7 +14,10 @@ class Image;
 // A device handle: what a surface hands out so that a block copy can reach its image.
 using HDC = Image*;
 
+// Where windows.h came first, GDI's own macro of the same value stands for it.
+#ifndef SRCCOPY
 inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
+#endif
 
 // Returns non-zero when the call was understood (whether or not any pixel was visible).
 std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,

@@ -13,10 +13,15 @@ constexpr std::array<char32_t, 32> kCp1252High = {0x20AC, 0xFFFD, 0x201A, 0x0192
                                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
+LegacyDecoder legacy_decoder = nullptr;
+
 }  // namespace
+
+void SetLegacyDecoder(LegacyDecoder decoder) { legacy_decoder = decoder; }
 
 std::string LineToUtf8(std::string&& bytes) {
   if (IsValidUtf8(bytes)) return std::move(bytes);
+  if (legacy_decoder != nullptr) return legacy_decoder(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
   for (const char c : bytes) {

@@ -1,0 +1,79 @@
+// The window's image on Windows: a tick's block copy from the canvas becomes GDI's own BitBlt
+// into the window's device context, taken afresh for the copy and released after it.
+//
+// Implements: the canvas as GDI bitmaps (DIB sections in memory DCs) of 64-row bands, made
+// as they come within reach of the window (the next one ahead of need) and freed once out of
+// reach, so GDI holds a few bands whatever the canvas's height; the window's client image as
+// one more bitmap, which every copy and all the client draws also reach, so that a repaint
+// (WM_PAINT) after the window was covered shows what it showed; the client's own drawing
+// (the end message) blended over the pixels the user sees.
+// Lacks: anything of the buttons: they are native windows over the client area, which the
+// client window's clipping (WS_CLIPCHILDREN) leaves alone.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "image/bands.h"
+#include "image/device.h"
+#include "image/image.h"
+
+namespace platform {
+
+class Form;
+
+class Win32Device : public Device {
+ public:
+  // A device for `form`'s image shown in `client`, a window of the form's client size.
+  // Throws Failure when GDI cannot make the window's image.
+  Win32Device(HWND client, Form& form);
+  ~Win32Device() override;
+  Win32Device(const Win32Device&) = delete;
+  Win32Device& operator=(const Win32Device&) = delete;
+
+  void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
+  void PrepareDrawing(int x, int y, int width, int height) override;
+
+  // Puts what the client drew in front of the user: all of the form's image when `changed`
+  // is null, else what it drew since the last present.
+  void Present(const Rect* changed);
+  // Draws `area` of the window's image into `dc` (a WM_PAINT's).
+  void Paint(::HDC dc, const RECT& area) const;
+  // GDI bitmaps held for the canvas's bands now.
+  std::size_t BandsHeld() const { return bands_.size(); }
+  // The window's image as the user sees it, for tests.
+  Pixel ShownAt(int x, int y) const;
+
+ private:
+  struct Bitmap {
+    ::HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    Pixel* bits = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  struct Band {
+    const Image* source = nullptr;
+    std::uint64_t version = 0;
+    int index = 0;
+    Bitmap bitmap;
+    std::uint64_t last_use = 0;
+  };
+  static Bitmap MakeBitmap(int width, int height);
+  static void FreeBitmap(Bitmap& bitmap);
+  const Band& BandFor(const Image& source, int index);
+  void SendClientDrawing();
+
+  HWND client_;
+  Form& form_;
+  Bitmap image_;  // the client area as the user sees it
+  std::vector<Band> bands_;
+  std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
+  std::uint64_t uses_ = 0;
+  Rect drawn_;  // what the client drew since the last present
+};
+
+}  // namespace platform

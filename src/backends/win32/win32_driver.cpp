@@ -1,0 +1,341 @@
+#include "backends/win32/win32_driver.h"
+
+#include <shellscalingapi.h>
+#include <timeapi.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "backends/win32/win32_device.h"
+#include "base/failure.h"
+#include "base/utf8.h"
+#include "forms/compose.h"
+#include "forms/form.h"
+#include "io/text_encoding.h"
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t kFrameClass[] = L"CreditsWindow";
+constexpr wchar_t kClientClass[] = L"CreditsClient";
+constexpr UINT kQuitMessage = WM_APP + 1;  // from the console's handler, on its own thread
+constexpr int kFirstButtonId = 100;
+
+// The window that a console's Ctrl+C reaches, once it shows; before that, the handler ends
+// the program itself, as loading has nothing to lose.
+std::atomic<HWND> quit_target{nullptr};
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring out(std::size_t(std::max(length, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), length);
+  return out;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(std::size_t(std::max(length, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), length, nullptr, nullptr);
+  return out;
+}
+
+// The credits file's 8-bit text, in the system's ANSI code page.
+std::string DecodeAnsi(std::string_view bytes) {
+  std::wstring wide;
+  if (!bytes.empty()) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    wide.resize(std::size_t(std::max(length, 0)));
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), wide.data(), length);
+  }
+  return Utf8(wide);
+}
+
+std::string LastError(const char* what) {
+  const DWORD code = GetLastError();
+  std::string report = std::string(what) + " (error " + std::to_string(code);
+  wchar_t* text = nullptr;
+  if (code != 0 && FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0) {
+    std::wstring message(text);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
+      message.pop_back();
+    report += ": " + Utf8(message);
+  }
+  return report + ")";
+}
+
+// The monitor under the pointer: the one the window shows on.
+HMONITOR PointerMonitor() {
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  return MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY);
+}
+
+double MonitorDpi(HMONITOR monitor) {
+  UINT x = 0;
+  UINT y = 0;
+  if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && y > 0) return double(y);
+  ::HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? double(dpi) : Screen::kDefaultDotsPerInch;
+}
+
+Win32Driver* DriverOf(HWND window) {
+  return reinterpret_cast<Win32Driver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+}  // namespace
+
+Win32Driver::Win32Driver(std::string name) : name_(std::move(name)) { SetLegacyDecoder(DecodeAnsi); }
+
+Win32Driver::~Win32Driver() {
+  quit_target.store(nullptr);
+  UseFineTimer(false);
+  if (frame_ != nullptr) DestroyWindow(frame_);
+  device_.reset();
+  if (button_font_ != nullptr) DeleteObject(button_font_);
+  SetLegacyDecoder(nullptr);
+}
+
+BOOL WINAPI Win32Driver::ConsoleControl(DWORD event) {
+  HWND window = quit_target.load();
+  if (window == nullptr) ExitProcess(0);  // still loading: nothing shows yet
+  PostMessageW(window, kQuitMessage, 0, 0);
+  // The system ends the process when a close, logoff or shutdown handler returns: wait for
+  // the program to end itself, which ends this thread too.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);
+  return TRUE;
+}
+
+void Win32Driver::Prepare(const std::function<void()>& alongside) {
+  std::jthread fonts;
+  if (alongside) fonts = std::jthread(alongside);
+  SetConsoleCtrlHandler(ConsoleControl, TRUE);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW frame_class{};
+  frame_class.cbSize = sizeof frame_class;
+  frame_class.lpfnWndProc = FrameProc;
+  frame_class.hInstance = instance;
+  frame_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  frame_class.hIconSm = frame_class.hIcon;
+  frame_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  frame_class.lpszClassName = kFrameClass;
+  WNDCLASSEXW client_class = frame_class;
+  client_class.lpfnWndProc = ClientProc;
+  client_class.lpszClassName = kClientClass;
+  if (RegisterClassExW(&frame_class) == 0 || RegisterClassExW(&client_class) == 0) {
+    throw Failure(LastError("cannot register the window's class"));
+  }
+  // Made now, hidden, so that a desktop that cannot show one says so before the file loads.
+  SetLastError(0);
+  frame_ = CreateWindowExW(WS_EX_APPWINDOW, kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr,
+                           nullptr, instance, nullptr);
+  if (frame_ == nullptr) {
+    if (GetLastError() == 0) throw Failure("cannot open a window: there is no display to show it on");
+    throw Failure(LastError("cannot open a window"));
+  }
+  SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  screen_ = Screen(MonitorDpi(PointerMonitor()));
+}
+
+std::filesystem::path Win32Driver::ProgramFolder() const {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    if (length == 0) throw Failure(LastError("cannot tell where the program file is"));
+    if (length < path.size()) {
+      path.resize(length);
+      return std::filesystem::path(path).parent_path();
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+void Win32Driver::Show(Form& form) {
+  const int frame = form.Layout().frame;
+  const int width = form.Picture().Width();
+  const int height = form.Picture().Height();
+  frame_width_ = width + 2 * frame;
+  frame_height_ = height + 2 * frame;
+
+  // The frame as every platform draws it, kept for the frame window's repaints.
+  frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
+  ComposeWindow(form, FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
+
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(PointerMonitor(), &monitor);
+  const RECT& work = monitor.rcWork;
+  const int x = work.left + (work.right - work.left - frame_width_) / 2;
+  const int y = work.top + (work.bottom - work.top - frame_height_) / 2;
+  SetWindowPos(frame_, nullptr, x, y, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  client_ = CreateWindowExW(0, kClientClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame, frame, width, height,
+                            frame_, nullptr, instance, nullptr);
+  if (client_ == nullptr) throw Failure(LastError("cannot open the window's client area"));
+  SetWindowLongPtrW(client_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  device_ = std::make_unique<Win32Device>(client_, form);
+  form.hDC()->SetDevice(device_.get());
+
+  // Native push buttons, in the button's own face at the screen's resolution.
+  int id = kFirstButtonId;
+  for (const CommandButton* button : form.Buttons()) {
+    const FontRequest& font = button->CaptionFont().Request();
+    if (button_font_ == nullptr) {
+      button_font_ = CreateFontW(-button->CaptionFont().PixelSize(), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                 DEFAULT_PITCH, Wide(font.family).c_str());
+    }
+    const Rect& r = button->Bounds();
+    HWND made = CreateWindowExW(0, L"BUTTON", Wide(button->Caption()).c_str(),
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, r.left, r.top, r.width, r.height,
+                                client_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+    if (made == nullptr) throw Failure(LastError("cannot make the window's button"));
+    if (button_font_ != nullptr) SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(button_font_), TRUE);
+    buttons_.push_back(made);
+  }
+  ShowWindow(frame_, SW_SHOW);
+  SetForegroundWindow(frame_);
+  if (!buttons_.empty()) SetFocus(buttons_.front());
+  quit_target.store(frame_);
+}
+
+void Win32Driver::Present(Form&, const Rect* changed) {
+  if (device_ != nullptr) device_->Present(changed);
+}
+
+void Win32Driver::UseFineTimer(bool fine) {
+  if (fine == fine_timer_) return;
+  // The system timer at 1 ms only while ticks are due: a 10 ms tick would otherwise wait for
+  // the next 15.6 ms step, and a fine timer kept the CPU from its power-saving states.
+  if (fine) {
+    timeBeginPeriod(1);
+  } else {
+    timeEndPeriod(1);
+  }
+  fine_timer_ = fine;
+}
+
+void Win32Driver::Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      events_.push_back({InputKind::kQuit});
+      continue;
+    }
+    // Keys go to the focused button; these mean the same wherever the focus is.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+      events_.push_back({InputKind::kQuit});
+      continue;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+      events_.push_back({InputKind::kActivate});
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+InputEvent Win32Driver::Wait(std::optional<Clock::time_point> deadline) {
+  UseFineTimer(deadline.has_value());
+  for (;;) {
+    Pump();
+    if (!events_.empty()) {
+      const InputEvent event = events_.front();
+      events_.pop_front();
+      return event;
+    }
+    DWORD timeout = INFINITE;
+    if (deadline) {
+      const auto left = *deadline - Now();
+      if (left <= Clock::duration::zero()) return {InputKind::kNone};
+      timeout = DWORD(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+}
+
+void Win32Driver::ShowFailure(const std::string& message) {
+  // With no desktop there is nothing to show a box on, and standard error has the report.
+  if (frame_ == nullptr) return;
+  if (frame_ != nullptr) ShowWindow(frame_, SW_HIDE);
+  MessageBoxW(nullptr, Wide(message).c_str(), Wide(name_).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+LRESULT CALLBACK Win32Driver::FrameProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  Win32Driver* driver = DriverOf(window);
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      ::HDC dc = BeginPaint(window, &paint);
+      if (driver != nullptr && !driver->frame_pixels_.empty()) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = driver->frame_width_;
+        info.bmiHeader.biHeight = -driver->frame_height_;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(dc, 0, 0, DWORD(driver->frame_width_), DWORD(driver->frame_height_), 0, 0, 0,
+                          UINT(driver->frame_height_), driver->frame_pixels_.data(), &info, DIB_RGB_COLORS);
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CLOSE:
+    case kQuitMessage:
+      if (driver != nullptr) driver->events_.push_back({InputKind::kQuit});
+      return 0;
+    case WM_ENDSESSION:
+      // The session ends when this returns: the program ends now, as a close would end it.
+      if (w != 0) ExitProcess(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, w, l);
+  }
+}
+
+LRESULT CALLBACK Win32Driver::ClientProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  Win32Driver* driver = DriverOf(window);
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      ::HDC dc = BeginPaint(window, &paint);
+      if (driver != nullptr && driver->device_ != nullptr) driver->device_->Paint(dc, paint.rcPaint);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_COMMAND:
+      // A native button was clicked (by the mouse or Space): the run time clicks the button
+      // with the focus, the form's one.
+      if (HIWORD(w) == BN_CLICKED && driver != nullptr) driver->events_.push_back({InputKind::kActivate});
+      return 0;
+    default:
+      return DefWindowProcW(window, message, w, l);
+  }
+}
+
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {
+  std::string name = invoked_as != nullptr && *invoked_as != '\0'
+                         ? std::filesystem::path(invoked_as).filename().string()
+                         : std::string("credits.exe");
+  Win32Driver driver(name);
+  EventLoop loop(
+      driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));
+  return loop.Run();
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+// The real window on Windows: a native Win32 window whose tick is GDI's BitBlt.
+//
+// Implements: a caption-less window of the form's size plus its thin frame (drawn as on
+// every other platform), at the dots per inch of the monitor that holds the pointer (the
+// program is per-monitor DPI aware through its manifest), centred on that monitor's work
+// area, with the program file's icon; the client area as a child window that the native
+// push buttons sit in, so the layout's cut-off button is cut off by it; Escape ends the
+// program, Return clicks the focused button, Space clicks it as any native button does;
+// a close request, Ctrl+C or Ctrl+Break on an attached console, and the end of the session
+// end the program with status 0; ticks from absolute deadlines, waited for with the system
+// timer at 1 ms only while a timer runs (timeBeginPeriod), left as it was otherwise; the
+// failure box (MessageBoxW) where there is a display; the credits file's 8-bit code page
+// is the system's ANSI one.
+// Lacks: following a move to a monitor of another dpi: the window keeps the size and text it
+// started with there, and the system scales it.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/driver.h"
+#include "forms/event_loop.h"
+
+namespace platform {
+
+class Win32Device;
+
+class Win32Driver : public Driver {
+ public:
+  // `name` is the program's, for its reports.
+  explicit Win32Driver(std::string name);
+  ~Win32Driver() override;
+  Win32Driver(const Win32Driver&) = delete;
+  Win32Driver& operator=(const Win32Driver&) = delete;
+
+  Clock::time_point Now() override { return Clock::now(); }
+  void Prepare(const std::function<void()>& alongside) override;
+  void Show(Form& form) override;
+  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  void Present(Form& form, const Rect* changed) override;
+  void ShowFailure(const std::string& message) override;
+  std::string ProgramName() const override { return name_; }
+  Screen DisplayScreen() const override { return screen_; }
+  // The folder that holds the program file. Throws Failure when the system cannot say.
+  std::filesystem::path ProgramFolder() const;
+
+ private:
+  static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM w, LPARAM l);
+  static BOOL WINAPI ConsoleControl(DWORD event);
+  void Pump();
+  void UseFineTimer(bool fine);
+
+  std::string name_;
+  Screen screen_;
+  HWND frame_ = nullptr;   // the top-level window, which draws the frame
+  HWND client_ = nullptr;  // the client area, the buttons' parent
+  std::vector<HWND> buttons_;
+  HFONT button_font_ = nullptr;
+  std::unique_ptr<Win32Device> device_;
+  std::vector<std::uint32_t> frame_pixels_;  // the whole window composed, for the frame's repaints
+  int frame_width_ = 0;
+  int frame_height_ = 0;
+  std::deque<InputEvent> events_;
+  bool fine_timer_ = false;
+};
+
+// Runs the form that make_form builds in a real window; `invoked_as` is how the program was
+// started (argv[0]), whose file name names it in its reports. Returns the exit status.
+// `fonts_ahead` are the fonts the form asks for, opened while the window is made.
+using ProgramFormFactory =
+    std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {});
+
+}  // namespace platform
