@@ -43,6 +43,7 @@ TEST(CountLineValue, OverflowIsInfiniteAndUnderflowZero) {
   EXPECT_EQ(credits_file::CountLineValue(std::string(400, '9')), inf);
 }
 
+#ifndef _WIN32
 // Switches LC_NUMERIC to a locale with a decimal comma. A fresh machine has none installed,
 // so one is compiled from glibc's German sources into `folder` and found through LOCPATH.
 bool UseDecimalCommaLocale(const testing_support::ScratchFolder& folder) {
@@ -64,5 +65,6 @@ TEST(CountLineValue, KeepsThePointWhateverTheLocale) {
   EXPECT_EQ(credits_file::CountLineValue("2.5"), 2.5);
   std::setlocale(LC_NUMERIC, "C");
 }
+#endif
 
 }  // namespace

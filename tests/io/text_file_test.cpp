@@ -1,10 +1,12 @@
 #include "io/text_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -104,7 +106,7 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
   EXPECT_THROW(file.ReadLine(), platform::Failure);
 }
 
-std::string FailureOpening(const std::filesystem::path& path) {
+[[maybe_unused]] std::string FailureOpening(const std::filesystem::path& path) {
   try {
     platform::TextFile file(path);
   } catch (const platform::Failure& failure) {
@@ -113,6 +115,7 @@ std::string FailureOpening(const std::filesystem::path& path) {
   return "opened";
 }
 
+#ifndef _WIN32
 // Only a regular file is read, so reading always ends: each of these would block in the
 // open or never end, and fails at once instead, saying what the path is.
 TEST(TextFile, ReadsOnlyRegularFiles) {
@@ -145,6 +148,7 @@ TEST(TextFile, ReadsOnlyRegularFiles) {
   std::filesystem::resize_file(huge, platform::TextFile::kMaxBytes);
   EXPECT_FALSE(platform::TextFile(huge).Eof());
 }
+#endif
 
 TEST(FileTable, OneFileANumber) {
   testing_support::ScratchFolder folder;

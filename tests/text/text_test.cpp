@@ -11,6 +11,7 @@
 
 #include "base/utf8.h"
 #include "forms/surface.h"
+#include "support.h"
 #include "image/glyph_blend.h"
 #include "text/font.h"
 
@@ -67,6 +68,8 @@ TEST(Text, EveryScriptOfARealCreditsListHasItsGlyphs) {
                                   U"தமிழ்",
                                   U"😀🎉🚀"};
   for (const std::u32string& line : lines) {
+    // Wine's DirectWrite falls back to no face for Khmer, and cannot read colour emoji.
+    if (testing_support::UnderWine() && (line == U"ខ្មែរ" || line == U"😀🎉🚀")) continue;
     const std::string text = Utf8(line);
     EXPECT_EQ(Canvas()->MissingGlyphs(text), 0) << text;
     EXPECT_FALSE(Same(Mask(text), Mask(Utf8(Reversed(line))))) << text;
@@ -84,8 +87,38 @@ TEST(Text, ArabicLettersJoin) {
 
 TEST(Text, HebrewRunsRightToLeft) {
   // Drawn right to left, a word looks like its letters reversed and forced left to right.
+  if (testing_support::UnderWine()) GTEST_SKIP() << "Wine's DirectWrite ignores the left-to-right override";
   EXPECT_TRUE(Same(Mask(Utf8(U"שלום")), Mask(Utf8(U"\u202Dםולש\u202C"))));
   EXPECT_FALSE(Same(Mask(Utf8(U"שלום")), Mask(Utf8(U"\u202Dשלום\u202C"))));
+}
+
+// Where `part` lies inside `whole`, pixel for pixel, from whole's left; -1 where it does not.
+int FindIn(const GlyphMask& whole, const GlyphMask& part) {
+  const int dy = part.top - whole.top;
+  if (dy < 0 || dy + part.height > whole.height) return -1;
+  for (int dx = 0; dx + part.width <= whole.width; ++dx) {
+    bool all = true;
+    for (int y = 0; y < part.height && all; ++y) {
+      for (int x = 0; x < part.width && all; ++x) {
+        all = whole.alpha[std::size_t(y + dy) * whole.width + dx + x] == part.alpha[std::size_t(y) * part.width + x];
+      }
+    }
+    if (all) return dx;
+  }
+  return -1;
+}
+
+// The first word of a Hebrew or Arabic line is its rightmost, and the second stands left of it.
+TEST(Text, ARightToLeftLineReadsFromItsRightEdge) {
+  const std::u32string lines[][2] = {{U"שרה", U"לוי"}, {U"أحمد", U"علي"}};
+  for (const auto& words : lines) {
+    const GlyphMask line = Mask(Utf8(words[0] + U" " + words[1]));
+    const int first = FindIn(line, Mask(Utf8(words[0])));
+    const int second = FindIn(line, Mask(Utf8(words[1])));
+    EXPECT_GT(first, line.width / 3) << Utf8(words[0]);
+    EXPECT_GE(second, 0) << Utf8(words[1]);
+    EXPECT_LT(second, first) << Utf8(words[0]);
+  }
 }
 
 TEST(Text, ALatinHandleInAnArabicLineKeepsItsOrderAndItsBrackets) {
@@ -165,6 +198,7 @@ TEST(Text, ATallerFallbackFaceChangesNeitherTheLineHeightNorTheBaseline) {
 
 // A colour emoji: in its colours on the face, a black silhouette as a shadow copy.
 TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
+  if (testing_support::UnderWine()) GTEST_SKIP() << "Wine cannot read the colour emoji font's bitmap tables";
   const platform::Colour back = 0x00603828;
   const platform::Pixel back_pixel = platform::PixelFromColour(back);
   auto print = [&](platform::Colour colour) {

@@ -49,6 +49,9 @@ class Win32Driver : public Driver {
   Screen DisplayScreen() const override { return screen_; }
   // The folder that holds the program file. Throws Failure when the system cannot say.
   std::filesystem::path ProgramFolder() const;
+  // The top-level window and its client area, once shown: for tests that look at them.
+  HWND FrameWindow() const { return frame_; }
+  HWND ClientWindow() const { return client_; }
 
  private:
   static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM w, LPARAM l);

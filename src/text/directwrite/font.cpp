@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "base/failure.h"
@@ -189,6 +190,28 @@ GdiMetrics MetricsOf(const std::wstring& family, bool bold, int pixels) {
   return {int(text.tmHeight), int(text.tmAscent)};
 }
 
+std::size_t CodePointStart(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// Where the piece of a line that starts at `begin` ends: a tab stands alone, since where it
+// goes depends on all before it; otherwise about kPieceBytes on, after the last blank of the
+// second half, else at a code point.
+std::size_t PieceEnd(std::string_view text, std::size_t begin, std::size_t piece_bytes) {
+  if (text[begin] == '\t') return begin + 1;
+  const std::size_t limit = std::min(text.size(), begin + piece_bytes);
+  if (const std::size_t tab = text.find('\t', begin); tab < limit) return tab;
+  if (limit == text.size()) return limit;
+  for (std::size_t at = limit; at > begin + piece_bytes / 2; --at) {
+    if (text[at - 1] == ' ') return at;
+  }
+  const std::size_t cut = CodePointStart(text, limit);
+  return cut > begin ? cut : limit;
+}
+
+bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 // A glyph run as the layout hands it over, placed on the line.
 struct PlacedRun {
   double x = 0;  // its origin along the line, pixels
@@ -252,17 +275,27 @@ struct Font::Layout {
   Com<IDWriteTextFormat> format;
   float tab = 0;
   std::string text;
+  std::optional<bool> direction;
   Com<IDWriteTextLayout> layout;
 
-  IDWriteTextLayout* For(std::string_view line) {
-    if (layout && line == text) return layout.Get();
+  // `right_to_left`: the paragraph's direction where the line it is a piece of says; else
+  // from its own first strong character.
+  IDWriteTextLayout* For(std::string_view line, std::optional<bool> right_to_left = std::nullopt) {
+    if (layout && line == text && right_to_left == direction) return layout.Get();
     const std::wstring wide = LayoutText(line);
     const HRESULT made = Factory()->CreateGdiCompatibleTextLayout(
         wide.data(), UINT32(wide.size()), format.Get(), 1e30f, 1e6f, 1.0f, nullptr, FALSE, layout.Out());
     if (FAILED(made)) throw Failure("cannot lay out a line of text: " + HResult(made));
-    layout->SetReadingDirection(FirstStrongIsRightToLeft(wide) ? DWRITE_READING_DIRECTION_RIGHT_TO_LEFT
-                                                              : DWRITE_READING_DIRECTION_LEFT_TO_RIGHT);
+    // The layout's box is the line's own width: a right-to-left line starts at its right
+    // edge, which must be the line's, not a far-off edge of the box.
+    DWRITE_TEXT_METRICS metrics{};
+    layout->GetMetrics(&metrics);
+    layout->SetMaxWidth(std::max(metrics.widthIncludingTrailingWhitespace, 0.0f));
+    layout->SetReadingDirection(right_to_left.value_or(FirstStrongIsRightToLeft(wide))
+                                    ? DWRITE_READING_DIRECTION_RIGHT_TO_LEFT
+                                    : DWRITE_READING_DIRECTION_LEFT_TO_RIGHT);
     text.assign(line);
+    direction = right_to_left;
     return layout.Get();
   }
 };
@@ -321,14 +354,64 @@ Font::~Font() = default;
 
 int Font::Height(std::string_view) const { return line_height_; }
 
+// A line with a tab, or too long to lay out whole, is laid out in pieces (LinePieces).
+bool NeedsPieces(std::string_view text) {
+  return text.size() > Font::kShapedBytes || text.find('\t') != std::string_view::npos;
+}
+
 std::int64_t Font::Width(std::string_view text) const {
+  if (NeedsPieces(text)) return (PiecesOf(text)->width + 512) >> 10;
   DWRITE_TEXT_METRICS metrics{};
   layout_->For(text)->GetMetrics(&metrics);
   return std::llround(double(metrics.widthIncludingTrailingWhitespace));
 }
 
-// Lines are laid out whole here, however long: DirectWrite itself keeps its runs in reach.
-std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view) const { return nullptr; }
+std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
+  if (!NeedsPieces(text)) return nullptr;
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  for (const CutLine& cut : cut_lines_) {
+    if (cut.hash == hash && cut.size == text.size()) return cut.pieces;
+  }
+  // The last two: a line is measured, then drawn, and the next one measured meanwhile.
+  if (cut_lines_.size() == 2) cut_lines_.erase(cut_lines_.begin());
+  cut_lines_.push_back(CutLine{hash, text.size(), Cut(text)});
+  return cut_lines_.back().pieces;
+}
+
+// Each piece laid out on its own, in the line's direction; a tab goes to the next stop from
+// where the line stands in reading order. Shaping does not cross a cut, which is after a
+// blank wherever the line has one.
+std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
+  auto line = std::make_shared<LinePieces>();
+  line->right_to_left = FirstStrongIsRightToLeft(LayoutText(text.substr(0, std::min<std::size_t>(text.size(), 4096))));
+  const std::int64_t tab = std::llround(double(layout_->tab) * 1024.0);
+  std::int64_t along = 0;  // in reading order
+  for (std::size_t begin = 0; begin < text.size();) {
+    LinePieces::Piece piece;
+    piece.end = PieceEnd(text, begin, kPieceBytes);
+    const std::string_view part = text.substr(begin, piece.end - begin);
+    if (part == "\t") {
+      piece.tab = true;
+      piece.width = std::int32_t(tab > 0 ? (along / tab + 1) * tab - along : 0);
+    } else {
+      DWRITE_TEXT_METRICS metrics{};
+      layout_->For(part, line->right_to_left)->GetMetrics(&metrics);
+      piece.width = std::int32_t(std::llround(double(metrics.widthIncludingTrailingWhitespace) * 1024.0));
+      piece.ink = piece.width > 0 && !AllBlank(part);
+    }
+    along += piece.width;
+    line->pieces.push_back(piece);
+    begin = piece.end;
+  }
+  line->width = along;
+  std::int64_t x = 0;
+  for (LinePieces::Piece& piece : line->pieces) {
+    piece.x = line->right_to_left ? along - x - piece.width : x;
+    x += piece.width;
+  }
+  line->pieces.shrink_to_fit();
+  return line;
+}
 
 int Font::MissingGlyphs(std::string_view text) const {
   int missing = 0;
@@ -339,17 +422,29 @@ int Font::MissingGlyphs(std::string_view text) const {
   return missing;
 }
 
-GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces*) const {
-  // Each run's glyphs that can reach the target, as coverage textures placed on the line;
-  // every run on the requested face's baseline.
-  struct Texture {
-    RECT bounds;  // pixels, from the pen at the line's top left
-    std::vector<std::uint8_t> alpha;
-  };
-  std::vector<Texture> textures;
-  GlyphMask mask;
-  const double reach_left = double(-pen_x - kClipMargin);
-  const double reach_right = double(-pen_x + clip_width + kClipMargin);
+namespace {
+
+// Coverage of one run's glyphs, placed from the pen at the line's top left; `shift` is how
+// far along the line its bounds are, in whole pixels (a line may pass 2^31 of them).
+struct Texture {
+  RECT bounds;
+  std::int64_t shift = 0;
+  std::vector<std::uint8_t> alpha;
+  std::int64_t Left() const { return shift + bounds.left; }
+  std::int64_t Right() const { return shift + bounds.right; }
+};
+
+// What of a drawn layout can reach [reach_left, reach_right) along the line, as coverage
+// textures on the requested face's baseline; `cut_left` and `cut_right` say whether glyphs
+// were left out on either side.
+// The layout is drawn at `origin` pixels along the line: whole pixels are added to what it
+// draws, so that single-precision places within it stay exact.
+void CollectTextures(IDWriteTextLayout* layout, double origin, double reach_left, double reach_right, int ascent,
+                     std::vector<Texture>& textures, bool& cut_left, bool& cut_right) {
+  const std::int64_t shift = std::int64_t(std::floor(origin));
+  origin -= double(shift);
+  reach_left -= double(shift);
+  reach_right -= double(shift);
   std::exception_ptr failed;
   RunCollector render([&](const PlacedRun& placed) {
     if (failed) return;
@@ -369,12 +464,10 @@ GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width
           first_x = x;
         }
         last = i;
-      } else if (first == run.glyphCount) {
-        mask.cut_left = mask.cut_left || !rtl;
-        mask.cut_right = mask.cut_right || rtl;
+      } else if ((first == run.glyphCount) != rtl) {
+        cut_left = true;
       } else {
-        mask.cut_right = mask.cut_right || !rtl;
-        mask.cut_left = mask.cut_left || rtl;
+        cut_right = true;
       }
       x += rtl ? -advance : advance;
     }
@@ -405,38 +498,85 @@ GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width
       failed = std::make_exception_ptr(Failure("cannot render a line of text: " + HResult(result)));
       return;
     }
-    texture.bounds.top += ascent_;
-    texture.bounds.bottom += ascent_;
+    texture.bounds.top += ascent;
+    texture.bounds.bottom += ascent;
+    texture.shift = shift;
     textures.push_back(std::move(texture));
   });
-  layout_->For(text)->Draw(nullptr, &render, 0, 0);
+  layout->Draw(nullptr, &render, FLOAT(origin), 0);
   if (failed) std::rethrow_exception(failed);
-  if (textures.empty()) return mask;
+}
 
-  RECT all = textures.front().bounds;
+GlyphMask Composed(const std::vector<Texture>& textures, bool cut_left, bool cut_right) {
+  GlyphMask mask;
+  mask.cut_left = cut_left;
+  mask.cut_right = cut_right;
+  if (textures.empty()) return mask;
+  std::int64_t left = textures.front().Left();
+  std::int64_t right = textures.front().Right();
+  LONG top = textures.front().bounds.top;
+  LONG bottom = textures.front().bounds.bottom;
   for (const Texture& texture : textures) {
-    all.left = std::min(all.left, texture.bounds.left);
-    all.top = std::min(all.top, texture.bounds.top);
-    all.right = std::max(all.right, texture.bounds.right);
-    all.bottom = std::max(all.bottom, texture.bounds.bottom);
+    left = std::min(left, texture.Left());
+    right = std::max(right, texture.Right());
+    top = std::min(top, texture.bounds.top);
+    bottom = std::max(bottom, texture.bounds.bottom);
   }
-  mask.left = all.left;
-  mask.top = all.top;
-  mask.width = all.right - all.left;
-  mask.height = all.bottom - all.top;
+  mask.left = left;
+  mask.top = top;
+  mask.width = int(right - left);
+  mask.height = bottom - top;
   mask.alpha.assign(std::size_t(mask.width) * std::size_t(mask.height), 0);
   for (const Texture& texture : textures) {
     const int width = texture.bounds.right - texture.bounds.left;
     for (int y = texture.bounds.top; y < texture.bounds.bottom; ++y) {
       const std::uint8_t* from = texture.alpha.data() + std::size_t(y - texture.bounds.top) * std::size_t(width);
-      std::uint8_t* to = mask.alpha.data() + std::size_t(y - all.top) * std::size_t(mask.width) +
-                         std::size_t(texture.bounds.left - all.left);
+      std::uint8_t* to = mask.alpha.data() + std::size_t(y - top) * std::size_t(mask.width) +
+                         std::size_t(texture.Left() - left);
       for (int x = 0; x < width; ++x) to[x] = std::max(to[x], from[x]);
     }
   }
-  mask.laid_left = mask.cut_left ? all.left : 0;
-  mask.laid_right = mask.cut_right ? all.right : 0;
+  mask.laid_left = left;
+  mask.laid_right = right;
   return mask;
+}
+
+}  // namespace
+
+GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
+  const double reach_left = double(-pen_x - kClipMargin);
+  const double reach_right = double(-pen_x + clip_width + kClipMargin);
+  std::vector<Texture> textures;
+  bool cut_left = false;
+  bool cut_right = false;
+  if (!NeedsPieces(text)) {
+    CollectTextures(layout_->For(text), 0, reach_left, reach_right, ascent_, textures, cut_left, cut_right);
+    return Composed(textures, cut_left, cut_right);
+  }
+  std::shared_ptr<const LinePieces> cut;
+  if (pieces == nullptr) {
+    cut = PiecesOf(text);
+    pieces = cut.get();
+  }
+  // Only the pieces that can reach the target are laid out again.
+  for (std::size_t i = 0; i < pieces->pieces.size(); ++i) {
+    const LinePieces::Piece& piece = pieces->pieces[i];
+    const double left = double(piece.x) / 1024.0;
+    const double right = left + double(piece.width) / 1024.0;
+    if (right + kClipMargin < reach_left) {
+      cut_left = true;
+      continue;
+    }
+    if (left - kClipMargin > reach_right) {
+      cut_right = true;
+      continue;
+    }
+    if (!piece.ink) continue;
+    const std::string_view part = text.substr(pieces->Begin(i), piece.end - pieces->Begin(i));
+    CollectTextures(layout_->For(part, pieces->right_to_left), left, reach_left, reach_right, ascent_, textures,
+                    cut_left, cut_right);
+  }
+  return Composed(textures, cut_left, cut_right);
 }
 
 }  // namespace platform

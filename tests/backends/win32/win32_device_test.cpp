@@ -1,0 +1,143 @@
+// The Win32 window against the off-screen run of the same form: the pixels GDI shows in the
+// client area are those the run time composes, mid-scroll (several bands in one copy, the
+// canvas cut by the window's edges) and again after the window was hidden and shown.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "backends/offscreen/offscreen_driver.h"
+#include "backends/win32/win32_driver.h"
+#include "credits_window/frm_vesk.h"
+#include "io/text_file.h"
+#include "support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::Pixel;
+
+// The client window's pixels as the screen has them.
+std::vector<Pixel> ReadClient(HWND client, int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  HDC window = GetDC(client);
+  BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+  ReleaseDC(client, window);
+  GdiFlush();
+  std::vector<Pixel> pixels(static_cast<Pixel*>(bits), static_cast<Pixel*>(bits) + std::size_t(width) * height);
+  for (Pixel& pixel : pixels) pixel |= 0xFF000000;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  return pixels;
+}
+
+// Counts the client's pixels (outside the native button) that differ from the image's.
+int Differences(const std::vector<Pixel>& shown, const platform::Image& image, const platform::Rect& button) {
+  int differ = 0;
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      if (button.Contains(x, y)) continue;
+      differ += shown[std::size_t(y) * image.Width() + x] != image.At(x, y) ? 1 : 0;
+    }
+  }
+  return differ;
+}
+
+class TickCounter : public platform::LoopObserver {
+ public:
+  void OnTick(platform::Driver::Clock::time_point) override { ++ticks; }
+  int ticks = 0;
+};
+
+TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
+  testing_support::ScratchFolder folder;
+  std::string credits = "40\r\n";
+  for (int i = 0; i < 40; ++i) credits += "Line " + std::to_string(i) + " of the credits\r\n";
+  folder.WriteCredits(credits);
+
+  platform::Win32Driver driver("win32_tests");
+  frmVesk* shown = nullptr;
+  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
+    shown = form.get();
+    return form;
+  });
+  TickCounter counter;
+  loop.SetObserver(&counter);
+  ASSERT_TRUE(loop.Start());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  // Far enough that one copy spans three bands and the canvas runs past the window's top.
+  while (shown->PicTop > -200 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
+  const int top = shown->PicTop;
+  ASSERT_LE(top, -200);
+
+  // The same form off-screen, at the same scroll position.
+  platform::OffscreenDriver offscreen;
+  frmVesk* reference = nullptr;
+  platform::EventLoop reference_loop(offscreen, [&](const platform::Screen& screen) {
+    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
+    reference = form.get();
+    return form;
+  });
+  ASSERT_TRUE(reference_loop.Start());
+  offscreen.RunUntil(reference_loop, (270 - top) * 10ms + 5ms);
+  ASSERT_EQ(reference->PicTop, top);
+
+  const platform::Image& image = reference->Picture();
+  const platform::Rect button = reference->Command1.Bounds();
+  std::vector<Pixel> pixels;
+  // The X server shows the copies a moment after GDI has sent them.
+  for (int tries = 0; tries < 200; ++tries) {
+    pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
+    if (Differences(pixels, image, button) == 0) break;
+    Sleep(10);
+  }
+  EXPECT_EQ(Differences(pixels, image, button), 0);
+
+  // Hidden and shown again, the window is drawn from its own image.
+  ShowWindow(driver.FrameWindow(), SW_HIDE);
+  ShowWindow(driver.FrameWindow(), SW_SHOW);
+  for (int tries = 0; tries < 200; ++tries) {
+    driver.Wait(std::chrono::steady_clock::now() + 10ms);
+    pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
+    if (Differences(pixels, image, button) == 0) break;
+  }
+  EXPECT_EQ(Differences(pixels, image, button), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes that are not UTF-8 read in the system's ANSI code page once the driver is made:
+// "Привет" in Windows-1251, which a Windows-1252 system reads as Latin letters.
+TEST(Win32CodePage, LegacyBytesReadInTheSystemsAnsiCodePage) {
+  if (const char* expected = std::getenv("CREDITS_EXPECT_ACP")) {
+    ASSERT_EQ(GetACP(), UINT(std::atoi(expected)));
+  }
+  const platform::Win32Driver driver("win32_tests");
+  testing_support::ScratchFolder folder;
+  const auto file = folder.Write("cp.txt", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
+  platform::TextFile text(file);
+  const std::string line = text.ReadLine();
+  if (GetACP() == 1251) {
+    EXPECT_EQ(line, "Привет");
+  } else {
+    ASSERT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(line, "Ïðèâåò");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+# The Windows program's keyboard under Wine: Escape closes the window, Return clicks the
+# focused "OK", and Space clicks it as a native button does. Each ends with status 0.
+source "$(dirname "$0")/wine_lib.sh"
+
+printf '1\r\nAda\r\n' | install_program
+for key in Escape Return space; do
+  start_program
+  window=$(find_window)
+  # Typed until the program has gone: the window may not have the focus yet.
+  limit=$(deadline 60000)
+  while running && before "$limit"; do
+    xdotool windowfocus "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers "$key" 2>/dev/null || true
+    sleep 0.2
+  done
+  wait_program
+  [ "$STATUS" = 0 ] || fail "$key gave status $STATUS"
+done
+echo PASS

@@ -1,0 +1,42 @@
+# The Windows program under Wine: its window's size and place, the credits rising mid-scroll
+# with their shadow, the end message at its place, and "OK" ending it with status 0.
+source "$(dirname "$0")/wine_lib.sh"
+
+printf '3\r\nAda Marsh\r\nBen Okafor\r\nChloe Lindqvist\r\n' | install_program
+started=$(now_ms)
+start_program
+window=$(find_window)
+
+read -r x y width height < <(window_geometry "$window")
+[ "$width" = 452 ] && [ "$height" = 276 ] || fail "window is ${width}x$height, not 452x276"
+[ "$x" = $(((1024 - 452) / 2)) ] && [ "$y" = $(((768 - 276) / 2)) ] || fail "window at $x,$y is not centred"
+
+# Mid-scroll: a yellow face pixel has the black shadow diagonally up-left of it wherever the
+# pixel there is not face too.
+shadowed_text() {
+  pixels "$window" | awk '
+    { key = $1 "," $2; yellow[key] = ($3 > 200 && $4 > 200 && $5 < 80); black[key] = ($3 < 30 && $4 < 30 && $5 < 30) }
+    END {
+      for (k in yellow) if (yellow[k]) {
+        split(k, p, ","); up = (p[1] - 1) "," (p[2] - 1)
+        faces++; if (black[up]) shadowed++
+      }
+      exit !(faces > 100 && shadowed > 20)
+    }'
+}
+limit=$(deadline 60000)
+until shadowed_text; do
+  before "$limit" || fail "no shadowed yellow text mid-scroll"
+  sleep 0.1
+done
+
+wait_end_message "$window"
+elapsed=$(($(now_ms) - started))
+echo "end message after $elapsed ms"
+[ $elapsed -ge 4710 ] || fail "the end message came too early ($elapsed ms)"
+
+# "OK" sits at the client's bottom-left corner, inside a 3-pixel frame.
+xdotool mousemove --window "$window" 12 266 click 1
+wait_program
+[ "$STATUS" = 0 ] || fail "OK ended the program with status $STATUS"
+echo PASS
