@@ -34,6 +34,10 @@ template <typename T>
 class Com {
  public:
   Com() = default;
+  // Takes a reference of its own to `p`.
+  explicit Com(T* p) : p_(p) {
+    if (p_ != nullptr) p_->AddRef();
+  }
   ~Com() { Reset(); }
   Com(const Com& other) : p_(other.p_) {
     if (p_ != nullptr) p_->AddRef();
@@ -267,13 +271,72 @@ class RunCollector : public IDWriteTextRenderer {
   std::function<void(const PlacedRun&)> visit_;
 };
 
+// A layout's glyph runs in whole pixels, as a screen font places them: each advance rounded
+// on its own (so a word draws alike wherever it stands), the runs side by side from the
+// left in the order they show. Owns what it copied out of the layout's callbacks.
+struct LineRun {
+  Com<IDWriteFontFace> face;
+  float em_size = 0;
+  bool sideways = false;
+  bool right_to_left = false;
+  std::vector<UINT16> glyphs;
+  std::vector<FLOAT> advances;  // whole pixels
+  std::vector<DWRITE_GLYPH_OFFSET> offsets;
+  double natural_left = 0;
+  std::int64_t left = 0;   // its left edge from the line's, in whole pixels
+  std::int64_t width = 0;  // the sum of its advances
+};
+
+std::vector<LineRun> RunsOf(IDWriteTextLayout* layout) {
+  std::vector<LineRun> runs;
+  RunCollector collect([&](const PlacedRun& placed) {
+    const DWRITE_GLYPH_RUN& run = *placed.run;
+    LineRun line_run;
+    line_run.face = Com<IDWriteFontFace>(run.fontFace);
+    line_run.em_size = run.fontEmSize;
+    line_run.sideways = run.isSideways != 0;
+    line_run.right_to_left = (run.bidiLevel & 1) != 0;
+    line_run.glyphs.assign(run.glyphIndices, run.glyphIndices + run.glyphCount);
+    double natural = 0;
+    for (UINT32 i = 0; i < run.glyphCount; ++i) {
+      natural += run.glyphAdvances[i];
+      line_run.advances.push_back(FLOAT(std::lround(run.glyphAdvances[i])));
+      line_run.width += std::lround(run.glyphAdvances[i]);
+    }
+    if (run.glyphOffsets != nullptr) line_run.offsets.assign(run.glyphOffsets, run.glyphOffsets + run.glyphCount);
+    line_run.natural_left = line_run.right_to_left ? placed.x - natural : placed.x;
+    runs.push_back(std::move(line_run));
+  });
+  layout->Draw(nullptr, &collect, 0, 0);
+  std::stable_sort(runs.begin(), runs.end(),
+                   [](const LineRun& a, const LineRun& b) { return a.natural_left < b.natural_left; });
+  std::int64_t x = 0;
+  for (LineRun& run : runs) {
+    run.left = x;
+    x += run.width;
+  }
+  return runs;
+}
+
+std::int64_t WidthOf(const std::vector<LineRun>& runs) { return runs.empty() ? 0 : runs.back().left + runs.back().width; }
+
 }  // namespace
 
 // One text format for the face, and the layout of the line last measured: measuring a line
 // and then rendering it lays it out once.
 struct Font::Layout {
   Com<IDWriteTextFormat> format;
-  float tab = 0;
+  int tab = 0;    // pixels from one tab stop to the next
+  int blank = 0;  // a blank's advance, whole pixels
+
+  // A line's width in whole pixels. Blanks at its end are counted here: a layout draws no
+  // glyphs for them, and under Wine only some.
+  std::int64_t WidthOf(std::string_view line, std::optional<bool> right_to_left = std::nullopt) {
+    const std::size_t kept = line.find_last_not_of(' ') + 1;  // npos + 1 is 0
+    const auto trailing = std::int64_t(line.size() - kept);
+    if (kept == 0) return trailing * blank;
+    return platform::WidthOf(RunsOf(For(line.substr(0, kept), right_to_left))) + trailing * blank;
+  }
   std::string text;
   std::optional<bool> direction;
   Com<IDWriteTextLayout> layout;
@@ -283,8 +346,10 @@ struct Font::Layout {
   IDWriteTextLayout* For(std::string_view line, std::optional<bool> right_to_left = std::nullopt) {
     if (layout && line == text && right_to_left == direction) return layout.Get();
     const std::wstring wide = LayoutText(line);
-    const HRESULT made = Factory()->CreateGdiCompatibleTextLayout(
-        wide.data(), UINT32(wide.size()), format.Get(), 1e30f, 1e6f, 1.0f, nullptr, FALSE, layout.Out());
+    // Natural (fractional) advances: a GDI-compatible layout measures the same to the pixel
+    // and takes twenty times as long under Wine.
+    const HRESULT made =
+        Factory()->CreateTextLayout(wide.data(), UINT32(wide.size()), format.Get(), 1e30f, 1e6f, layout.Out());
     if (FAILED(made)) throw Failure("cannot lay out a line of text: " + HResult(made));
     // The layout's box is the line's own width: a right-to-left line starts at its right
     // edge, which must be the line's, not a far-off edge of the box.
@@ -334,12 +399,11 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_p
   if (FAILED(made)) throw Failure("cannot open the font \"" + family + "\": " + HResult(made));
   layout->format->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
   shared = std::shared_ptr<const Font>(new Font(request, pixels, metrics.height, metrics.ascent, std::move(layout)));
-  // A tab goes to the next stop of eight blank widths.
-  DWRITE_TEXT_METRICS blank{};
-  shared->layout_->For(" ")->GetMetrics(&blank);
-  shared->layout_->tab = float(kTabStop) * blank.widthIncludingTrailingWhitespace;
-  if (shared->layout_->tab > 0) shared->layout_->format->SetIncrementalTabStop(shared->layout_->tab);
-  shared->layout_->layout.Reset();  // laid out before the tab stop was set
+  // A blank is measured between two letters, where every layout draws it; a tab goes to the
+  // next stop of eight blank widths.
+  Layout& laid = *shared->layout_;
+  laid.blank = int(WidthOf(RunsOf(laid.For("a a"))) - WidthOf(RunsOf(laid.For("aa"))));
+  laid.tab = kTabStop * laid.blank;
   return shared;
 }
 
@@ -361,9 +425,7 @@ bool NeedsPieces(std::string_view text) {
 
 std::int64_t Font::Width(std::string_view text) const {
   if (NeedsPieces(text)) return (PiecesOf(text)->width + 512) >> 10;
-  DWRITE_TEXT_METRICS metrics{};
-  layout_->For(text)->GetMetrics(&metrics);
-  return std::llround(double(metrics.widthIncludingTrailingWhitespace));
+  return layout_->WidthOf(text);
 }
 
 std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
@@ -384,7 +446,7 @@ std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
 std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
   auto line = std::make_shared<LinePieces>();
   line->right_to_left = FirstStrongIsRightToLeft(LayoutText(text.substr(0, std::min<std::size_t>(text.size(), 4096))));
-  const std::int64_t tab = std::llround(double(layout_->tab) * 1024.0);
+  const std::int64_t tab = std::int64_t(layout_->tab) * 1024;
   std::int64_t along = 0;  // in reading order
   for (std::size_t begin = 0; begin < text.size();) {
     LinePieces::Piece piece;
@@ -394,9 +456,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
       piece.tab = true;
       piece.width = std::int32_t(tab > 0 ? (along / tab + 1) * tab - along : 0);
     } else {
-      DWRITE_TEXT_METRICS metrics{};
-      layout_->For(part, line->right_to_left)->GetMetrics(&metrics);
-      piece.width = std::int32_t(std::llround(double(metrics.widthIncludingTrailingWhitespace) * 1024.0));
+      piece.width = std::int32_t(layout_->WidthOf(part, line->right_to_left) * 1024);
       piece.ink = piece.width > 0 && !AllBlank(part);
     }
     along += piece.width;
@@ -415,10 +475,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 
 int Font::MissingGlyphs(std::string_view text) const {
   int missing = 0;
-  RunCollector count([&](const PlacedRun& placed) {
-    for (UINT32 i = 0; i < placed.run->glyphCount; ++i) missing += placed.run->glyphIndices[i] == 0 ? 1 : 0;
-  });
-  layout_->For(text)->Draw(nullptr, &count, 0, 0);
+  for (const LineRun& run : RunsOf(layout_->For(text))) missing += int(std::count(run.glyphs.begin(), run.glyphs.end(), 0));
   return missing;
 }
 
@@ -434,77 +491,64 @@ struct Texture {
   std::int64_t Right() const { return shift + bounds.right; }
 };
 
-// What of a drawn layout can reach [reach_left, reach_right) along the line, as coverage
-// textures on the requested face's baseline; `cut_left` and `cut_right` say whether glyphs
-// were left out on either side.
-// The layout is drawn at `origin` pixels along the line: whole pixels are added to what it
-// draws, so that single-precision places within it stay exact.
-void CollectTextures(IDWriteTextLayout* layout, double origin, double reach_left, double reach_right, int ascent,
+// What of a layout's runs can reach [reach_left, reach_right) along the line, as coverage
+// textures on the requested face's baseline, the layout standing `origin` whole pixels along
+// the line; `cut_left` and `cut_right` say whether glyphs were left out on either side.
+void CollectTextures(IDWriteTextLayout* layout, std::int64_t origin, double reach_left, double reach_right, int ascent,
                      std::vector<Texture>& textures, bool& cut_left, bool& cut_right) {
-  const std::int64_t shift = std::int64_t(std::floor(origin));
-  origin -= double(shift);
-  reach_left -= double(shift);
-  reach_right -= double(shift);
-  std::exception_ptr failed;
-  RunCollector render([&](const PlacedRun& placed) {
-    if (failed) return;
-    const DWRITE_GLYPH_RUN& run = *placed.run;
-    const bool rtl = (run.bidiLevel & 1) != 0;
-    // Glyphs go right to left from the origin in a right-to-left run.
-    UINT32 first = run.glyphCount;
-    UINT32 last = 0;
-    double x = placed.x;
-    double first_x = 0;
-    for (UINT32 i = 0; i < run.glyphCount; ++i) {
-      const double advance = run.glyphAdvances[i];
-      const double left = rtl ? x - advance : x;
-      if (left + advance + run.fontEmSize >= reach_left && left - run.fontEmSize <= reach_right) {
-        if (first == run.glyphCount) {
+  for (const LineRun& run : RunsOf(layout)) {
+    // Where each glyph's pen stands, from the run's own left edge, in the order it draws.
+    const std::size_t count = run.glyphs.size();
+    std::size_t first = count;
+    std::size_t last = 0;
+    std::int64_t pen = run.right_to_left ? run.width : 0;
+    std::int64_t first_pen = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto advance = std::int64_t(run.advances[i]);
+      const std::int64_t left = origin + run.left + (run.right_to_left ? pen - advance : pen);
+      if (double(left + advance) + run.em_size >= reach_left && double(left) - run.em_size <= reach_right) {
+        if (first == count) {
           first = i;
-          first_x = x;
+          first_pen = pen;
         }
         last = i;
-      } else if ((first == run.glyphCount) != rtl) {
+      } else if ((first == count) != run.right_to_left) {
         cut_left = true;
       } else {
         cut_right = true;
       }
-      x += rtl ? -advance : advance;
+      pen += run.right_to_left ? -advance : advance;
     }
-    if (first == run.glyphCount) return;
-    DWRITE_GLYPH_RUN part = run;
-    part.glyphCount = last - first + 1;
-    part.glyphIndices = run.glyphIndices + first;
-    part.glyphAdvances = run.glyphAdvances + first;
-    part.glyphOffsets = run.glyphOffsets != nullptr ? run.glyphOffsets + first : nullptr;
+    if (first == count) continue;
+    DWRITE_GLYPH_RUN part{};
+    part.fontFace = run.face.Get();
+    part.fontEmSize = run.em_size;
+    part.glyphCount = UINT32(last - first + 1);
+    part.glyphIndices = run.glyphs.data() + first;
+    part.glyphAdvances = run.advances.data() + first;
+    part.glyphOffsets = run.offsets.empty() ? nullptr : run.offsets.data() + first;
+    part.isSideways = run.sideways;
+    part.bidiLevel = run.right_to_left ? 1 : 0;
     Com<IDWriteGlyphRunAnalysis> analysis;
     HRESULT result = Factory()->CreateGlyphRunAnalysis(
         &part, nullptr, DWRITE_RENDERING_MODE_GDI_CLASSIC, DWRITE_MEASURING_MODE_GDI_CLASSIC,
-        DWRITE_GRID_FIT_MODE_DEFAULT, DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE, FLOAT(first_x), FLOAT(0), analysis.Out());
-    if (FAILED(result)) {
-      failed = std::make_exception_ptr(Failure("cannot render a line of text: " + HResult(result)));
-      return;
-    }
+        DWRITE_GRID_FIT_MODE_DEFAULT, DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE, FLOAT(first_pen), 0, analysis.Out());
+    if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
     Texture texture{};
     if (FAILED(analysis->GetAlphaTextureBounds(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds)) ||
         texture.bounds.right <= texture.bounds.left || texture.bounds.bottom <= texture.bounds.top) {
-      return;  // nothing drawable, such as blanks
+      continue;  // nothing drawable, such as blanks
     }
     texture.alpha.resize(std::size_t(texture.bounds.right - texture.bounds.left) *
                          std::size_t(texture.bounds.bottom - texture.bounds.top));
     result = analysis->CreateAlphaTexture(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds, texture.alpha.data(),
                                           UINT32(texture.alpha.size()));
-    if (FAILED(result)) {
-      failed = std::make_exception_ptr(Failure("cannot render a line of text: " + HResult(result)));
-      return;
-    }
+    if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
     texture.bounds.top += ascent;
     texture.bounds.bottom += ascent;
-    texture.shift = shift;
+    texture.shift = origin + run.left;
     textures.push_back(std::move(texture));
-  });
-  layout->Draw(nullptr, &render, FLOAT(origin), 0);
-  if (failed) std::rethrow_exception(failed);
+  }
 }
 
 GlyphMask Composed(const std::vector<Texture>& textures, bool cut_left, bool cut_right) {
@@ -561,13 +605,13 @@ GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width
   // Only the pieces that can reach the target are laid out again.
   for (std::size_t i = 0; i < pieces->pieces.size(); ++i) {
     const LinePieces::Piece& piece = pieces->pieces[i];
-    const double left = double(piece.x) / 1024.0;
-    const double right = left + double(piece.width) / 1024.0;
-    if (right + kClipMargin < reach_left) {
+    const std::int64_t left = piece.x >> 10;  // whole pixels: every width is
+    const std::int64_t right = left + (piece.width >> 10);
+    if (double(right + kClipMargin) < reach_left) {
       cut_left = true;
       continue;
     }
-    if (left - kClipMargin > reach_right) {
+    if (double(left - kClipMargin) > reach_right) {
       cut_right = true;
       continue;
     }
