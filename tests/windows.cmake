@@ -17,3 +17,7 @@ foreach(script wine_window_test wine_keys_test wine_failure_test wine_hidpi_test
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:credits> ${CMAKE_BINARY_DIR}/xprobe)
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
+
+# Not a test: the pace of a whole run in a real window, printed (bench/win32_pace.cpp).
+add_executable(win32_pace ${CMAKE_SOURCE_DIR}/bench/win32_pace.cpp)
+target_link_libraries(win32_pace PRIVATE backend_win32 credits_window)

@@ -14,7 +14,19 @@ shortcut=$(find "$WINEPREFIX/drive_c" -iname 'Credits.lnk' | head -n 1)
 
 wine "$folder/credits.exe" 2>"$WORK/stderr" &
 APP_PID=$!
-window=$(find_window)
+# Looked for here, not in a subshell, so that an early end can say its status.
+limit=$(deadline 60000)
+window=
+while [ -z "$window" ] && before "$limit"; do
+  window=$(window_of_program || true)
+  if [ -z "$window" ] && ! running; then
+    STATUS=0
+    wait "$APP_PID" || STATUS=$?
+    fail "the installed program ended with status $STATUS before its window showed: $(cat "$WORK/stderr")"
+  fi
+  sleep 0.05
+done
+[ -n "$window" ] || fail "the installed program showed no window"
 limit=$(deadline 60000)
 while running && before "$limit"; do
   xdotool windowfocus "$window" 2>/dev/null || true
