@@ -12,12 +12,19 @@
 
 #include "backends/win32/win32_driver.h"
 #include "credits_window/frm_vesk.h"
+#include "credits_window/layout.h"
 
 namespace {
 
 class Clock : public platform::LoopObserver {
  public:
+  void OnShown(platform::Driver::Clock::time_point at) override { shown = at; }
   void OnTick(platform::Driver::Clock::time_point) override { ticks.push_back(platform::Driver::Clock::now()); }
+  void OnPresented(platform::Driver::Clock::time_point at) override {
+    if (presents.size() < 4) presents.push_back(at);
+  }
+  platform::Driver::Clock::time_point shown;
+  std::vector<platform::Driver::Clock::time_point> presents;
   std::vector<platform::Driver::Clock::time_point> ticks;
 };
 
@@ -34,7 +41,7 @@ int main(int argc, char** argv) {
     auto made = std::make_unique<frmVesk>(argv[1], screen);
     form = made.get();
     return made;
-  });
+  }, credits_window::FontsUsed());
   Clock clock;
   loop.SetObserver(&clock);
   if (!loop.Start()) return 1;
@@ -54,8 +61,20 @@ int main(int argc, char** argv) {
   for (double v : intervals) variance += (v - mean) * (v - mean);
   const double length = std::chrono::duration<double, std::milli>(t.back() - t.front()).count() + 10.0;
   const double due = expected_ticks * 10.0;
-  std::printf("ticks %zu (due %d)  run %.1f ms (due %.1f ms, error %+.3f %%)  interval mean %.3f sd %.3f max %.2f ms\n",
-              t.size(), expected_ticks, length, due, 100.0 * (length - due) / due, mean,
-              std::sqrt(variance / double(intervals.size())), *std::max_element(intervals.begin(), intervals.end()));
+  const auto longest = std::max_element(intervals.begin(), intervals.end());
+  std::printf(
+      "ticks %zu (due %d)  run %.1f ms (due %.1f ms, error %+.3f %%)  interval mean %.3f sd %.3f max %.2f ms "
+      "(after tick %td)\n",
+      t.size(), expected_ticks, length, due, 100.0 * (length - due) / due, mean,
+      std::sqrt(variance / double(intervals.size())), *longest, longest - intervals.begin() + 1);
+  auto ms = [&](platform::Driver::Clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at - clock.shown).count();
+  };
+  int long_ones = 0;
+  for (double v : intervals) long_ones += v > 15.0 ? 1 : 0;
+  std::printf("intervals over 15 ms: %d; ", long_ones);
+  std::printf("from the window's showing: presents at");
+  for (const auto& at : clock.presents) std::printf(" %.1f", ms(at));
+  std::printf(" ms; ticks at %.1f %.1f %.1f ms\n", ms(t[0]), ms(t[1]), ms(t[2]));
   return 0;
 }

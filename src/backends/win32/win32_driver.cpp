@@ -205,6 +205,10 @@ void Win32Driver::Show(Form& form) {
   ShowWindow(frame_, SW_SHOW);
   SetForegroundWindow(frame_);
   if (!buttons_.empty()) SetFocus(buttons_.front());
+  // The first messages of a shown window (its first paint, activation, the focus and the
+  // input method it brings) are handled now, before the timers start.
+  UpdateWindow(frame_);
+  Pump();
   quit_target.store(frame_);
 }
 

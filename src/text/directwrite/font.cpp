@@ -367,7 +367,9 @@ struct Font::Layout {
 
 void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept {
   try {
-    for (const FontRequest& request : requests) Open(request, dots_per_inch)->Width("Test Height");
+    // Rendered too: the rasteriser reads a face's outlines the first time it draws from it,
+    // which would otherwise stall the first tick that brings text into view.
+    for (const FontRequest& request : requests) Open(request, dots_per_inch)->Render("Test Height", 0, 100);
   } catch (...) {
   }
 }
