@@ -493,6 +493,66 @@ struct Texture {
   std::int64_t Right() const { return shift + bounds.right; }
 };
 
+// One glyph's coverage, from its pen on the baseline.
+struct GlyphTexture {
+  RECT bounds{};
+  std::vector<std::uint8_t> alpha;
+};
+
+GlyphTexture RenderGlyph(const LineRun& run, UINT16 glyph, DWRITE_GLYPH_OFFSET offset) {
+  const FLOAT advance = 0;
+  DWRITE_GLYPH_RUN one{};
+  one.fontFace = run.face.Get();
+  one.fontEmSize = run.em_size;
+  one.glyphCount = 1;
+  one.glyphIndices = &glyph;
+  one.glyphAdvances = &advance;
+  one.glyphOffsets = &offset;
+  one.isSideways = run.sideways;
+  one.bidiLevel = 0;  // drawn from its left edge, whatever the run's direction
+  Com<IDWriteGlyphRunAnalysis> analysis;
+  HRESULT result = Factory()->CreateGlyphRunAnalysis(&one, nullptr, DWRITE_RENDERING_MODE_GDI_CLASSIC,
+                                                     DWRITE_MEASURING_MODE_GDI_CLASSIC, DWRITE_GRID_FIT_MODE_DEFAULT,
+                                                     DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE, 0, 0, analysis.Out());
+  if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
+  GlyphTexture texture;
+  if (FAILED(analysis->GetAlphaTextureBounds(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds)) ||
+      texture.bounds.right <= texture.bounds.left || texture.bounds.bottom <= texture.bounds.top) {
+    return texture;
+  }
+  texture.alpha.resize(std::size_t(texture.bounds.right - texture.bounds.left) *
+                       std::size_t(texture.bounds.bottom - texture.bounds.top));
+  result = analysis->CreateAlphaTexture(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds, texture.alpha.data(),
+                                        UINT32(texture.alpha.size()));
+  if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
+  return texture;
+}
+
+// Glyphs rendered so far, by face (held, so that its address stays its own), size and index.
+// Bounded: a file of endless distinct glyphs starts it afresh now and then.
+const GlyphTexture& CachedGlyph(const LineRun& run, UINT16 glyph) {
+  struct Key {
+    IDWriteFontFace* face;
+    float em_size;
+    UINT16 glyph;
+    bool sideways;
+    bool operator<(const Key& other) const {
+      return std::tie(face, em_size, glyph, sideways) < std::tie(other.face, other.em_size, other.glyph, other.sideways);
+    }
+  };
+  constexpr std::size_t kMaxGlyphs = 16384;
+  static std::map<Key, GlyphTexture> glyphs;
+  static std::map<IDWriteFontFace*, Com<IDWriteFontFace>> faces;
+  const Key key{run.face.Get(), run.em_size, glyph, run.sideways};
+  if (auto found = glyphs.find(key); found != glyphs.end()) return found->second;
+  if (glyphs.size() >= kMaxGlyphs) {
+    glyphs.clear();
+    faces.clear();
+  }
+  faces.emplace(run.face.Get(), run.face);
+  return glyphs.emplace(key, RenderGlyph(run, glyph, DWRITE_GLYPH_OFFSET{})).first->second;
+}
+
 // What of a layout's runs can reach [reach_left, reach_right) along the line, as coverage
 // textures on the requested face's baseline, the layout standing `origin` whole pixels along
 // the line; `cut_left` and `cut_right` say whether glyphs were left out on either side.
@@ -522,34 +582,31 @@ void CollectTextures(IDWriteTextLayout* layout, std::int64_t origin, double reac
       pen += run.right_to_left ? -advance : advance;
     }
     if (first == count) continue;
-    DWRITE_GLYPH_RUN part{};
-    part.fontFace = run.face.Get();
-    part.fontEmSize = run.em_size;
-    part.glyphCount = UINT32(last - first + 1);
-    part.glyphIndices = run.glyphs.data() + first;
-    part.glyphAdvances = run.advances.data() + first;
-    part.glyphOffsets = run.offsets.empty() ? nullptr : run.offsets.data() + first;
-    part.isSideways = run.sideways;
-    part.bidiLevel = run.right_to_left ? 1 : 0;
-    Com<IDWriteGlyphRunAnalysis> analysis;
-    HRESULT result = Factory()->CreateGlyphRunAnalysis(
-        &part, nullptr, DWRITE_RENDERING_MODE_GDI_CLASSIC, DWRITE_MEASURING_MODE_GDI_CLASSIC,
-        DWRITE_GRID_FIT_MODE_DEFAULT, DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE, FLOAT(first_pen), 0, analysis.Out());
-    if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
-    Texture texture{};
-    if (FAILED(analysis->GetAlphaTextureBounds(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds)) ||
-        texture.bounds.right <= texture.bounds.left || texture.bounds.bottom <= texture.bounds.top) {
-      continue;  // nothing drawable, such as blanks
+    // Glyph by glyph, each at its whole-pixel pen: a glyph looks the same wherever it stands,
+    // so its coverage is rendered once (hinting it is most of the cost) and kept.
+    std::int64_t at = first_pen;
+    for (std::size_t i = first; i <= last; ++i) {
+      const auto advance = std::int64_t(run.advances[i]);
+      const std::int64_t glyph_left = run.right_to_left ? at - advance : at;
+      const DWRITE_GLYPH_OFFSET offset = run.offsets.empty() ? DWRITE_GLYPH_OFFSET{} : run.offsets[i];
+      at += run.right_to_left ? -advance : advance;
+      const GlyphTexture* glyph = nullptr;
+      GlyphTexture placed;  // a glyph moved off its pen (a mark) is rendered where it is
+      if (offset.advanceOffset == 0 && offset.ascenderOffset == 0) {
+        glyph = &CachedGlyph(run, run.glyphs[i]);
+      } else {
+        placed = RenderGlyph(run, run.glyphs[i], offset);
+        glyph = &placed;
+      }
+      if (glyph->alpha.empty()) continue;  // nothing drawable, such as a blank
+      Texture texture{};
+      texture.bounds = glyph->bounds;
+      texture.bounds.top += ascent;
+      texture.bounds.bottom += ascent;
+      texture.shift = origin + run.left + glyph_left;
+      texture.alpha = glyph->alpha;
+      textures.push_back(std::move(texture));
     }
-    texture.alpha.resize(std::size_t(texture.bounds.right - texture.bounds.left) *
-                         std::size_t(texture.bounds.bottom - texture.bounds.top));
-    result = analysis->CreateAlphaTexture(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds, texture.alpha.data(),
-                                          UINT32(texture.alpha.size()));
-    if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
-    texture.bounds.top += ascent;
-    texture.bounds.bottom += ascent;
-    texture.shift = origin + run.left;
-    textures.push_back(std::move(texture));
   }
 }
 
