@@ -4,6 +4,7 @@
 add_executable(win32_tests test_main.cpp backends/win32/win32_device_test.cpp)
 target_include_directories(win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(win32_tests PRIVATE backend_win32 backend_offscreen credits_window GTest::gtest)
+set_property(TARGET win32_tests PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/lib/wine-test-run)
 gtest_add_tests(TARGET win32_tests TEST_LIST win32_test_names)
 set_tests_properties(${win32_test_names} PROPERTIES TIMEOUT 300)
 
@@ -11,8 +12,9 @@ set_tests_properties(${win32_test_names} PROPERTIES TIMEOUT 300)
 add_test(NAME win32_code_page COMMAND win32_tests --gtest_filter=Win32CodePage.*)
 set_tests_properties(win32_code_page PROPERTIES TIMEOUT 300 ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;CREDITS_EXPECT_ACP=1251")
 
-# End to end, under Wine on the run's one display.
-foreach(script wine_window_test wine_keys_test wine_failure_test wine_hidpi_test wine_msi_test)
+# End to end, under Wine on the run's one display, in this order: the resolution test comes
+# last, since a change of Wine's LogPixels unsettles the desktop for a while after.
+foreach(script wine_window_test wine_keys_test wine_failure_test wine_msi_test wine_hidpi_test)
   add_test(NAME e2e_${script}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:credits> ${CMAKE_BINARY_DIR}/xprobe)
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
