@@ -23,3 +23,6 @@ endforeach()
 # Not a test: the pace of a whole run in a real window, printed (bench/win32_pace.cpp).
 add_executable(win32_pace ${CMAKE_SOURCE_DIR}/bench/win32_pace.cpp)
 target_link_libraries(win32_pace PRIVATE backend_win32 credits_window)
+
+# The program file itself: its icon, its version, its imports.
+add_test(NAME program_file COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/program_file_test.sh $<TARGET_FILE:credits>)

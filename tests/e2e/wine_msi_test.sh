@@ -5,6 +5,8 @@ source "$(dirname "$0")/wine_lib.sh"
 [ -f "${CREDITS_MSI:-}" ] || fail "no installer to test (CREDITS_MSI)"
 
 folder="$WINEPREFIX/drive_c/Program Files/Credits"
+# A run that fails half way still leaves the prefix as it found it.
+trap 'wine msiexec /x "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || true; cleanup' EXIT
 wine msiexec /i "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /i failed"
 for file in credits.exe about.txt LICENSE.txt README.txt; do
   [ -f "$folder/$file" ] || fail "the installer left out $file"
