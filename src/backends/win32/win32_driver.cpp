@@ -271,7 +271,7 @@ InputEvent Win32Driver::Wait(std::optional<Clock::time_point> deadline) {
 void Win32Driver::ShowFailure(const std::string& message) {
   // With no desktop there is nothing to show a box on, and standard error has the report.
   if (frame_ == nullptr) return;
-  if (frame_ != nullptr) ShowWindow(frame_, SW_HIDE);
+  ShowWindow(frame_, SW_HIDE);
   MessageBoxW(nullptr, Wide(message).c_str(), Wide(name_).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
