@@ -37,11 +37,14 @@ int main(int argc, char** argv) {
   }
   platform::Win32Driver driver("win32_pace");
   frmVesk* form = nullptr;
-  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
-    auto made = std::make_unique<frmVesk>(argv[1], screen);
-    form = made.get();
-    return made;
-  }, credits_window::FontsUsed());
+  platform::EventLoop loop(
+      driver,
+      [&](const platform::Screen& screen) {
+        auto made = std::make_unique<frmVesk>(argv[1], screen);
+        form = made.get();
+        return made;
+      },
+      credits_window::FontsUsed());
   Clock clock;
   loop.SetObserver(&clock);
   if (!loop.Start()) return 1;

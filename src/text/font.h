@@ -1,7 +1,8 @@
 // Fonts: asked for by family, style and size in points at a screen's dots per inch; laid out,
-// measured and rendered by Pango: its FreeType renderer draws the coverage of a line, cairo
-// the lines with colour glyphs. The only code that knows the font libraries (Pango, cairo,
-// HarfBuzz, FreeType, fontconfig).
+// measured and rendered by Pango (text/pango/: its FreeType renderer draws the coverage of a
+// line, cairo the lines with colour glyphs), or on Windows by DirectWrite (text/directwrite/).
+// The only code that knows the font libraries (Pango, cairo, HarfBuzz, FreeType, fontconfig;
+// DirectWrite and GDI).
 //
 // Implements: every character drawn from a face that has it (fontconfig's fallback order for
 // the requested face, which Pango keeps per face, as it keeps each face's coverage); lines

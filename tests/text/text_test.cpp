@@ -11,8 +11,8 @@
 
 #include "base/utf8.h"
 #include "forms/surface.h"
-#include "support.h"
 #include "image/glyph_blend.h"
+#include "support.h"
 #include "text/font.h"
 
 namespace {

@@ -58,9 +58,9 @@ std::string LastError(const char* what) {
   const DWORD code = GetLastError();
   std::string report = std::string(what) + " (error " + std::to_string(code);
   wchar_t* text = nullptr;
-  if (code != 0 && FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0) {
+  if (code != 0 &&
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0) {
     std::wstring message(text);
     LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
@@ -87,9 +87,7 @@ double MonitorDpi(HMONITOR monitor) {
   return dpi > 0 ? double(dpi) : Screen::kDefaultDotsPerInch;
 }
 
-Win32Driver* DriverOf(HWND window) {
-  return reinterpret_cast<Win32Driver*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
+Win32Driver* DriverOf(HWND window) { return reinterpret_cast<Win32Driver*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 }  // namespace
 
@@ -135,8 +133,8 @@ void Win32Driver::Prepare(const std::function<void()>& alongside) {
   }
   // Made now, hidden, so that a desktop that cannot show one says so before the file loads.
   SetLastError(0);
-  frame_ = CreateWindowExW(WS_EX_APPWINDOW, kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr,
-                           nullptr, instance, nullptr);
+  frame_ = CreateWindowExW(WS_EX_APPWINDOW, kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
+                           instance, nullptr);
   if (frame_ == nullptr) {
     if (GetLastError() == 0) throw Failure("cannot open a window: there is no display to show it on");
     throw Failure(LastError("cannot open a window"));

@@ -76,8 +76,8 @@ std::map<std::string, std::string>& Substitutes() {
 IDWriteFactory2* Factory() {
   static IDWriteFactory2* factory = [] {
     IDWriteFactory2* made = nullptr;
-    const HRESULT result = DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2),
-                                               reinterpret_cast<IUnknown**>(&made));
+    const HRESULT result =
+        DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2), reinterpret_cast<IUnknown**>(&made));
     if (FAILED(result)) throw Failure("cannot start DirectWrite: " + HResult(result));
     return made;
   }();
@@ -190,7 +190,8 @@ GdiMetrics MetricsOf(const std::wstring& family, bool bold, int pixels) {
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(font);
-  if (!measured || text.tmHeight <= 0) throw Failure("cannot use the font \"" + Narrow(family) + "\": it gives no line height");
+  if (!measured || text.tmHeight <= 0)
+    throw Failure("cannot use the font \"" + Narrow(family) + "\": it gives no line height");
   return {int(text.tmHeight), int(text.tmAscent)};
 }
 
@@ -318,7 +319,9 @@ std::vector<LineRun> RunsOf(IDWriteTextLayout* layout) {
   return runs;
 }
 
-std::int64_t WidthOf(const std::vector<LineRun>& runs) { return runs.empty() ? 0 : runs.back().left + runs.back().width; }
+std::int64_t WidthOf(const std::vector<LineRun>& runs) {
+  return runs.empty() ? 0 : runs.back().left + runs.back().width;
+}
 
 }  // namespace
 
@@ -477,7 +480,8 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 
 int Font::MissingGlyphs(std::string_view text) const {
   int missing = 0;
-  for (const LineRun& run : RunsOf(layout_->For(text))) missing += int(std::count(run.glyphs.begin(), run.glyphs.end(), 0));
+  for (const LineRun& run : RunsOf(layout_->For(text)))
+    missing += int(std::count(run.glyphs.begin(), run.glyphs.end(), 0));
   return missing;
 }
 
@@ -537,7 +541,8 @@ const GlyphTexture& CachedGlyph(const LineRun& run, UINT16 glyph) {
     UINT16 glyph;
     bool sideways;
     bool operator<(const Key& other) const {
-      return std::tie(face, em_size, glyph, sideways) < std::tie(other.face, other.em_size, other.glyph, other.sideways);
+      return std::tie(face, em_size, glyph, sideways) <
+             std::tie(other.face, other.em_size, other.glyph, other.sideways);
     }
   };
   constexpr std::size_t kMaxGlyphs = 16384;
@@ -634,8 +639,8 @@ GlyphMask Composed(const std::vector<Texture>& textures, bool cut_left, bool cut
     const int width = texture.bounds.right - texture.bounds.left;
     for (int y = texture.bounds.top; y < texture.bounds.bottom; ++y) {
       const std::uint8_t* from = texture.alpha.data() + std::size_t(y - texture.bounds.top) * std::size_t(width);
-      std::uint8_t* to = mask.alpha.data() + std::size_t(y - top) * std::size_t(mask.width) +
-                         std::size_t(texture.Left() - left);
+      std::uint8_t* to =
+          mask.alpha.data() + std::size_t(y - top) * std::size_t(mask.width) + std::size_t(texture.Left() - left);
       for (int x = 0; x < width; ++x) to[x] = std::max(to[x], from[x]);
     }
   }
