@@ -210,6 +210,8 @@ void Win32Driver::Show(Form& form) {
   quit_target.store(frame_);
 }
 
+std::size_t Win32Driver::BandsHeld() const { return device_ != nullptr ? device_->BandsHeld() : 0; }
+
 void Win32Driver::Present(Form&, const Rect* changed) {
   if (device_ != nullptr) device_->Present(changed);
 }

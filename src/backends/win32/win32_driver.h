@@ -52,6 +52,8 @@ class Win32Driver : public Driver {
   // The top-level window and its client area, once shown: for tests that look at them.
   HWND FrameWindow() const { return frame_; }
   HWND ClientWindow() const { return client_; }
+  // GDI bitmaps held for the canvas's bands now.
+  std::size_t BandsHeld() const;
 
  private:
   static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM w, LPARAM l);

@@ -10,6 +10,7 @@
 #include "backends/offscreen/offscreen_driver.h"
 #include "backends/win32/win32_driver.h"
 #include "credits_window/frm_vesk.h"
+#include "image/bands.h"
 #include "io/text_file.h"
 #include "support.h"
 
@@ -82,6 +83,10 @@ TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   while (shown->PicTop > -200 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
   const int top = shown->PicTop;
   ASSERT_LE(top, -200);
+  // GDI holds the bands of one copy and one either side, never the whole canvas.
+  const int canvas_bands = (shown->PicHeight + platform::kBandRows - 1) / platform::kBandRows;
+  EXPECT_LE(driver.BandsHeld(), std::size_t(270 / platform::kBandRows + 2 + 2));
+  EXPECT_LT(driver.BandsHeld(), std::size_t(canvas_bands));
 
   // The same form off-screen, at the same scroll position.
   platform::OffscreenDriver offscreen;
