@@ -11,8 +11,9 @@
 // timer at 1 ms only while a timer runs (timeBeginPeriod), left as it was otherwise; the
 // failure box (MessageBoxW) where there is a display; the credits file's 8-bit code page
 // is the system's ANSI one.
-// Lacks: following a move to a monitor of another dpi: the window keeps the size and text it
-// started with there, and the system scales it.
+// Lacks: following a move to a monitor of another dpi: the window keeps its size in pixels
+// and the text it started with there (a per-monitor aware window is not scaled by the
+// system), so it looks smaller on a denser monitor and larger on a coarser one.
 #pragma once
 
 #include <windows.h>
