@@ -126,6 +126,8 @@ class Font {
   struct PieceGlyphs;
   Font(FontRequest request, int pixel_size, int line_height, int ascent, std::unique_ptr<Layout> layout);
   GlyphMask RenderWhole(const std::string& text) const;
+  // Whether `text` is laid out in pieces (each implementation's own rule), and how.
+  static bool LaidOutInPieces(std::string_view text);
   std::shared_ptr<const LinePieces> Cut(std::string_view text) const;
   GlyphMask RenderPieces(std::string_view text, const LinePieces& line, std::int64_t pen_x, int clip_width) const;
   PieceGlyphs GlyphsOf(std::string_view text, const LinePieces& line, std::size_t i, bool cairo) const;

@@ -155,6 +155,30 @@ wait_end_message() {
   fail "no end message"
 }
 
+# Whether window $1 shows shadowed text: a yellow face pixel has the black shadow diagonally
+# up-left of it wherever the pixel there is not face too.
+shadowed_text() {
+  pixels "$1" | awk '
+    { key = $1 "," $2; yellow[key] = ($3 > 200 && $4 > 200 && $5 < 80); black[key] = ($3 < 30 && $4 < 30 && $5 < 30) }
+    END {
+      for (k in yellow) if (yellow[k]) {
+        split(k, p, ","); up = (p[1] - 1) "," (p[2] - 1)
+        faces++; if (black[up]) shadowed++
+      }
+      exit !(faces > 100 && shadowed > 20)
+    }'
+}
+
+# Waits until window $1 shows the credits rising with their shadow.
+wait_shadowed_text() {
+  local limit
+  limit=$(deadline 60000)
+  until shadowed_text "$1"; do
+    before "$limit" || fail "no shadowed yellow text mid-scroll"
+    sleep 0.1
+  done
+}
+
 # Starts weston, a real Wayland compositor with a seat, on its X11 backend inside this test's
 # Xvfb: its outputs are windows of the Xvfb, so their pixels and input go through X. Options
 # are weston's. Sets WESTON_PID and exports WAYLAND_SOCKET_NAME; ended by the cleanup.

@@ -25,13 +25,7 @@ until tall_text; do
   before "$limit" || fail "no text of 192 dpi rose through the window"
   sleep 0.1
 done
-xdotool key --window "$window" Escape 2>/dev/null || true
-limit=$(deadline 60000)
-while running && before "$limit"; do
-  xdotool windowfocus "$window" 2>/dev/null || true
-  xdotool key Escape 2>/dev/null || true
-  sleep 0.2
-done
+type_until_ended "$window" Escape
 wait_program
 [ "$STATUS" = 0 ] || fail "Escape gave status $STATUS"
 echo PASS

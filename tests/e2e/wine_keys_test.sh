@@ -7,13 +7,7 @@ printf '1\r\nAda\r\n' | install_program
 for key in Escape Return space; do
   start_program
   window=$(find_window)
-  # Typed until the program has gone: the window may not have the focus yet.
-  limit=$(deadline 60000)
-  while running && before "$limit"; do
-    xdotool windowfocus "$window" 2>/dev/null || true
-    xdotool key --clearmodifiers "$key" 2>/dev/null || true
-    sleep 0.2
-  done
+  type_until_ended "$window" "$key"
   wait_program
   [ "$STATUS" = 0 ] || fail "$key gave status $STATUS"
 done

@@ -21,3 +21,11 @@ start_program() {
 
 # The failure box is titled with the program file's name.
 find_box() { poll_for "its failure box showed" 0.05 window_titled credits.exe; }
+
+# Gives window $1 the focus and types key $2 until the program has gone: the window may not
+# have the focus yet, and there is no window manager to give it.
+type_until_ended() { repeat_until_ended focus_and_type "$1" "$2"; }
+focus_and_type() {
+  xdotool windowfocus "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers "$2" 2>/dev/null
+}

@@ -29,12 +29,7 @@ while [ -z "$window" ] && before "$limit"; do
   sleep 0.05
 done
 [ -n "$window" ] || fail "the installed program showed no window"
-limit=$(deadline 60000)
-while running && before "$limit"; do
-  xdotool windowfocus "$window" 2>/dev/null || true
-  xdotool key Escape 2>/dev/null || true
-  sleep 0.2
-done
+type_until_ended "$window" Escape
 wait_program
 [ "$STATUS" = 0 ] || fail "the installed program gave status $STATUS: $(cat "$WORK/stderr")"
 

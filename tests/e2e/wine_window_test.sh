@@ -11,24 +11,8 @@ read -r x y width height < <(window_geometry "$window")
 [ "$width" = 452 ] && [ "$height" = 276 ] || fail "window is ${width}x$height, not 452x276"
 [ "$x" = $(((1024 - 452) / 2)) ] && [ "$y" = $(((768 - 276) / 2)) ] || fail "window at $x,$y is not centred"
 
-# Mid-scroll: a yellow face pixel has the black shadow diagonally up-left of it wherever the
-# pixel there is not face too.
-shadowed_text() {
-  pixels "$window" | awk '
-    { key = $1 "," $2; yellow[key] = ($3 > 200 && $4 > 200 && $5 < 80); black[key] = ($3 < 30 && $4 < 30 && $5 < 30) }
-    END {
-      for (k in yellow) if (yellow[k]) {
-        split(k, p, ","); up = (p[1] - 1) "," (p[2] - 1)
-        faces++; if (black[up]) shadowed++
-      }
-      exit !(faces > 100 && shadowed > 20)
-    }'
-}
-limit=$(deadline 60000)
-until shadowed_text; do
-  before "$limit" || fail "no shadowed yellow text mid-scroll"
-  sleep 0.1
-done
+# Mid-scroll: the three names rise into view, with their shadow.
+wait_shadowed_text "$window"
 
 wait_end_message "$window"
 elapsed=$(($(now_ms) - started))

@@ -21,6 +21,7 @@
 #include "base/failure.h"
 #include "base/utf8.h"
 #include "text/font.h"
+#include "text/line_rules.h"
 
 namespace platform {
 
@@ -68,11 +69,6 @@ std::string HResult(HRESULT result) {
   return text;
 }
 
-std::map<std::string, std::string>& Substitutes() {
-  static std::map<std::string, std::string> substitutes;
-  return substitutes;
-}
-
 IDWriteFactory2* Factory() {
   static IDWriteFactory2* factory = [] {
     IDWriteFactory2* made = nullptr;
@@ -110,19 +106,8 @@ std::string Narrow(const std::wstring& wide) {
   return out;
 }
 
-// C0 but the tab, DEL and C1: nothing to draw and no room taken.
-bool IsSilentControl(char32_t cp) { return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F); }
-
 // The text a layout gets: UTF-16, without the silent controls.
-std::wstring LayoutText(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const char32_t cp = NextCodePoint(text, at);
-    if (!IsSilentControl(cp)) AppendUtf8(clean, cp);
-  }
-  return Wide(clean);
-}
+std::wstring LayoutText(std::string_view text) { return Wide(line_rules::WithoutSilentControls(text)); }
 
 // The paragraph's direction, from its first character of a strong direction, as the Unicode
 // Bidirectional Algorithm has it (DirectWrite leaves that to its caller).
@@ -195,10 +180,7 @@ GdiMetrics MetricsOf(const std::wstring& family, bool bold, int pixels) {
   return {int(text.tmHeight), int(text.tmAscent)};
 }
 
-std::size_t CodePointStart(std::string_view text, std::size_t at) {
-  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  return at;
-}
+using line_rules::CodePointStart;
 
 // Where the piece of a line that starts at `begin` ends: a tab stands alone, since where it
 // goes depends on all before it; otherwise about kPieceBytes on, after the last blank of the
@@ -377,18 +359,13 @@ void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch
   }
 }
 
-void Font::SubstituteFamily(const std::string& family, const std::string& replacement) {
-  Substitutes()[family] = replacement;
-}
-
 std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_per_inch) {
   // Points at the screen's resolution, in whole pixels, as a screen font is.
   const int pixels = std::max(1, int(std::lround(request.points * dots_per_inch / 72.0)));
   static std::map<std::tuple<std::string, bool, int>, std::shared_ptr<const Font>> open_fonts;
   auto& shared = open_fonts[{request.family, request.bold, pixels}];
   if (shared) return shared;
-  std::string family = request.family;
-  if (auto sub = Substitutes().find(family); sub != Substitutes().end()) family = sub->second;
+  const std::string family = line_rules::SubstitutedFamily(request.family);
 
   Com<IDWriteFontCollection> fonts;
   if (const HRESULT listed = Factory()->GetSystemFontCollection(fonts.Out(), FALSE); FAILED(listed)) {
@@ -424,25 +401,13 @@ Font::~Font() = default;
 int Font::Height(std::string_view) const { return line_height_; }
 
 // A line with a tab, or too long to lay out whole, is laid out in pieces (LinePieces).
-bool NeedsPieces(std::string_view text) {
-  return text.size() > Font::kShapedBytes || text.find('\t') != std::string_view::npos;
+bool Font::LaidOutInPieces(std::string_view text) {
+  return text.size() > kShapedBytes || text.find('\t') != std::string_view::npos;
 }
 
 std::int64_t Font::Width(std::string_view text) const {
-  if (NeedsPieces(text)) return (PiecesOf(text)->width + 512) >> 10;
+  if (LaidOutInPieces(text)) return (PiecesOf(text)->width + 512) >> 10;
   return layout_->WidthOf(text);
-}
-
-std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
-  if (!NeedsPieces(text)) return nullptr;
-  const std::size_t hash = std::hash<std::string_view>{}(text);
-  for (const CutLine& cut : cut_lines_) {
-    if (cut.hash == hash && cut.size == text.size()) return cut.pieces;
-  }
-  // The last two: a line is measured, then drawn, and the next one measured meanwhile.
-  if (cut_lines_.size() == 2) cut_lines_.erase(cut_lines_.begin());
-  cut_lines_.push_back(CutLine{hash, text.size(), Cut(text)});
-  return cut_lines_.back().pieces;
 }
 
 // Each piece laid out on its own, in the line's direction; a tab goes to the next stop from
@@ -468,13 +433,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
     line->pieces.push_back(piece);
     begin = piece.end;
   }
-  line->width = along;
-  std::int64_t x = 0;
-  for (LinePieces::Piece& piece : line->pieces) {
-    piece.x = line->right_to_left ? along - x - piece.width : x;
-    x += piece.width;
-  }
-  line->pieces.shrink_to_fit();
+  line_rules::PlacePieces(*line);
   return line;
 }
 
@@ -657,7 +616,7 @@ GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width
   std::vector<Texture> textures;
   bool cut_left = false;
   bool cut_right = false;
-  if (!NeedsPieces(text)) {
+  if (!LaidOutInPieces(text)) {
     CollectTextures(layout_->For(text), 0, reach_left, reach_right, ascent_, textures, cut_left, cut_right);
     return Composed(textures, cut_left, cut_right);
   }

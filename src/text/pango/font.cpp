@@ -21,6 +21,7 @@
 
 #include "base/failure.h"
 #include "base/utf8.h"
+#include "text/line_rules.h"
 
 namespace platform {
 
@@ -33,11 +34,6 @@ constexpr int kTabStop = 8;  // blank widths
 // Of each neighbour, laid out with a piece of a long line so that joins, ligatures and
 // kerning across the cut come out as in the whole line.
 constexpr std::size_t kContextBytes = 48;
-
-std::map<std::string, std::string>& Substitutes() {
-  static std::map<std::string, std::string> substitutes;
-  return substitutes;
-}
 
 struct FontFile {
   std::string path;
@@ -106,19 +102,10 @@ LineMetrics MetricsOf(const FontFile& file, int pixels) {
   return metrics;
 }
 
-// C0 but the tab, DEL and C1: nothing to draw and no room taken.
-bool IsSilentControl(char32_t cp) { return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F); }
+using line_rules::CodePointStart;
 
 // Valid UTF-8 without the silent controls: what the layout gets.
-std::string LayoutText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const char32_t cp = NextCodePoint(text, at);
-    if (!IsSilentControl(cp)) AppendUtf8(out, cp);
-  }
-  return out;
-}
+std::string LayoutText(std::string_view text) { return line_rules::WithoutSilentControls(text); }
 
 // Coverage comes from Pango's FreeType renderer, which draws gray glyphs straight into a
 // byte mask; cairo only for lines with colour glyphs, which the FreeType renderer cannot draw.
@@ -193,14 +180,6 @@ class PangoLine {
   std::string text_;
   bool set_ = false;
 };
-
-bool IsCodePointStart(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
-
-// The start of the code point that holds byte `at` (or `at` itself at the end).
-std::size_t CodePointStart(std::string_view text, std::size_t at) {
-  while (at > 0 && at < text.size() && !IsCodePointStart(text[at])) --at;
-  return at;
-}
 
 char32_t CodePointAt(std::string_view text, std::size_t at) { return NextCodePoint(text, at); }
 
@@ -352,10 +331,6 @@ void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch
   }
 }
 
-void Font::SubstituteFamily(const std::string& family, const std::string& replacement) {
-  Substitutes()[family] = replacement;
-}
-
 std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_per_inch) {
   // Points at the screen's resolution, rasterised at that size in whole pixels, as a screen
   // font is: crisp at any scale.
@@ -364,8 +339,7 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_p
   static std::map<std::tuple<std::string, bool, int>, std::shared_ptr<const Font>> open_fonts;
   auto& shared = open_fonts[{request.family, request.bold, pixels}];
   if (shared) return shared;
-  std::string family = request.family;
-  if (auto sub = Substitutes().find(family); sub != Substitutes().end()) family = sub->second;
+  const std::string family = line_rules::SubstitutedFamily(request.family);
   const FontFile file = LocateFont(family, request.bold);
   const LineMetrics metrics = MetricsOf(file, pixels);
   // Cached only once whole: a font that failed to open is not kept half made.
@@ -393,17 +367,7 @@ std::int64_t Font::Width(std::string_view text) const {
   return logical.width;
 }
 
-std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
-  if (text.size() <= kShapedBytes) return nullptr;
-  const std::size_t hash = std::hash<std::string_view>{}(text);
-  for (const CutLine& cut : cut_lines_) {
-    if (cut.hash == hash && cut.size == text.size()) return cut.pieces;
-  }
-  // The last two: a line is measured, then drawn, and the next one measured meanwhile.
-  if (cut_lines_.size() == 2) cut_lines_.erase(cut_lines_.begin());
-  cut_lines_.push_back(CutLine{hash, text.size(), Cut(text)});
-  return cut_lines_.back().pieces;
-}
+bool Font::LaidOutInPieces(std::string_view text) { return text.size() > kShapedBytes; }
 
 // Each piece's width is that of its own glyphs in a layout with its neighbours' bytes: every
 // glyph of the line is counted once, in the piece its cluster starts in. A tab goes to the
@@ -436,13 +400,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
     line->pieces.push_back(piece);
     begin = piece.end;
   }
-  line->width = along;
-  std::int64_t x = 0;
-  for (LinePieces::Piece& piece : line->pieces) {
-    piece.x = line->right_to_left ? along - x - piece.width : x;
-    x += piece.width;
-  }
-  line->pieces.shrink_to_fit();
+  line_rules::PlacePieces(*line);
   return line;
 }
 

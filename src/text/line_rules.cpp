@@ -1,0 +1,70 @@
+#include "text/line_rules.h"
+
+#include <map>
+
+#include "base/utf8.h"
+
+namespace platform {
+
+namespace {
+
+std::map<std::string, std::string>& Substitutes() {
+  static std::map<std::string, std::string> substitutes;
+  return substitutes;
+}
+
+}  // namespace
+
+void Font::SubstituteFamily(const std::string& family, const std::string& replacement) {
+  Substitutes()[family] = replacement;
+}
+
+std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
+  if (!LaidOutInPieces(text)) return nullptr;
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  for (const CutLine& cut : cut_lines_) {
+    if (cut.hash == hash && cut.size == text.size()) return cut.pieces;
+  }
+  // The last two: a line is measured, then drawn, and the next one measured meanwhile.
+  if (cut_lines_.size() == 2) cut_lines_.erase(cut_lines_.begin());
+  cut_lines_.push_back(CutLine{hash, text.size(), Cut(text)});
+  return cut_lines_.back().pieces;
+}
+
+namespace line_rules {
+
+std::string WithoutSilentControls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t cp = NextCodePoint(text, at);
+    if (!IsSilentControl(cp)) AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+std::size_t CodePointStart(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+void PlacePieces(LinePieces& line) {
+  std::int64_t along = 0;
+  for (const LinePieces::Piece& piece : line.pieces) along += piece.width;
+  line.width = along;
+  std::int64_t x = 0;
+  for (LinePieces::Piece& piece : line.pieces) {
+    piece.x = line.right_to_left ? along - x - piece.width : x;
+    x += piece.width;
+  }
+  line.pieces.shrink_to_fit();
+}
+
+std::string SubstitutedFamily(const std::string& family) {
+  const auto found = Substitutes().find(family);
+  return found != Substitutes().end() ? found->second : family;
+}
+
+}  // namespace line_rules
+
+}  // namespace platform

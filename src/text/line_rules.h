@@ -1,0 +1,31 @@
+// What both font implementations (text/pango/, text/directwrite/) share about lines, beside
+// the libraries they lay them out with: which characters draw nothing, where a code point
+// starts, how the pieces of a long line stand along it, and the tests' family substitutes.
+// Not for use outside text/.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "text/font.h"
+
+namespace platform::line_rules {
+
+// C0 but the tab, DEL and C1: nothing to draw and no room taken.
+inline bool IsSilentControl(char32_t cp) { return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F); }
+
+// Valid UTF-8 without the silent controls: what a layout gets.
+std::string WithoutSilentControls(std::string_view text);
+
+// The start of the code point that holds byte `at` (or `at` itself at the end).
+std::size_t CodePointStart(std::string_view text, std::size_t at);
+
+// Sets each piece's place from the widths before it in reading order, right to left from
+// the line's right edge in a right-to-left line, and the line's width.
+void PlacePieces(LinePieces& line);
+
+// The family looked up for `family`: the one SubstituteFamily set, else itself.
+std::string SubstitutedFamily(const std::string& family);
+
+}  // namespace platform::line_rules
