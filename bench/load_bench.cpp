@@ -1,4 +1,4 @@
-// Start-up: Form_Load for credits files of 66, 1,000 and 10,000 lines, with the bytes the
+// Start-up: Form_Load for credits files of 66, 1,000, 10,000 and 100,000 lines, with the bytes the
 // canvas holds afterwards. Time should grow linearly with the lines.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,6 @@ void BM_FormLoad(benchmark::State& state) {
   state.counters["canvas_MB"] = double(canvas_bytes) / 1e6;
   state.SetComplexityN(lines);
 }
-BENCHMARK(BM_FormLoad)->Arg(66)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FormLoad)->Arg(66)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

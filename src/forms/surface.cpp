@@ -33,17 +33,16 @@ void Surface::SetFontSize(float points) {
 }
 
 void Surface::Print(const std::string& text) {
-  // A pixel position is the pixel the fractional position falls in. Left of a line far wider
-  // than any window it can be far beyond 32 bits.
-  const auto pen_x = std::int64_t(std::clamp(std::floor(double(current_x_px_)), -0x1p62, 0x1p62));
   const int pen_y = int(std::floor(current_y_px_));
   if (text.empty()) {
   } else if (image_.Recording()) {
-    image_.RecordText(text, pen_x, pen_y, PixelFromColour(fore_colour_), font_);
+    // A pen placed by this text's width stays unmeasured until the record draws it.
+    image_.RecordText(text, current_x_px_, pen_y, PixelFromColour(fore_colour_), font_);
     // Where its glyphs may land, generously: the rows a tall fallback face can reach.
     const int line = font_->LineHeight();
     image_.MarkChanged(0, pen_y - 2 * line, image_.Width(), 5 * line);
   } else {
+    const std::int64_t pen_x = PenPixel(current_x_px_);
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
   }
   current_x_px_ = 0.0f;

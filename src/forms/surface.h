@@ -2,17 +2,21 @@
 //
 // It keeps its own image, which a device handle reaches. Positions and sizes are in the
 // surface's scale unit, twips until the form code switches it to pixels, as single-precision
-// values. Printing paints the glyphs only, in the text colour, and leaves every other pixel
-// as it was.
+// values. A text's width is a Single that measures the text only when it is read: a pen
+// placed by it, on a surface that keeps a record, is read when the record's rows are first
+// drawn (text/single.h). Printing paints the glyphs only, in the text colour, and leaves
+// every other pixel as it was.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "forms/screen.h"
 #include "image/block_copy.h"
 #include "image/image.h"
 #include "text/font.h"
+#include "text/single.h"
 
 namespace platform {
 
@@ -35,9 +39,9 @@ class Surface {
   float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
   float ScaleHeight() const { return float(image_.Height()) * UnitsPerPixel(); }
 
-  float CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
+  Single CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
   float CurrentY() const { return current_y_px_ * UnitsPerPixel(); }
-  void SetCurrentX(float x) { current_x_px_ = x / UnitsPerPixel(); }
+  void SetCurrentX(Single x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
   void SetCurrentY(float y) { current_y_px_ = y / UnitsPerPixel(); }
 
   Colour ForeColor() const { return fore_colour_; }
@@ -49,7 +53,8 @@ class Surface {
   const Font& CurrentFont() const { return *font_; }
   void SetFontSize(float points);
 
-  float TextWidth(const std::string& text) const { return float(font_->Width(text)) * UnitsPerPixel(); }
+  // Measured when it is read.
+  Single TextWidth(const std::string& text) const { return Single::WidthOf(font_, text) * UnitsPerPixel(); }
   float TextHeight(const std::string& text) const { return float(font_->Height(text)) * UnitsPerPixel(); }
 
   // Draws `text` with its top-left corner at the current position, then moves the position
@@ -69,7 +74,7 @@ class Surface {
   Image image_;
   Screen screen_;
   int scale_mode_ = kScaleTwips;
-  float current_x_px_ = 0.0f;
+  Single current_x_px_ = 0.0f;
   float current_y_px_ = 0.0f;
   Colour fore_colour_ = 0x000000;
   Colour back_colour_;

@@ -14,8 +14,6 @@ namespace {
 constexpr int kRoomAbove = 2;
 constexpr int kRoomBelow = 3;
 
-constexpr std::uint32_t kNoPattern = ~std::uint32_t{0};
-
 }  // namespace
 
 // A length, seven bits a byte, then the bytes: one byte of overhead for a short text.
@@ -71,6 +69,7 @@ void DrawingRecord::Clear(Pixel background) {
   bands_.clear();
   put_away_.clear();
   mask_text_ = ~std::uint64_t{0};
+  measured_run_ = SIZE_MAX;
 }
 
 void DrawingRecord::Resize(int width, int height) {
@@ -113,6 +112,25 @@ std::int64_t DrawingRecord::PenX(std::size_t run) const {
   return runs_[run].pen_x == kFarPen ? far_x_.at(std::uint32_t(run)) : runs_[run].pen_x;
 }
 
+std::int64_t DrawingRecord::StampX(std::size_t run, const Stamp& stamp) const {
+  if (stamp.placement == kPlaced) return PenX(run) + stamp.dx;
+  if (measured_run_ != run) {
+    const Run& r = runs_[run];
+    measured_width_ = fonts_[r.font]->Width(texts_.At(TextOf(r)));
+    measured_run_ = run;
+  }
+  return PenPixel(placements_[stamp.placement].Apply(measured_width_));
+}
+
+std::uint32_t DrawingRecord::PlacementFor(const WidthSteps& steps) {
+  // Kept for good, like the patterns whose stamps name them.
+  if (last_placement_ < placements_.size() && placements_[last_placement_] == steps) return last_placement_;
+  const auto found = std::find(placements_.begin(), placements_.end(), steps);
+  last_placement_ = std::uint32_t(found - placements_.begin());
+  if (found == placements_.end()) placements_.push_back(steps);
+  return last_placement_;
+}
+
 std::int32_t DrawingRecord::Clip(std::size_t run) const {
   const Run& r = runs_[run];
   if (r.clip_below == kNoClip) return INT32_MAX;
@@ -143,7 +161,7 @@ std::int64_t DrawingRecord::Bottom(std::size_t run) const {
   return std::min<std::int64_t>(natural, Clip(run));
 }
 
-void DrawingRecord::AddText(const std::string& text, std::int64_t pen_x, int pen_y, Pixel colour,
+void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y, Pixel colour,
                             std::shared_ptr<const Font> font) {
   const std::int64_t line = font->LineHeight();
   // Below the image, or above it by more than the glyphs can reach: drawn into nothing.
@@ -152,19 +170,20 @@ void DrawingRecord::AddText(const std::string& text, std::int64_t pen_x, int pen
   if (bottom <= top || bottom <= 0) return;
   if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(std::move(font));
   const auto font_index = std::uint16_t(fonts_.size() - 1);
-  if (last_text_ == ~std::uint64_t{0} || texts_.At(last_text_) != text) {
-    last_text_ = texts_.Add(text);
-    if (auto pieces = fonts_.back()->PiecesOf(text)) pieces_.emplace(last_text_, std::move(pieces));
-  }
-  // The same text and font at a small offset, with the image as tall as when the run began,
-  // continues the run; anything else starts one.
-  bool continues =
-      !runs_.empty() && TextOf(runs_.back()) == last_text_ && runs_.back().font == font_index && run_height_ == height_;
-  const std::int64_t dx = continues ? pen_x - PenX(runs_.size() - 1) : 0;
+  if (last_text_ == ~std::uint64_t{0} || texts_.At(last_text_) != text) last_text_ = texts_.Add(text);
+  // A pen that waits on this very text's width keeps waiting; any other is read now.
+  const bool by_width = x.Waiting() && x.WaitingOn()->FontHeld() == fonts_.back() && x.WaitingOn()->Text() == text;
+  const std::int64_t pen_x = by_width ? 0 : PenPixel(float(x));
+  // The same text and font at a small offset (or both placed by its width), with the image as
+  // tall as when the run began, continues the run; anything else starts one.
+  bool continues = !runs_.empty() && TextOf(runs_.back()) == last_text_ && runs_.back().font == font_index &&
+                   run_height_ == height_ && (runs_.back().pen_x == kByWidth) == by_width;
+  const std::int64_t dx = continues && !by_width ? pen_x - PenX(runs_.size() - 1) : 0;
   const std::int64_t dy = continues ? std::int64_t(pen_y) - runs_.back().pen_y : 0;
   continues = continues && dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
-  if (!continues) StartRun(last_text_, font_index, pen_x, pen_y);
-  const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour};
+  if (!continues) StartRun(last_text_, font_index, by_width ? std::nullopt : std::optional(pen_x), pen_y);
+  const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
+                    by_width ? PlacementFor(x.Steps()) : kPlaced};
   Extend(runs_.back(), stamp);
   // Bands already drawn that the text reaches get it too, those put away as well.
   const std::size_t run = runs_.size() - 1;
@@ -178,26 +197,18 @@ void DrawingRecord::AddText(const std::string& text, std::int64_t pen_x, int pen
   }
 }
 
-void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, std::int64_t pen_x, int pen_y) {
+void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, std::optional<std::int64_t> pen_x, int pen_y) {
   const auto index = std::uint32_t(runs_.size());
-  const bool near = pen_x > kFarPen && pen_x <= INT32_MAX;
-  runs_.push_back(Run{std::uint32_t(text), std::uint32_t(text >> 32), near ? std::int32_t(pen_x) : kFarPen, pen_y,
-                      kNoPattern, font, kNoClip});
-  if (!near) far_x_[index] = pen_x;
+  const bool near = !pen_x || (*pen_x > kByWidth && *pen_x <= INT32_MAX);
+  const std::int32_t x = !pen_x ? kByWidth : near ? std::int32_t(*pen_x) : kFarPen;
+  runs_.push_back(Run{std::uint32_t(text), std::uint32_t(text >> 32), x, pen_y, kNoPattern, font, kNoClip});
+  if (!near) far_x_[index] = *pen_x;
   run_height_ = height_;
 }
 
 // The run's pattern with one more stamp, shared with every run drawn the same way.
 void DrawingRecord::Extend(Run& run, const Stamp& stamp) {
-  auto [found, added] = extended_.try_emplace({run.pattern, stamp}, std::uint32_t(patterns_.size()));
-  if (added) {
-    Pattern pattern = run.pattern == kNoPattern ? Pattern{{}, stamp.dy, stamp.dy} : patterns_[run.pattern];
-    pattern.stamps.push_back(stamp);
-    pattern.lowest_dy = std::min(pattern.lowest_dy, stamp.dy);
-    pattern.highest_dy = std::max(pattern.highest_dy, stamp.dy);
-    patterns_.push_back(std::move(pattern));
-  }
-  run.pattern = found->second;
+  run.pattern = Extended(run.pattern, stamp);
   const std::size_t index = runs_.size() - 1;
   const std::int64_t line = fonts_[run.font]->LineHeight();
   // Rows below the image as it is now are cut off for this run, also when it grows later.
@@ -209,6 +220,24 @@ void DrawingRecord::Extend(Run& run, const Stamp& stamp) {
   // Runs nearly always come top to bottom: only one that does not has them indexed.
   if (in_order_ && index > 0 && Top(run) < Top(runs_[index - 1])) in_order_ = false;
   index_stale_ = true;
+}
+
+std::uint32_t DrawingRecord::Extended(std::uint32_t from, const Stamp& stamp) {
+  // Lines drawn alike take the same steps: the one taken last from a pattern is nearly always
+  // the one taken again.
+  const auto last = [&]() -> Step& { return from == kNoPattern ? first_step_ : patterns_[from].last_step; };
+  if (last().to != kNoPattern && last().stamp == stamp) return last().to;
+  auto [found, added] = extended_.try_emplace({from, stamp}, std::uint32_t(patterns_.size()));
+  if (added) {
+    Pattern pattern = from == kNoPattern ? Pattern{{}, stamp.dy, stamp.dy, {}} : patterns_[from];
+    pattern.stamps.push_back(stamp);
+    pattern.lowest_dy = std::min(pattern.lowest_dy, stamp.dy);
+    pattern.highest_dy = std::max(pattern.highest_dy, stamp.dy);
+    pattern.last_step = {};
+    patterns_.push_back(std::move(pattern));
+  }
+  last() = Step{stamp, found->second};
+  return found->second;
 }
 
 const Pixel* DrawingRecord::Row(int y) const {
@@ -301,7 +330,7 @@ void DrawingRecord::DrawStamp(Band& band, std::size_t run, const Stamp& stamp) c
   const std::int64_t bottom = std::min<std::int64_t>(pen_y + kRoomBelow * line, Clip(run));
   if (pen_y - kRoomAbove * line >= band_top + kBandRows || bottom <= band_top) return;
   const int rows = int(std::min<std::int64_t>(kBandRows, bottom - band_top));
-  const std::int64_t pen_x = PenX(run) + stamp.dx;
+  const std::int64_t pen_x = StampX(run, stamp);
   BlendMask(MaskFor(r, pen_x), pen_x, int(pen_y - band_top), stamp.colour, width_, rows,
             [&](int y) { return band.pixels.get() + std::size_t(y) * width_; });
 }
@@ -309,7 +338,10 @@ void DrawingRecord::DrawStamp(Band& band, std::size_t run, const Stamp& stamp) c
 const GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) const {
   const std::uint64_t text = TextOf(run);
   if (text != mask_text_ || run.font != mask_font_ || !mask_.Covers(pen_x, width_)) {
-    const auto pieces = pieces_.find(text);
+    auto pieces = pieces_.find(text);
+    if (pieces == pieces_.end()) {
+      if (auto cut = fonts_[run.font]->PiecesOf(texts_.At(text))) pieces = pieces_.emplace(text, std::move(cut)).first;
+    }
     mask_ = fonts_[run.font]->Render(texts_.At(text), pen_x, width_,
                                      pieces == pieces_.end() ? nullptr : pieces->second.get());
     mask_text_ = text;

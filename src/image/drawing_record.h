@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -23,6 +24,7 @@
 #include "image/bands.h"
 #include "image/image.h"
 #include "text/font.h"
+#include "text/single.h"
 
 namespace platform {
 
@@ -34,7 +36,9 @@ class DrawingRecord {
   void Clear(Pixel background);
   // A change of width forgets everything; a lower height cuts what lies below it for good.
   void Resize(int width, int height);
-  void AddText(const std::string& text, std::int64_t pen_x, int pen_y, Pixel colour, std::shared_ptr<const Font> font);
+  // A pen that waits on the width of `text` in `font` (a centred line) is kept as the steps
+  // from that width, and measured when a band it reaches is first drawn.
+  void AddText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour, std::shared_ptr<const Font> font);
 
   // Row y, drawn if it was not in memory. The pointer lasts until the next call.
   const Pixel* Row(int y) const;
@@ -51,23 +55,36 @@ class DrawingRecord {
   // offsets (a shadowed line is four). A run keeps its text once and its offsets and colours
   // as a pattern that every run drawn the same way shares, so a line of a canvas of millions
   // costs its bytes and about 24 more.
+  // A stamp of a run placed by its text's width has no dx but steps from that width
+  // (placements_): every centred line of a canvas shares the same few.
   struct Stamp {
     std::int32_t dx;
     std::int32_t dy;
     Pixel colour;
+    std::uint32_t placement = kPlaced;
     bool operator<(const Stamp& other) const {
-      return std::tie(dx, dy, colour) < std::tie(other.dx, other.dy, other.colour);
+      return std::tie(dx, dy, colour, placement) < std::tie(other.dx, other.dy, other.colour, other.placement);
     }
+    bool operator==(const Stamp&) const = default;
+  };
+  static constexpr std::uint32_t kPlaced = ~std::uint32_t{0};
+  static constexpr std::uint32_t kNoPattern = ~std::uint32_t{0};
+  // Where a pattern went with one more stamp, last time.
+  struct Step {
+    Stamp stamp{};
+    std::uint32_t to = kNoPattern;
   };
   struct Pattern {
     std::vector<Stamp> stamps;
     std::int32_t lowest_dy = 0;
     std::int32_t highest_dy = 0;
+    Step last_step;
   };
   struct Run {
     std::uint32_t text_low;   // where its text starts in the store: two halves keep the
     std::uint32_t text_high;  // run at 4-byte alignment
-    std::int32_t pen_x;       // the first stamp's; kFarPen when it needs 64 bits (far_x_)
+    std::int32_t pen_x;       // the first stamp's; kFarPen when it needs 64 bits (far_x_),
+                              // kByWidth when each stamp is placed by the text's width
     std::int32_t pen_y;
     std::uint32_t pattern;
     std::uint16_t font;
@@ -76,6 +93,7 @@ class DrawingRecord {
     std::int16_t clip_below;
   };
   static constexpr std::int32_t kFarPen = INT32_MIN;
+  static constexpr std::int32_t kByWidth = INT32_MIN + 1;
   static constexpr std::int16_t kNoClip = INT16_MAX;
   static constexpr std::int16_t kFarClip = INT16_MIN;
 
@@ -111,13 +129,16 @@ class DrawingRecord {
   Band Decoded(int index, const CodedBand& coded) const;  // a written band, back in memory
 
   static std::uint64_t TextOf(const Run& run) { return std::uint64_t(run.text_high) << 32 | run.text_low; }
-  std::int64_t PenX(std::size_t run) const;
+  std::int64_t PenX(std::size_t run) const;  // of a run placed in pixels
+  std::int64_t StampX(std::size_t run, const Stamp& stamp) const;
+  std::uint32_t PlacementFor(const WidthSteps& steps);
   std::int32_t Clip(std::size_t run) const;  // the height its rows stop at
   void SetClip(std::size_t run, std::int32_t clip);
   std::int64_t Top(const Run& run) const;
   std::int64_t Bottom(std::size_t run) const;  // exclusive, clip included
-  void StartRun(std::uint64_t text, std::uint16_t font, std::int64_t pen_x, int pen_y);
+  void StartRun(std::uint64_t text, std::uint16_t font, std::optional<std::int64_t> pen_x, int pen_y);
   void Extend(Run& run, const Stamp& stamp);
+  std::uint32_t Extended(std::uint32_t pattern, const Stamp& stamp);
   void Index(std::size_t run);
 
   Band& BandFor(int index) const;
@@ -134,10 +155,14 @@ class DrawingRecord {
   std::deque<Run> runs_;
   std::vector<Pattern> patterns_;
   std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> extended_;  // pattern + stamp -> pattern
-  std::unordered_map<std::uint32_t, std::int64_t> far_x_;              // by run
-  std::unordered_map<std::uint32_t, std::int32_t> clips_;              // by run
-  // For a text too long to lay out whole, how its font cuts it: made once, not per band.
-  std::unordered_map<std::uint64_t, std::shared_ptr<const LinePieces>> pieces_;
+  Step first_step_;                                                    // from no pattern
+  std::uint32_t last_placement_ = 0;
+  std::unordered_map<std::uint32_t, std::int64_t> far_x_;  // by run
+  std::unordered_map<std::uint32_t, std::int32_t> clips_;  // by run
+  std::vector<WidthSteps> placements_;
+  // For a text too long to lay out whole, how its font cuts it: made when it is first drawn,
+  // once, not per band.
+  mutable std::unordered_map<std::uint64_t, std::shared_ptr<const LinePieces>> pieces_;
   // Runs nearly always come top to bottom; only when one does not are they indexed by top.
   bool in_order_ = true;
   mutable std::vector<std::uint32_t> by_top_;
@@ -153,6 +178,9 @@ class DrawingRecord {
   mutable GlyphMask mask_;
   mutable std::uint64_t mask_text_ = ~std::uint64_t{0};
   mutable std::uint16_t mask_font_ = 0xFFFF;
+  // The width of the run measured last: its stamps are placed by it one after another.
+  mutable std::size_t measured_run_ = SIZE_MAX;
+  mutable std::int64_t measured_width_ = 0;
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/rect.h"
+#include "text/single.h"
 
 namespace platform {
 
@@ -57,7 +58,9 @@ class Image {
   // height. What was drawn before is forgotten, so start it on a blank image.
   void StartRecording();
   bool Recording() const { return record_ != nullptr; }
-  void RecordText(const std::string& text, std::int64_t pen_x, int pen_y, Pixel colour,
+  // A pen that waits on the width of this text in this font is measured only when a band of
+  // rows it reaches is drawn.
+  void RecordText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
                   std::shared_ptr<const Font> font);
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void Reserve(int top, int bottom) const;

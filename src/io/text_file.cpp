@@ -134,11 +134,12 @@ std::string TextFile::ReadByteLine() {
   while (Fill()) {
     const unsigned char* start = &buffer_[at_];
     const std::size_t available = end_ - at_;
-    const void* cr = std::memchr(start, '\r', available);
+    // A line feed first, then a carriage return only before it: looking for one that a file
+    // of LF lines never has through the whole buffer would cost each line the buffer's length.
     const void* lf = std::memchr(start, '\n', available);
-    const unsigned char* stop = start + available;
-    if (cr != nullptr) stop = static_cast<const unsigned char*>(cr);
-    if (lf != nullptr && lf < stop) stop = static_cast<const unsigned char*>(lf);
+    const unsigned char* stop = lf != nullptr ? static_cast<const unsigned char*>(lf) : start + available;
+    if (const void* cr = std::memchr(start, '\r', std::size_t(stop - start)))
+      stop = static_cast<const unsigned char*>(cr);
     GrowFor(bytes, std::size_t(stop - start));
     bytes.append(reinterpret_cast<const char*>(start), std::size_t(stop - start));
     at_ += std::size_t(stop - start);

@@ -2,9 +2,12 @@
 // for rows that are read; every pixel read back must be what plain drawing leaves there.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "fixtures.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "image/block_copy.h"
@@ -142,19 +145,28 @@ namespace {
 
 // Credits lines as the credits window draws them: centred, three black copies stepping down
 // and right under a yellow face, a line height and 3 pixels apart, the box grown for each.
+// With X a float, each line is measured as it is drawn; with a Single, the pen waits on the
+// width, and a recording box measures the line only when it draws a band of it.
+template <typename X = float>
 void DrawCredits(PictureBox& box, const std::vector<std::string>& lines) {
   box.SetBackColor(0x00603828);
   box.SetHeight(float(lines.size()) * box.TextHeight("Test Height") + 200);
   for (const std::string& text : lines) {
     const float needed = box.CurrentY() + 3 + box.TextHeight(text) + 1;
     if (needed > box.ScaleHeight()) box.SetHeight(needed);
-    float x = box.ScaleWidth() / 2 - box.TextWidth(text) / 2;
+    // The width as a float at once: eager drawing computes in plain floats throughout.
+    const auto width = [&]() -> X {
+      if constexpr (std::is_same_v<X, float>) return float(box.TextWidth(text));
+      return box.TextWidth(text);
+    };
+    X x = box.ScaleWidth() / 2 - width() / 2;
     float y = box.CurrentY();
     box.SetForeColor(0x000000);
     for (int step = 0; step < 3; ++step) {
-      box.SetCurrentX(x++);
+      box.SetCurrentX(x);
       box.SetCurrentY(y++);
       box.Print(text);
+      x = x + 1;
     }
     box.SetCurrentX(x);
     box.SetCurrentY(y);
@@ -183,6 +195,26 @@ TEST(DrawingRecord, ACanvasOfCreditsReadsOutAsTheEagerDrawing) {
     Pair pair;
     pair.Both([&](PictureBox& box) { DrawCredits(box, c.lines); });
     pair.ExpectSame(c.name);
+  }
+}
+
+// The lines' widths measured only as their bands are drawn, read out bottom to top: the same
+// pixels as measuring each as it is drawn. Widths past 2^24 pixels, where adding 1 to a
+// single-precision x no longer moves it, must round the same way too.
+TEST(DrawingRecord, LinesMeasuredWhenDrawnReadOutAsTheEagerDrawing) {
+  std::vector<std::string> international;
+  std::istringstream fixture(fixtures::kInternational);
+  for (std::string line; std::getline(fixture, line);) international.push_back(line);
+  std::vector<std::string> wide = {std::string(3000, 'M'), "between", std::string(40, 'W') + " \t tab",
+                                   "  Ada Marsh  "};
+  std::string huge;
+  for (int i = 0; huge.size() < 5'000'000; ++i) huge += "Name " + std::to_string(i) + ", ";
+  const std::vector<std::string> cases[] = {international, wide, {huge, "after"}};
+  for (const auto& lines : cases) {
+    Pair pair;
+    DrawCredits<float>(pair.plain, lines);
+    DrawCredits<platform::Single>(pair.recorded, lines);
+    pair.ExpectSame(lines.front().substr(0, 20).c_str());
   }
 }
 

@@ -1,0 +1,98 @@
+#include "text/single.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+#include "text/font.h"
+
+namespace platform {
+
+PendingWidth::PendingWidth(std::shared_ptr<const Font> font, std::string text)
+    : font_(std::move(font)), text_(std::move(text)) {}
+
+std::int64_t PendingWidth::Pixels() const {
+  if (!measured_) {
+    pixels_ = font_->Width(text_);
+    measured_ = true;
+  }
+  return pixels_;
+}
+
+float WidthSteps::Apply(std::int64_t pixels) const {
+  // Each step rounds to single precision, as the form code's float arithmetic does.
+  float value = float(pixels);
+  for (std::size_t i = 0; i < count_; ++i) {
+    const bool operand_first = (ops_[i] & kOperandFirst) != 0;
+    const float a = operand_first ? operands_[i] : value;
+    const float b = operand_first ? value : operands_[i];
+    switch (Op(ops_[i] & ~kOperandFirst)) {
+      case Op::kAdd:
+        value = a + b;
+        break;
+      case Op::kSubtract:
+        value = a - b;
+        break;
+      case Op::kMultiply:
+        value = a * b;
+        break;
+      case Op::kDivide:
+        value = a / b;
+        break;
+    }
+  }
+  return value;
+}
+
+bool WidthSteps::operator==(const WidthSteps& other) const {
+  return count_ == other.count_ && std::equal(ops_.begin(), ops_.begin() + count_, other.ops_.begin()) &&
+         std::equal(operands_.begin(), operands_.begin() + count_, other.operands_.begin(), [](float a, float b) {
+           return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+         });
+}
+
+bool WidthSteps::Add(Op op, float operand, bool operand_first) {
+  // Multiplying by one, and dividing the value by one, give the value exactly: the scale
+  // conversions of a surface in pixels take no room.
+  if (operand == 1.0f && (op == Op::kMultiply || (op == Op::kDivide && !operand_first))) return true;
+  if (count_ == kMaxSteps) return false;
+  ops_[count_] = std::uint8_t(std::uint8_t(op) | (operand_first ? kOperandFirst : 0));
+  operands_[count_] = operand;
+  ++count_;
+  return true;
+}
+
+Single Single::WidthOf(std::shared_ptr<const Font> font, std::string text) {
+  Single width;
+  width.waiting_ = new PendingWidth(std::move(font), std::move(text));
+  width.Hold();
+  return width;
+}
+
+float Single::Measured() const { return steps_.Apply(waiting_->Pixels()); }
+
+Single Single::Combine(Single a, WidthSteps::Op op, Single b) {
+  // One side at most keeps waiting: the other is read now.
+  if (a.Waiting()) {
+    if (a.steps_.Add(op, float(b), false)) return a;
+  } else if (b.Waiting()) {
+    if (b.steps_.Add(op, a.value_, true)) return b;
+  }
+  const float x = float(a), y = float(b);
+  switch (op) {
+    case WidthSteps::Op::kAdd:
+      return Single(x + y);
+    case WidthSteps::Op::kSubtract:
+      return Single(x - y);
+    case WidthSteps::Op::kMultiply:
+      return Single(x * y);
+    case WidthSteps::Op::kDivide:
+      return Single(x / y);
+  }
+  return Single(x);
+}
+
+std::int64_t PenPixel(float x) { return std::int64_t(std::clamp(std::floor(double(x)), -0x1p62, 0x1p62)); }
+
+}  // namespace platform

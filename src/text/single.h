@@ -1,0 +1,159 @@
+// A single-precision number as the form code computes with it, which may still wait on the
+// width of a text.
+//
+// Laying a line out to measure it is most of what loading a long credits file costs, and a
+// line's width is needed only for where its pixels go. So a surface's TextWidth gives a
+// Single that waits on the width, and sums, differences, products and quotients of it with
+// plain numbers keep waiting: each step is recorded, and a canvas that keeps what is drawn on
+// it as a record keeps the pen's Single until a band of its rows is first drawn. Reading the
+// value (converting it to float) lays the text out then, and gives exactly what computing
+// at once would have given: the same steps, in single precision, in the same order.
+//
+// Only numbers that C++ would keep in single precision join a waiting value (floats and
+// integers); a double, or a second waiting value, makes it measure first, as a plain float
+// would take part in that arithmetic.
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+class Font;
+
+// A text whose width in a font is wanted, measured the first time it is read. Held by the
+// Singles that wait on it, counted without atomics: like the surfaces they come from, they
+// are used by one thread at a time.
+class PendingWidth {
+ public:
+  PendingWidth(std::shared_ptr<const Font> font, std::string text);
+  // The width in whole pixels, as Font::Width gives it.
+  std::int64_t Pixels() const;
+  const Font& InFont() const { return *font_; }
+  const std::shared_ptr<const Font>& FontHeld() const { return font_; }
+  std::string_view Text() const { return text_; }
+
+ private:
+  friend class Single;
+  std::shared_ptr<const Font> font_;
+  std::string text_;
+  mutable bool measured_ = false;
+  mutable std::int64_t pixels_ = 0;
+  mutable int holders_ = 0;
+};
+
+// The steps between a text's width and a Single that waits on it.
+class WidthSteps {
+ public:
+  enum class Op : std::uint8_t { kAdd, kSubtract, kMultiply, kDivide };
+  static constexpr int kMaxSteps = 7;
+
+  // The value these steps make of a width of `pixels`.
+  float Apply(std::int64_t pixels) const;
+  // False when there is no room for another step.
+  bool Add(Op op, float operand, bool operand_first);
+  bool operator==(const WidthSteps& other) const;
+
+ private:
+  static constexpr std::uint8_t kOperandFirst = 0x80;  // operand op value, rather than value op operand
+  std::uint8_t count_ = 0;
+  std::array<std::uint8_t, kMaxSteps> ops_{};
+  std::array<float, kMaxSteps> operands_{};
+};
+
+class Single {
+ public:
+  Single(float value = 0.0f) : value_(value) {}  // NOLINT: a float is a Single, as in the form code
+  Single(const Single& other) : value_(other.value_), waiting_(other.waiting_), steps_(other.steps_) { Hold(); }
+  Single(Single&& other) noexcept : value_(other.value_), waiting_(other.waiting_), steps_(other.steps_) {
+    other.waiting_ = nullptr;
+  }
+  Single& operator=(const Single& other) {
+    other.Hold();
+    Release();
+    value_ = other.value_;
+    waiting_ = other.waiting_;
+    steps_ = other.steps_;
+    return *this;
+  }
+  Single& operator=(Single&& other) noexcept {
+    if (this != &other) {
+      Release();
+      value_ = other.value_;
+      waiting_ = other.waiting_;
+      steps_ = other.steps_;
+      other.waiting_ = nullptr;
+    }
+    return *this;
+  }
+  ~Single() { Release(); }
+  // The width of `text` in `font`, in whole pixels, measured when first read.
+  static Single WidthOf(std::shared_ptr<const Font> font, std::string text);
+
+  // Measures first if it waits on a width.
+  operator float() const { return waiting_ == nullptr ? value_ : Measured(); }  // NOLINT
+
+  bool Waiting() const { return waiting_ != nullptr; }
+  // What a waiting value waits on, and the steps from its width; null when it waits on nothing.
+  const PendingWidth* WaitingOn() const { return waiting_; }
+  const WidthSteps& Steps() const { return steps_; }
+
+  template <typename T>
+  static constexpr bool kJoins = std::integral<T> || std::same_as<T, float>;
+
+  // Taken by value, so that a chain of steps moves one value along rather than copying it.
+  friend Single operator+(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kAdd, std::move(b)); }
+  friend Single operator-(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kSubtract, std::move(b)); }
+  friend Single operator*(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kMultiply, std::move(b)); }
+  friend Single operator/(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kDivide, std::move(b)); }
+  // With a plain float or integer on either side, as float arithmetic would take it.
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator+(Single a, T b) { return std::move(a) + Single(float(b)); }
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator+(T a, Single b) { return Single(float(a)) + std::move(b); }
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator-(Single a, T b) { return std::move(a) - Single(float(b)); }
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator-(T a, Single b) { return Single(float(a)) - std::move(b); }
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator*(Single a, T b) { return std::move(a) * Single(float(b)); }
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator*(T a, Single b) { return Single(float(a)) * std::move(b); }
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator/(Single a, T b) { return std::move(a) / Single(float(b)); }
+  template <typename T>
+  requires kJoins<T>
+  friend Single operator/(T a, Single b) { return Single(float(a)) / std::move(b); }
+
+ private:
+  static Single Combine(Single a, WidthSteps::Op op, Single b);
+  float Measured() const;
+  void Hold() const {
+    if (waiting_ != nullptr) ++waiting_->holders_;
+  }
+  void Release() const {
+    if (waiting_ != nullptr && --waiting_->holders_ == 0) delete waiting_;
+  }
+
+  float value_ = 0.0f;
+  const PendingWidth* waiting_ = nullptr;
+  WidthSteps steps_;
+};
+
+// The pixel a pen at `x` stands in: the one the fractional position falls in. Left of a line
+// far wider than any window it can be far beyond 32 bits.
+std::int64_t PenPixel(float x);
+
+}  // namespace platform
