@@ -1,5 +1,6 @@
 #include "forms/event_loop.h"
 
+#include <exception>
 #include <iostream>
 #include <new>
 #include <utility>
@@ -51,17 +52,44 @@ std::string EventLoop::OutOfMemory() const {
 bool EventLoop::Start() {
   Guard([&] {
     doing_ = "opening the display";
-    // Reading the fonts' configuration and faces takes about as long as opening the display,
-    // and neither needs the other: side by side. The display's resolution is not known yet;
-    // most desktops have the default, and a font at another size still finds what the first
-    // one read.
-    std::function<void()> fonts;
-    if (!fonts_ahead_.empty()) fonts = [this] { Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); };
-    driver_.Prepare(fonts);
-    doing_ = "building the window";
-    form_ = make_form_(driver_.DisplayScreen());
-    doing_ = "loading the window";
-    form_->Form_Load();
+    // Opening the display, and reading the fonts' configuration and faces, each take about as
+    // long as the other, and neither needs the other: side by side. Where the desktop's
+    // resolution is known before the display opens, the form is built and loaded meanwhile
+    // too; the window still shows only once its load procedure has returned.
+    const std::optional<Screen> early = driver_.EarlyScreen();
+    std::function<void()> alongside;
+    std::exception_ptr load_failure;
+    const char* load_failed_while = nullptr;
+    if (early) {
+      alongside = [&] {
+        const char* doing = "building the window";
+        try {
+          form_ = make_form_(*early);
+          doing = "loading the window";
+          form_->Form_Load();
+          // Its lines are laid out when first drawn: the first layout's set-up is done here.
+          Font::WarmUp(fonts_ahead_, early->DotsPerInch());
+        } catch (...) {
+          load_failure = std::current_exception();
+          load_failed_while = doing;
+        }
+      };
+    } else if (!fonts_ahead_.empty()) {
+      // The display's resolution is not known yet; most desktops have the default, and a
+      // font at another size still finds what the first one read.
+      alongside = [this] { Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); };
+    }
+    driver_.Prepare(alongside);
+    if (load_failure) {
+      doing_ = load_failed_while;
+      std::rethrow_exception(load_failure);
+    }
+    if (!early || driver_.DisplayScreen() != *early) {
+      doing_ = "building the window";
+      form_ = make_form_(driver_.DisplayScreen());
+      doing_ = "loading the window";
+      form_->Form_Load();
+    }
     doing_ = "showing the window";
     driver_.Show(*form_);
     lead_ = driver_.TickLead();

@@ -24,6 +24,7 @@ class Screen {
                                                                                             : kDefaultDotsPerInch) {}
 
   double DotsPerInch() const { return dots_per_inch_; }
+  bool operator==(const Screen&) const = default;
   double TwipsPerPixel() const { return kTwipsPerInch / dots_per_inch_; }
   // A layout length in whole pixels, to the nearest.
   int Pixels(int twips) const { return int(std::lround(twips / TwipsPerPixel())); }

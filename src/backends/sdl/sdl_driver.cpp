@@ -82,6 +82,25 @@ SdlDriver::~SdlDriver() {
   if (video_) SDL_Quit();
 }
 
+// SDL 2 takes X11 wherever DISPLAY is set, unless told another driver: there the display's
+// resolution can be read on a short connection of our own while SDL is still to start, which
+// takes it as long again as loading the credits.
+std::optional<Screen> SdlDriver::EarlyScreen() {
+#if CREDITS_X11
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (std::getenv("DISPLAY") == nullptr || (driver != nullptr && std::strncmp(driver, "x11", 3) != 0)) {
+    return std::nullopt;
+  }
+  _XDisplay* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::nullopt;  // Prepare says why
+  early_screen_ = Screen(x11::DotsPerInch(display).value_or(Screen::kDefaultDotsPerInch));
+  XCloseDisplay(display);
+  return early_screen_;
+#else
+  return std::nullopt;
+#endif
+}
+
 void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // Without a display named anywhere, SDL would try every driver it has (and say so on
   // standard error) before settling on one that shows nothing.
@@ -130,7 +149,7 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
     x11_window_ = info.info.x11.window;
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay(name_);
-    screen_ = Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
+    screen_ = early_screen_.value_or(Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch)));
     return;
   }
 #endif

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ class SdlDriver : public Driver {
 
   Clock::time_point Now() override { return Clock::now(); }
   void Prepare(const std::function<void()>& alongside) override;
+  std::optional<Screen> EarlyScreen() override;
   void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Rect* changed) override;
@@ -71,6 +73,7 @@ class SdlDriver : public Driver {
  private:
   std::string name_;
   Screen screen_;
+  std::optional<Screen> early_screen_;
   std::optional<InputEvent> Translate(const SDL_Event& event) const;
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
   bool MayHaveEvents(bool deadline_ahead);
