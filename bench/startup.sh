@@ -5,13 +5,26 @@
 # for the sample, 10,000 lines, and 100,000 lines of tests/fixtures/international.txt's
 # names repeated. Prints the medians and their ratios.
 #
-# usage: bash bench/startup.sh [RUNS]
+# Both run with a session bus of their own, as on a desktop: SDL connects to it at start. With
+# none named, SDL would start dbus-launch for the floor on every run (the program keeps it
+# from that), which would make the floor slower than any desktop program needs to be.
+# BUS=none measures both with the bus turned off instead (DBUS_SESSION_BUS_ADDRESS=disabled:).
+#
+# usage: [BUS=none] bash bench/startup.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/bench.sh
 bench_setup credits credits_floor_window credits_first_frame
 runs=${1:-12}
 start_xvfb
+if [ "${BUS:-}" = none ]; then
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
+else
+  bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  bus_pid=$(sed -n 2p <<<"$bus")
+  trap 'kill "$bus_pid" 2>/dev/null; bench_cleanup' EXIT
+fi
 export FONTCONFIG_FILE=${FONTCONFIG_FILE:-}  # the machine's own fonts, as a user has them
 [ -n "$FONTCONFIG_FILE" ] || unset FONTCONFIG_FILE
 

@@ -67,8 +67,6 @@ bool EventLoop::Start() {
           form_ = make_form_(*early);
           doing = "loading the window";
           form_->Form_Load();
-          // Its lines are laid out when first drawn: the first layout's set-up is done here.
-          Font::WarmUp(fonts_ahead_, early->DotsPerInch());
         } catch (...) {
           load_failure = std::current_exception();
           load_failed_while = doing;
@@ -97,6 +95,9 @@ bool EventLoop::Start() {
   });
   doing_ = "drawing the window";
   if (!ended_) Guard([&] { PresentIfChanged(true); });
+  // The canvas's lines are laid out when first drawn, so the libraries' first layout (its
+  // faces, its fallback list) is done now, after the window shows and before the first tick.
+  if (!ended_) Font::WarmUp(fonts_ahead_, driver_.DisplayScreen().DotsPerInch());
   return !ended_;
 }
 

@@ -66,6 +66,8 @@ void DrawingRecord::Clear(Pixel background) {
   index_stale_ = false;
   tallest_ = 0;
   last_text_ = ~std::uint64_t{0};
+  last_text_view_ = {};
+  width_of_last_text_ = ~std::uint64_t{0};
   bands_.clear();
   put_away_.clear();
   mask_text_ = ~std::uint64_t{0};
@@ -122,13 +124,15 @@ std::int64_t DrawingRecord::StampX(std::size_t run, const Stamp& stamp) const {
   return PenPixel(placements_[stamp.placement].Apply(measured_width_));
 }
 
-std::uint32_t DrawingRecord::PlacementFor(const WidthSteps& steps) {
-  // Kept for good, like the patterns whose stamps name them.
-  if (last_placement_ < placements_.size() && placements_[last_placement_] == steps) return last_placement_;
+std::uint32_t DrawingRecord::PlacementFor(const WidthSteps& steps, std::size_t stamp) {
+  // Kept for good, like the patterns whose stamps name them. The k-th stamp of a line is
+  // nearly always placed as the k-th of the line before.
+  std::uint32_t& recent = recent_placements_[std::min(stamp, recent_placements_.size() - 1)];
+  if (recent < placements_.size() && placements_[recent] == steps) return recent;
   const auto found = std::find(placements_.begin(), placements_.end(), steps);
-  last_placement_ = std::uint32_t(found - placements_.begin());
+  recent = std::uint32_t(found - placements_.begin());
   if (found == placements_.end()) placements_.push_back(steps);
-  return last_placement_;
+  return recent;
 }
 
 std::int32_t DrawingRecord::Clip(std::size_t run) const {
@@ -170,9 +174,18 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   if (bottom <= top || bottom <= 0) return;
   if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(std::move(font));
   const auto font_index = std::uint16_t(fonts_.size() - 1);
-  if (last_text_ == ~std::uint64_t{0} || texts_.At(last_text_) != text) last_text_ = texts_.Add(text);
-  // A pen that waits on this very text's width keeps waiting; any other is read now.
-  const bool by_width = x.Waiting() && x.WaitingOn()->FontHeld() == fonts_.back() && x.WaitingOn()->Text() == text;
+  if (last_text_ == ~std::uint64_t{0} || last_text_view_ != text) {
+    last_text_ = texts_.Add(text);
+    last_text_view_ = texts_.At(last_text_);
+    width_of_last_text_ = ~std::uint64_t{0};
+  }
+  // A pen that waits on this very text's width keeps waiting; any other is read now. A line
+  // prints its text several times by one width: that is compared once.
+  bool by_width = x.Waiting() && x.WaitingOn()->FontHeld() == fonts_.back();
+  if (by_width && x.WaitingOn()->Serial() != width_of_last_text_) {
+    by_width = x.WaitingOn()->Text() == text;
+    if (by_width) width_of_last_text_ = x.WaitingOn()->Serial();
+  }
   const std::int64_t pen_x = by_width ? 0 : PenPixel(float(x));
   // The same text and font at a small offset (or both placed by its width), with the image as
   // tall as when the run began, continues the run; anything else starts one.
@@ -182,8 +195,10 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   const std::int64_t dy = continues ? std::int64_t(pen_y) - runs_.back().pen_y : 0;
   continues = continues && dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
   if (!continues) StartRun(last_text_, font_index, by_width ? std::nullopt : std::optional(pen_x), pen_y);
+  const std::size_t stamps_before =
+      runs_.back().pattern == kNoPattern ? 0 : patterns_[runs_.back().pattern].stamps.size();
   const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
-                    by_width ? PlacementFor(x.Steps()) : kPlaced};
+                    by_width ? PlacementFor(x.Steps(), stamps_before) : kPlaced};
   Extend(runs_.back(), stamp);
   // Bands already drawn that the text reaches get it too, those put away as well.
   const std::size_t run = runs_.size() - 1;

@@ -9,6 +9,7 @@
 // order, each clipped to the image's height as it was when it was drawn.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -131,7 +132,7 @@ class DrawingRecord {
   static std::uint64_t TextOf(const Run& run) { return std::uint64_t(run.text_high) << 32 | run.text_low; }
   std::int64_t PenX(std::size_t run) const;  // of a run placed in pixels
   std::int64_t StampX(std::size_t run, const Stamp& stamp) const;
-  std::uint32_t PlacementFor(const WidthSteps& steps);
+  std::uint32_t PlacementFor(const WidthSteps& steps, std::size_t stamp);
   std::int32_t Clip(std::size_t run) const;  // the height its rows stop at
   void SetClip(std::size_t run, std::int32_t clip);
   std::int64_t Top(const Run& run) const;
@@ -156,9 +157,9 @@ class DrawingRecord {
   std::vector<Pattern> patterns_;
   std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> extended_;  // pattern + stamp -> pattern
   Step first_step_;                                                    // from no pattern
-  std::uint32_t last_placement_ = 0;
-  std::unordered_map<std::uint32_t, std::int64_t> far_x_;  // by run
-  std::unordered_map<std::uint32_t, std::int32_t> clips_;  // by run
+  std::array<std::uint32_t, 8> recent_placements_{};                   // by the stamp's place in its run
+  std::unordered_map<std::uint32_t, std::int64_t> far_x_;              // by run
+  std::unordered_map<std::uint32_t, std::int32_t> clips_;              // by run
   std::vector<WidthSteps> placements_;
   // For a text too long to lay out whole, how its font cuts it: made when it is first drawn,
   // once, not per band.
@@ -169,6 +170,9 @@ class DrawingRecord {
   mutable bool index_stale_ = false;
   std::int64_t tallest_ = 0;  // the largest bottom - top of any run
   std::uint64_t last_text_ = ~std::uint64_t{0};
+  std::string_view last_text_view_;  // in the store, whose blocks never move
+  // The width (its serial) found to be of the last text's, in the last text's font.
+  std::uint64_t width_of_last_text_ = ~std::uint64_t{0};
   int run_height_ = 0;  // the image's height when the last run began
   mutable std::vector<Band> bands_;
   mutable std::unordered_map<int, CodedBand> put_away_;  // written bands out of reach, by index

@@ -1,6 +1,7 @@
 #include "text/single.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -10,7 +11,10 @@
 namespace platform {
 
 PendingWidth::PendingWidth(std::shared_ptr<const Font> font, std::string text)
-    : font_(std::move(font)), text_(std::move(text)) {}
+    : font_(std::move(font)), text_(std::move(text)) {
+  static std::atomic<std::uint64_t> widths_asked{0};
+  serial_ = widths_asked.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::int64_t PendingWidth::Pixels() const {
   if (!measured_) {

@@ -37,11 +37,14 @@ class PendingWidth {
   const Font& InFont() const { return *font_; }
   const std::shared_ptr<const Font>& FontHeld() const { return font_; }
   std::string_view Text() const { return text_; }
+  // Different for every width asked for while the program runs, unlike an address.
+  std::uint64_t Serial() const { return serial_; }
 
  private:
   friend class Single;
   std::shared_ptr<const Font> font_;
   std::string text_;
+  std::uint64_t serial_;
   mutable bool measured_ = false;
   mutable std::int64_t pixels_ = 0;
   mutable int holders_ = 0;

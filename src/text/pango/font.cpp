@@ -1,14 +1,5 @@
 #include "text/font.h"
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <fribidi.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ot.h>
-#include <pango/pangocairo.h>
-#include <pango/pangoft2.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -22,10 +13,13 @@
 #include "base/failure.h"
 #include "base/utf8.h"
 #include "text/line_rules.h"
+#include "text/pango/libraries.h"
 
 namespace platform {
 
 namespace {
+
+using pango_libraries::Lib;
 
 // Pixels laid out beyond each edge of the target, so that glyphs straddling it are whole
 // and a mask still covers the target after the pen moves a few pixels.
@@ -46,22 +40,22 @@ FontFile LocateFont(const std::string& family, bool bold) {
   const auto key = std::make_pair(family, bold);
   if (auto found = located.find(key); found != located.end()) return found->second;
 
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPattern* pattern = Lib().FcPatternCreate();
+  Lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  Lib().FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  Lib().FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  Lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  Lib().FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* match = Lib().FcFontMatch(nullptr, pattern, &result);
+  Lib().FcPatternDestroy(pattern);
   FcChar8* file = nullptr;
   FontFile font_file;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+  if (match != nullptr && Lib().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
     font_file.path = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &font_file.index);
+    Lib().FcPatternGetInteger(match, FC_INDEX, 0, &font_file.index);
   }
-  if (match != nullptr) FcPatternDestroy(match);
+  if (match != nullptr) Lib().FcPatternDestroy(match);
   if (font_file.path.empty()) {
     throw Failure("cannot find a font for \"" + family + "\"" + (bold ? " bold" : "") +
                   ": fontconfig knows no font file at all (install fonts-dejavu-core)");
@@ -80,24 +74,24 @@ struct LineMetrics {
 LineMetrics MetricsOf(const FontFile& file, int pixels) {
   static FT_Library library = [] {
     FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made) != 0) throw Failure("cannot start font rendering: FreeType did not start");
+    if (Lib().FT_Init_FreeType(&made) != 0) throw Failure("cannot start font rendering: FreeType did not start");
     return made;
   }();
   FT_Face face = nullptr;
-  if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
+  if (Lib().FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
     throw Failure("cannot open the font file " + file.path);
   }
   LineMetrics metrics;
   auto ceil_pixels = [](FT_Long value) { return int((value + 63) / 64); };
-  if (FT_IS_SCALABLE(face) && FT_Set_Char_Size(face, 0, FT_F26Dot6(pixels) * 64, 0, 0) == 0) {
+  if (FT_IS_SCALABLE(face) && Lib().FT_Set_Char_Size(face, 0, FT_F26Dot6(pixels) * 64, 0, 0) == 0) {
     const FT_Fixed scale = face->size->metrics.y_scale;
-    metrics.ascent = ceil_pixels(FT_MulFix(face->ascender, scale));
-    metrics.height = ceil_pixels(FT_MulFix(face->ascender - face->descender, scale));
-  } else if (face->num_fixed_sizes > 0 && FT_Select_Size(face, 0) == 0) {
+    metrics.ascent = ceil_pixels(Lib().FT_MulFix(face->ascender, scale));
+    metrics.height = ceil_pixels(Lib().FT_MulFix(face->ascender - face->descender, scale));
+  } else if (face->num_fixed_sizes > 0 && Lib().FT_Select_Size(face, 0) == 0) {
     metrics.ascent = ceil_pixels(face->size->metrics.ascender);
     metrics.height = ceil_pixels(face->size->metrics.ascender - face->size->metrics.descender);
   }
-  FT_Done_Face(face);
+  Lib().FT_Done_Face(face);
   if (metrics.height <= 0) throw Failure("cannot use the font file " + file.path + ": it gives no line height");
   return metrics;
 }
@@ -110,13 +104,13 @@ std::string LayoutText(std::string_view text) { return line_rules::WithoutSilent
 // Coverage comes from Pango's FreeType renderer, which draws gray glyphs straight into a
 // byte mask; cairo only for lines with colour glyphs, which the FreeType renderer cannot draw.
 PangoFontMap* FreeTypeFontMap() {
-  static PangoFontMap* map = pango_ft2_font_map_new();
+  static PangoFontMap* map = Lib().pango_ft2_font_map_new();
   if (map == nullptr) throw Failure("cannot start font rendering: Pango has no FreeType font map");
   return map;
 }
 
 PangoFontMap* CairoFontMap() {
-  static PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  static PangoFontMap* map = Lib().pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   if (map == nullptr) throw Failure("cannot start font rendering: Pango has no cairo font map");
   return map;
 }
@@ -124,8 +118,9 @@ PangoFontMap* CairoFontMap() {
 bool IsColourFont(PangoFont* font) {
   static std::unordered_map<PangoFont*, bool> known;  // fonts live as long as the font map
   if (auto found = known.find(font); found != known.end()) return found->second;
-  hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
-  const bool colour = hb_ot_color_has_png(face) || hb_ot_color_has_layers(face) || hb_ot_color_has_svg(face);
+  hb_face_t* face = Lib().hb_font_get_face(Lib().pango_font_get_hb_font(font));
+  const bool colour =
+      Lib().hb_ot_color_has_png(face) || Lib().hb_ot_color_has_layers(face) || Lib().hb_ot_color_has_svg(face);
   known.emplace(font, colour);
   return colour;
 }
@@ -138,28 +133,28 @@ class PangoLine {
   // text's first strong character.
   PangoLine(PangoFontMap* map, const std::string& family, bool bold, int pixels, bool cairo,
             PangoDirection base = PANGO_DIRECTION_NEUTRAL) {
-    context_ = pango_font_map_create_context(map);
+    context_ = Lib().pango_font_map_create_context(map);
     if (cairo) {
-      cairo_font_options_t* options = cairo_font_options_create();
-      cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-      cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-      pango_cairo_context_set_font_options(context_, options);
-      cairo_font_options_destroy(options);
+      cairo_font_options_t* options = Lib().cairo_font_options_create();
+      Lib().cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+      Lib().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+      Lib().pango_cairo_context_set_font_options(context_, options);
+      Lib().cairo_font_options_destroy(options);
     }
-    pango_context_set_base_dir(context_, base == PANGO_DIRECTION_NEUTRAL ? PANGO_DIRECTION_WEAK_LTR : base);
-    layout_ = pango_layout_new(context_);
-    PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description, family.c_str());
-    pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(description, double(pixels) * PANGO_SCALE);
-    pango_layout_set_font_description(layout_, description);
-    pango_font_description_free(description);
-    pango_layout_set_auto_dir(layout_, base == PANGO_DIRECTION_NEUTRAL ? TRUE : FALSE);
+    Lib().pango_context_set_base_dir(context_, base == PANGO_DIRECTION_NEUTRAL ? PANGO_DIRECTION_WEAK_LTR : base);
+    layout_ = Lib().pango_layout_new(context_);
+    PangoFontDescription* description = Lib().pango_font_description_new();
+    Lib().pango_font_description_set_family(description, family.c_str());
+    Lib().pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    Lib().pango_font_description_set_style(description, PANGO_STYLE_NORMAL);
+    Lib().pango_font_description_set_absolute_size(description, double(pixels) * PANGO_SCALE);
+    Lib().pango_layout_set_font_description(layout_, description);
+    Lib().pango_font_description_free(description);
+    Lib().pango_layout_set_auto_dir(layout_, base == PANGO_DIRECTION_NEUTRAL ? TRUE : FALSE);
   }
   ~PangoLine() {
-    g_object_unref(layout_);
-    g_object_unref(context_);
+    Lib().g_object_unref(layout_);
+    Lib().g_object_unref(context_);
   }
   PangoLine(const PangoLine&) = delete;
   PangoLine& operator=(const PangoLine&) = delete;
@@ -167,7 +162,7 @@ class PangoLine {
   // Text that has been through LayoutText.
   PangoLayout* For(const std::string& clean) {
     if (!set_ || clean != text_) {
-      pango_layout_set_text(layout_, clean.data(), int(clean.size()));
+      Lib().pango_layout_set_text(layout_, clean.data(), int(clean.size()));
       text_ = clean;
       set_ = true;
     }
@@ -191,10 +186,10 @@ bool ClusterBoundary(std::string_view text, std::size_t at) {
   const char32_t next = CodePointAt(text, at);
   const char32_t before = CodePointAt(text, CodePointStart(text, at - 1));
   auto in = [](char32_t cp, char32_t from, char32_t to) { return cp >= from && cp <= to; };
-  if (g_unichar_ismark(next) || next == 0x200C || next == 0x200D) return false;
+  if (Lib().g_unichar_ismark(next) || next == 0x200C || next == 0x200D) return false;
   if (in(next, 0xFE00, 0xFE0F) || in(next, 0xE0100, 0xE01EF) || in(next, 0x1F3FB, 0x1F3FF)) return false;
   if (in(next, 0xE0020, 0xE007F) || in(next, 0x1160, 0x11FF)) return false;
-  if (before == 0x200D || g_unichar_combining_class(before) == 9) return false;
+  if (before == 0x200D || Lib().g_unichar_combining_class(before) == 9) return false;
   return !(in(next, 0x1F1E6, 0x1F1FF) && in(before, 0x1F1E6, 0x1F1FF));
 }
 
@@ -222,27 +217,27 @@ std::size_t PieceEnd(std::string_view text, std::size_t begin, std::size_t piece
 // every glyph of `layout`, left to right; x in 1/1024 pixel from the layout's left.
 template <typename Each>
 void EachGlyph(PangoLayout* layout, std::size_t from, std::size_t to, Each&& each) {
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  PangoLayoutIter* iter = Lib().pango_layout_get_iter(layout);
   do {
-    PangoLayoutRun* run = pango_layout_iter_get_run(iter);
+    PangoLayoutRun* run = Lib().pango_layout_iter_get_run(iter);
     if (run == nullptr) continue;  // the end of a line
     PangoRectangle logical{};
-    pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+    Lib().pango_layout_iter_get_run_extents(iter, nullptr, &logical);
     std::int64_t x = logical.x;
     for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
       const auto cluster = std::size_t(run->item->offset + run->glyphs->log_clusters[i]);
       each(run, i, x, cluster >= from && cluster < to);
       x += run->glyphs->glyphs[i].geometry.width;
     }
-  } while (pango_layout_iter_next_run(iter));
-  pango_layout_iter_free(iter);
+  } while (Lib().pango_layout_iter_next_run(iter));
+  Lib().pango_layout_iter_free(iter);
 }
 
 // The paragraph's direction, as the Unicode Bidirectional Algorithm takes it: that of its
 // first strong character, left to right where it has none.
 bool FirstStrongIsRightToLeft(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    const FriBidiCharType type = fribidi_get_bidi_type(NextCodePoint(text, at));
+    const FriBidiCharType type = Lib().fribidi_get_bidi_type(NextCodePoint(text, at));
     if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type);
   }
   return false;
@@ -318,7 +313,7 @@ struct Font::PieceGlyphs {
   PieceGlyphs(const PieceGlyphs&) = delete;
   PieceGlyphs& operator=(const PieceGlyphs&) = delete;
   ~PieceGlyphs() {
-    for (Run& run : runs) pango_glyph_string_free(run.glyphs);
+    for (Run& run : runs) Lib().pango_glyph_string_free(run.glyphs);
   }
   std::vector<Run> runs;
   bool colour = false;
@@ -363,7 +358,7 @@ std::int64_t Font::Width(std::string_view text) const {
   // To the nearest pixel, as Pango rounds a layout's width, in 64 bits.
   if (text.size() > kShapedBytes) return (PiecesOf(text)->width + PANGO_SCALE / 2) >> 10;
   PangoRectangle logical{};
-  pango_layout_get_pixel_extents(layout_->For(LayoutText(text)), nullptr, &logical);
+  Lib().pango_layout_get_pixel_extents(layout_->For(LayoutText(text)), nullptr, &logical);
   return logical.width;
 }
 
@@ -376,7 +371,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
   auto line = std::make_shared<LinePieces>();
   line->right_to_left = FirstStrongIsRightToLeft(text);
   PangoRectangle blank{};
-  pango_layout_get_extents(layout_->For(" "), nullptr, &blank);
+  Lib().pango_layout_get_extents(layout_->For(" "), nullptr, &blank);
   const std::int64_t tab = std::int64_t(kTabStop) * blank.width;
   std::int64_t along = 0;  // in reading order
   for (std::size_t begin = 0; begin < text.size();) {
@@ -405,7 +400,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 }
 
 int Font::MissingGlyphs(std::string_view text) const {
-  return pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
+  return Lib().pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
 }
 
 GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
@@ -427,7 +422,7 @@ Font::PieceGlyphs Font::GlyphsOf(std::string_view text, const LinePieces& line, 
   EachGlyph(layout, part.from, part.to, [&](PangoLayoutRun* run, int g, std::int64_t x, bool own) {
     if (run != last) {
       last = run;
-      glyphs.runs.push_back({run->item->analysis.font, pango_glyph_string_copy(run->glyphs), x});
+      glyphs.runs.push_back({run->item->analysis.font, Lib().pango_glyph_string_copy(run->glyphs), x});
     }
     if (own) {
       left = std::min(left, x);
@@ -445,12 +440,12 @@ namespace {
 
 bool HasColourRuns(PangoLayout* layout) {
   bool colour = false;
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  PangoLayoutIter* iter = Lib().pango_layout_get_iter(layout);
   do {
-    const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    const PangoLayoutRun* run = Lib().pango_layout_iter_get_run_readonly(iter);
     if (run != nullptr && run->item->analysis.font != nullptr && IsColourFont(run->item->analysis.font)) colour = true;
-  } while (!colour && pango_layout_iter_next_run(iter));
-  pango_layout_iter_free(iter);
+  } while (!colour && Lib().pango_layout_iter_next_run(iter));
+  Lib().pango_layout_iter_free(iter);
   return colour;
 }
 
@@ -473,34 +468,34 @@ FT_Bitmap CoverageOf(GlyphMask& mask) {
 template <typename Paint>
 void PaintColourMask(GlyphMask& mask, Paint&& paint) {
   auto draw = [&](cairo_format_t format, double grey) {
-    cairo_surface_t* surface = cairo_image_surface_create(format, mask.width, mask.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, grey, grey, grey);
+    cairo_surface_t* surface = Lib().cairo_image_surface_create(format, mask.width, mask.height);
+    cairo_t* cr = Lib().cairo_create(surface);
+    Lib().cairo_set_source_rgb(cr, grey, grey, grey);
     paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    Lib().cairo_destroy(cr);
+    Lib().cairo_surface_flush(surface);
     return surface;
   };
   cairo_surface_t* coverage = draw(CAIRO_FORMAT_A8, 1.0);
-  const int coverage_stride = cairo_image_surface_get_stride(coverage);
+  const int coverage_stride = Lib().cairo_image_surface_get_stride(coverage);
   for (int y = 0; y < mask.height; ++y) {
-    std::copy_n(cairo_image_surface_get_data(coverage) + std::size_t(y) * coverage_stride, mask.width,
+    std::copy_n(Lib().cairo_image_surface_get_data(coverage) + std::size_t(y) * coverage_stride, mask.width,
                 mask.alpha.data() + std::size_t(y) * mask.width);
   }
-  cairo_surface_destroy(coverage);
+  Lib().cairo_surface_destroy(coverage);
   cairo_surface_t* white = draw(CAIRO_FORMAT_ARGB32, 1.0);
   cairo_surface_t* black = draw(CAIRO_FORMAT_ARGB32, 0.0);
   mask.colour.assign(std::size_t(mask.width) * mask.height, 0);
-  const int stride = cairo_image_surface_get_stride(white);
+  const int stride = Lib().cairo_image_surface_get_stride(white);
   for (int y = 0; y < mask.height; ++y) {
-    const auto* w = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(white) + y * stride);
-    const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(black) + y * stride);
+    const auto* w = reinterpret_cast<const std::uint32_t*>(Lib().cairo_image_surface_get_data(white) + y * stride);
+    const auto* b = reinterpret_cast<const std::uint32_t*>(Lib().cairo_image_surface_get_data(black) + y * stride);
     for (int x = 0; x < mask.width; ++x) {
       if (w[x] == b[x] && (w[x] >> 24) != 0) mask.colour[std::size_t(y) * mask.width + x] = w[x];
     }
   }
-  cairo_surface_destroy(white);
-  cairo_surface_destroy(black);
+  Lib().cairo_surface_destroy(white);
+  Lib().cairo_surface_destroy(black);
 }
 
 }  // namespace
@@ -512,10 +507,10 @@ GlyphMask Font::RenderWhole(const std::string& clean) const {
   const bool colour = HasColourRuns(layout);
   if (colour) layout = layout_->ColourFor(clean);
   PangoRectangle ink{};
-  pango_layout_get_pixel_extents(layout, &ink, nullptr);
+  Lib().pango_layout_get_pixel_extents(layout, &ink, nullptr);
   if (ink.width <= 0 || ink.height <= 0) return mask;  // nothing drawable, such as blanks only
   // Every run on the requested face's baseline, wherever a taller fallback face would put it.
-  const int layout_top = ascent_ - PANGO_PIXELS(pango_layout_get_baseline(layout));
+  const int layout_top = ascent_ - PANGO_PIXELS(Lib().pango_layout_get_baseline(layout));
   mask.left = ink.x;
   mask.top = layout_top + ink.y;
   mask.width = ink.width;
@@ -523,12 +518,12 @@ GlyphMask Font::RenderWhole(const std::string& clean) const {
   mask.alpha.assign(std::size_t(mask.width) * mask.height, 0);
   if (!colour) {
     FT_Bitmap bitmap = CoverageOf(mask);
-    pango_ft2_render_layout(&bitmap, layout, -ink.x, -ink.y);
+    Lib().pango_ft2_render_layout(&bitmap, layout, -ink.x, -ink.y);
     return mask;
   }
   PaintColourMask(mask, [&](cairo_t* cr) {
-    cairo_move_to(cr, -ink.x, -ink.y);
-    pango_cairo_show_layout(cr, layout);
+    Lib().cairo_move_to(cr, -ink.x, -ink.y);
+    Lib().pango_cairo_show_layout(cr, layout);
   });
   return mask;
 }
@@ -570,7 +565,7 @@ GlyphMask Font::RenderPieces(std::string_view text, const LinePieces& line, std:
   for (std::size_t k = 0; k < shown.size(); ++k) {
     for (const PieceGlyphs::Run& run : shown[k].runs) {
       PangoRectangle ink{};
-      pango_glyph_string_extents(run.glyphs, run.font, &ink, nullptr);
+      Lib().pango_glyph_string_extents(run.glyphs, run.font, &ink, nullptr);
       if (ink.width <= 0 || ink.height <= 0) continue;
       const std::int64_t x = shown_x[k] + run.x + ink.x;
       ink_left = std::min(ink_left, x);
@@ -598,7 +593,8 @@ GlyphMask Font::RenderPieces(std::string_view text, const LinePieces& line, std:
     FT_Bitmap bitmap = CoverageOf(mask);
     for (std::size_t k = 0; k < shown.size(); ++k) {
       for (const PieceGlyphs::Run& run : shown[k].runs) {
-        pango_ft2_render_transformed(&bitmap, nullptr, run.font, run.glyphs, int(origin_x(k, run)), int(origin_y));
+        Lib().pango_ft2_render_transformed(&bitmap, nullptr, run.font, run.glyphs, int(origin_x(k, run)),
+                                           int(origin_y));
       }
     }
     return mask;
@@ -606,8 +602,8 @@ GlyphMask Font::RenderPieces(std::string_view text, const LinePieces& line, std:
   PaintColourMask(mask, [&](cairo_t* cr) {
     for (std::size_t k = 0; k < shown.size(); ++k) {
       for (const PieceGlyphs::Run& run : shown[k].runs) {
-        cairo_move_to(cr, double(origin_x(k, run)) / PANGO_SCALE, double(origin_y) / PANGO_SCALE);
-        pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
+        Lib().cairo_move_to(cr, double(origin_x(k, run)) / PANGO_SCALE, double(origin_y) / PANGO_SCALE);
+        Lib().pango_cairo_show_glyph_string(cr, run.font, run.glyphs);
       }
     }
   });

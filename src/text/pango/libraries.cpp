@@ -1,0 +1,50 @@
+#include "text/pango/libraries.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <string>
+
+#include "base/failure.h"
+
+namespace platform::pango_libraries {
+
+namespace {
+
+// The two that need the rest: each function is looked up among them and their dependencies.
+constexpr const char* kLibraries[] = {"libpangocairo-1.0.so.0", "libpangoft2-1.0.so.0"};
+
+Functions Load() {
+  void* handles[std::size(kLibraries)] = {};
+  for (std::size_t i = 0; i < std::size(kLibraries); ++i) {
+    // Kept for the program's life; local, so that nothing else's symbols change.
+    handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
+    if (handles[i] == nullptr) {
+      const char* why = dlerror();
+      throw Failure(std::string("cannot load the text libraries: ") + (why != nullptr ? why : kLibraries[i]));
+    }
+  }
+  const auto find = [&](const char* name) {
+    for (void* handle : handles) {
+      if (void* found = dlsym(handle, name)) return found;
+    }
+    throw Failure(std::string("cannot load the text libraries: ") + name + " is in none of them");
+  };
+  Functions functions;
+#define CREDITS_TEXT_FUNCTION_FIND(name) functions.name = reinterpret_cast<decltype(&::name)>(find(#name));
+  CREDITS_TEXT_FUNCTIONS(CREDITS_TEXT_FUNCTION_FIND)
+#undef CREDITS_TEXT_FUNCTION_FIND
+  return functions;
+}
+
+}  // namespace
+
+const Functions& Lib() {
+  // A failure leaves the flag unset: the next call tries again and reports again.
+  static std::once_flag loaded;
+  static Functions functions;
+  std::call_once(loaded, [] { functions = Load(); });
+  return functions;
+}
+
+}  // namespace platform::pango_libraries
