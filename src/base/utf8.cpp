@@ -1,5 +1,8 @@
 #include "base/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -50,6 +53,14 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
 
 bool IsValidUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
+    // Most credits are ASCII: eight bytes at a time while none has its high bit set.
+    while (at + 8 <= text.size()) {
+      std::uint64_t eight;
+      std::memcpy(&eight, text.data() + at, 8);
+      if ((eight & 0x8080808080808080u) != 0) break;
+      at += 8;
+    }
+    if (at == text.size()) break;
     const std::size_t from = at;
     if (NextCodePoint(text, at) == 0xFFFD && !(at - from == 3 && text.substr(from, 3) == "\xEF\xBF\xBD")) return false;
   }

@@ -56,17 +56,6 @@ bool WidthSteps::operator==(const WidthSteps& other) const {
          });
 }
 
-bool WidthSteps::Add(Op op, float operand, bool operand_first) {
-  // Multiplying by one, and dividing the value by one, give the value exactly: the scale
-  // conversions of a surface in pixels take no room.
-  if (operand == 1.0f && (op == Op::kMultiply || (op == Op::kDivide && !operand_first))) return true;
-  if (count_ == kMaxSteps) return false;
-  ops_[count_] = std::uint8_t(std::uint8_t(op) | (operand_first ? kOperandFirst : 0));
-  operands_[count_] = operand;
-  ++count_;
-  return true;
-}
-
 Single Single::WidthOf(std::shared_ptr<const Font> font, std::string text) {
   Single width;
   width.waiting_ = new PendingWidth(std::move(font), std::move(text));
@@ -75,27 +64,6 @@ Single Single::WidthOf(std::shared_ptr<const Font> font, std::string text) {
 }
 
 float Single::Measured() const { return steps_.Apply(waiting_->Pixels()); }
-
-Single Single::Combine(Single a, WidthSteps::Op op, Single b) {
-  // One side at most keeps waiting: the other is read now.
-  if (a.Waiting()) {
-    if (a.steps_.Add(op, float(b), false)) return a;
-  } else if (b.Waiting()) {
-    if (b.steps_.Add(op, a.value_, true)) return b;
-  }
-  const float x = float(a), y = float(b);
-  switch (op) {
-    case WidthSteps::Op::kAdd:
-      return Single(x + y);
-    case WidthSteps::Op::kSubtract:
-      return Single(x - y);
-    case WidthSteps::Op::kMultiply:
-      return Single(x * y);
-    case WidthSteps::Op::kDivide:
-      return Single(x / y);
-  }
-  return Single(x);
-}
 
 std::int64_t PenPixel(float x) { return std::int64_t(std::clamp(std::floor(double(x)), -0x1p62, 0x1p62)); }
 
