@@ -45,10 +45,11 @@ class Driver {
   // `alongside`, if given, runs meanwhile on a thread the driver starts once that is safe
   // (a thread must not take signals that are the driver's), and has ended on return.
   virtual void Prepare(const std::function<void()>& alongside) = 0;
-  // The desktop, where it can be told quickly before Prepare (an X display's resolution, read
-  // on a connection of its own); nothing where only Prepare can tell. With it, the loop
-  // builds and loads the form alongside Prepare, and again after it should DisplayScreen
-  // turn out to be another after all.
+  // Whether EarlyScreen can tell the desktop without Prepare (an X display's resolution, read
+  // on a connection of its own). Then the loop calls it on the thread that runs alongside
+  // Prepare, and builds and loads the form there; and again after Prepare, should
+  // DisplayScreen turn out to be another after all, or EarlyScreen give nothing.
+  virtual bool TellsScreenEarly() const { return false; }
   virtual std::optional<Screen> EarlyScreen() { return std::nullopt; }
   virtual void Show(Form& form) = 0;
   // Waits for the next input event, or until `deadline` has passed (kNone).

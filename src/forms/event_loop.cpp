@@ -56,14 +56,16 @@ bool EventLoop::Start() {
     // long as the other, and neither needs the other: side by side. Where the desktop's
     // resolution is known before the display opens, the form is built and loaded meanwhile
     // too; the window still shows only once its load procedure has returned.
-    const std::optional<Screen> early = driver_.EarlyScreen();
     std::function<void()> alongside;
+    std::optional<Screen> early;
     std::exception_ptr load_failure;
     const char* load_failed_while = nullptr;
-    if (early) {
+    if (driver_.TellsScreenEarly()) {
       alongside = [&] {
         const char* doing = "building the window";
         try {
+          early = driver_.EarlyScreen();
+          if (!early) return;
           form_ = make_form_(*early);
           doing = "loading the window";
           form_->Form_Load();

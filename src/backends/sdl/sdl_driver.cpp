@@ -60,7 +60,12 @@ bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.
 
 }  // namespace
 
-SdlDriver::SdlDriver(std::string name) : name_(std::move(name)) {}
+SdlDriver::SdlDriver(std::string name) : name_(std::move(name)) {
+#if CREDITS_X11
+  // Before any other call into Xlib: two threads may open connections at once (EarlyScreen).
+  XInitThreads();
+#endif
+}
 
 SdlDriver::~SdlDriver() {
   relay_.reset();
@@ -83,19 +88,26 @@ SdlDriver::~SdlDriver() {
 }
 
 // SDL 2 takes X11 wherever DISPLAY is set, unless told another driver: there the display's
-// resolution can be read on a short connection of our own while SDL is still to start, which
-// takes it as long again as loading the credits.
-std::optional<Screen> SdlDriver::EarlyScreen() {
+// resolution can be read on a short connection of our own while SDL starts, which takes it
+// as long again as loading the credits.
+bool SdlDriver::TellsScreenEarly() const {
 #if CREDITS_X11
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (std::getenv("DISPLAY") == nullptr || (driver != nullptr && std::strncmp(driver, "x11", 3) != 0)) {
-    return std::nullopt;
-  }
+  return std::getenv("DISPLAY") != nullptr && (driver == nullptr || std::strncmp(driver, "x11", 3) == 0);
+#else
+  return false;
+#endif
+}
+
+// On the thread beside Prepare's, which opens a connection of SDL's meanwhile: Xlib is made
+// safe for that in the constructor.
+std::optional<Screen> SdlDriver::EarlyScreen() {
+#if CREDITS_X11
   _XDisplay* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;  // Prepare says why
-  early_screen_ = Screen(x11::DotsPerInch(display).value_or(Screen::kDefaultDotsPerInch));
+  const Screen screen(x11::DotsPerInch(display).value_or(Screen::kDefaultDotsPerInch));
   XCloseDisplay(display);
-  return early_screen_;
+  return screen;
 #else
   return std::nullopt;
 #endif
@@ -149,7 +161,7 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
     x11_window_ = info.info.x11.window;
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay(name_);
-    screen_ = early_screen_.value_or(Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch)));
+    screen_ = Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
     return;
   }
 #endif

@@ -56,6 +56,7 @@ class SdlDriver : public Driver {
 
   Clock::time_point Now() override { return Clock::now(); }
   void Prepare(const std::function<void()>& alongside) override;
+  bool TellsScreenEarly() const override;
   std::optional<Screen> EarlyScreen() override;
   void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
@@ -73,7 +74,6 @@ class SdlDriver : public Driver {
  private:
   std::string name_;
   Screen screen_;
-  std::optional<Screen> early_screen_;
   std::optional<InputEvent> Translate(const SDL_Event& event) const;
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
   bool MayHaveEvents(bool deadline_ahead);
