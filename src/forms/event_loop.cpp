@@ -1,6 +1,7 @@
 #include "forms/event_loop.h"
 
 #include <exception>
+#include <future>
 #include <iostream>
 #include <new>
 #include <utility>
@@ -64,7 +65,11 @@ bool EventLoop::Start() {
       alongside = [&] {
         const char* doing = "building the window";
         try {
-          early = driver_.EarlyScreen();
+          // The display's resolution is read on a third thread meanwhile: the fonts'
+          // libraries and configuration need none.
+          auto screen = std::async(std::launch::async, [this] { return driver_.EarlyScreen(); });
+          Font::Prepare();
+          early = screen.get();
           if (!early) return;
           form_ = make_form_(*early);
           doing = "loading the window";

@@ -85,6 +85,9 @@ class Font {
   // for a thread of its own while the display opens: nothing else may use the font
   // libraries meanwhile. A failure is left for the window's own Open to report.
   static void WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept;
+  // The part of that which needs no resolution: loads the font libraries and reads the fonts'
+  // configuration and the list of faces. The same rules as WarmUp.
+  static void Prepare() noexcept;
 
   // Makes every later lookup of `family` look up `replacement` instead; tests use this to
   // draw with one known font whatever else the machine has installed.

@@ -136,6 +136,9 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // window of its own on the display): seconds where HOME cannot be written, and sometimes
   // SDL's offscreen driver instead of the display. Nothing we use needs a bus.
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  // The window takes no text, so the compose table that the input method reads as SDL starts
+  // (some 6,000 lines for a UTF-8 locale, half of SDL's start) is left empty.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;

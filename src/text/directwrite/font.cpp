@@ -350,6 +350,9 @@ struct Font::Layout {
   }
 };
 
+// DirectWrite reads the system's font collection when the first font is opened.
+void Font::Prepare() noexcept {}
+
 void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept {
   try {
     // Rendered too: the rasteriser reads a face's outlines the first time it draws from it,

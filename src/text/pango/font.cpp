@@ -319,6 +319,14 @@ struct Font::PieceGlyphs {
   bool colour = false;
 };
 
+void Font::Prepare() noexcept {
+  try {
+    Lib().FcInit();
+    FreeTypeFontMap();
+  } catch (...) {
+  }
+}
+
 void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept {
   try {
     for (const FontRequest& request : requests) Open(request, dots_per_inch)->Width("Test Height");

@@ -28,6 +28,7 @@ namespace platform::pango_libraries {
   X(FcConfigSubstitute)                       \
   X(FcDefaultSubstitute)                      \
   X(FcFontMatch)                              \
+  X(FcInit)                                   \
   X(FcPatternAddInteger)                      \
   X(FcPatternAddString)                       \
   X(FcPatternCreate)                          \
