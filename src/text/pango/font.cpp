@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -321,7 +322,15 @@ struct Font::PieceGlyphs {
 
 void Font::Prepare() noexcept {
   try {
-    Lib().FcInit();
+    // Pango's libraries load on a thread of their own while fontconfig reads its files.
+    std::jthread libraries([] {
+      try {
+        Lib();
+      } catch (...) {
+      }
+    });
+    pango_libraries::ReadFontconfig();
+    libraries.join();
     FreeTypeFontMap();
   } catch (...) {
   }

@@ -14,15 +14,17 @@ namespace {
 // The two that need the rest: each function is looked up among them and their dependencies.
 constexpr const char* kLibraries[] = {"libpangocairo-1.0.so.0", "libpangoft2-1.0.so.0"};
 
+[[noreturn]] void CannotLoad(const char* what) {
+  const char* why = dlerror();
+  throw Failure(std::string("cannot load the text libraries: ") + (why != nullptr ? why : what));
+}
+
 Functions Load() {
   void* handles[std::size(kLibraries)] = {};
   for (std::size_t i = 0; i < std::size(kLibraries); ++i) {
     // Kept for the program's life; local, so that nothing else's symbols change.
     handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
-    if (handles[i] == nullptr) {
-      const char* why = dlerror();
-      throw Failure(std::string("cannot load the text libraries: ") + (why != nullptr ? why : kLibraries[i]));
-    }
+    if (handles[i] == nullptr) CannotLoad(kLibraries[i]);
   }
   const auto find = [&](const char* name) {
     for (void* handle : handles) {
@@ -45,6 +47,15 @@ const Functions& Lib() {
   static Functions functions;
   std::call_once(loaded, [] { functions = Load(); });
   return functions;
+}
+
+void ReadFontconfig() {
+  // The same library that Pango's load then finds already loaded.
+  static void* const fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (fontconfig == nullptr) CannotLoad("libfontconfig.so.1");
+  const auto init = reinterpret_cast<decltype(&::FcInit)>(dlsym(fontconfig, "FcInit"));
+  if (init == nullptr) CannotLoad("FcInit");
+  init();
 }
 
 }  // namespace platform::pango_libraries

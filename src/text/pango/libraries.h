@@ -101,4 +101,9 @@ struct Functions {
 // Failure, naming the library, where one cannot be loaded or lacks a function.
 const Functions& Lib();
 
+// Loads fontconfig alone and has it read its configuration and its list of faces, the
+// longest part of the libraries' start: while it does, another thread can load the rest
+// (Lib), which needs the loader's lock that fontconfig's reading does not. Throws as Lib.
+void ReadFontconfig();
+
 }  // namespace platform::pango_libraries
