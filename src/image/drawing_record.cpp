@@ -166,13 +166,13 @@ std::int64_t DrawingRecord::Bottom(std::size_t run) const {
 }
 
 void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y, Pixel colour,
-                            std::shared_ptr<const Font> font) {
+                            const std::shared_ptr<const Font>& font) {
   const std::int64_t line = font->LineHeight();
   // Below the image, or above it by more than the glyphs can reach: drawn into nothing.
   const std::int64_t top = std::int64_t(pen_y) - kRoomAbove * line;
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(pen_y) + kRoomBelow * line, height_);
   if (bottom <= top || bottom <= 0) return;
-  if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(std::move(font));
+  if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(font);
   const auto font_index = std::uint16_t(fonts_.size() - 1);
   if (last_text_ == ~std::uint64_t{0} || last_text_view_ != text) {
     last_text_ = texts_.Add(text);

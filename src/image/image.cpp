@@ -32,8 +32,8 @@ void Image::StartRecording() {
 }
 
 void Image::RecordText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
-                       std::shared_ptr<const Font> font) {
-  record_->AddText(text, pen_x, pen_y, colour, std::move(font));
+                       const std::shared_ptr<const Font>& font) {
+  record_->AddText(text, pen_x, pen_y, colour, font);
 }
 
 void Image::Reserve(int top, int bottom) const {

@@ -61,7 +61,7 @@ class Image {
   // A pen that waits on the width of this text in this font is measured only when a band of
   // rows it reaches is drawn.
   void RecordText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
-                  std::shared_ptr<const Font> font);
+                  const std::shared_ptr<const Font>& font);
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void Reserve(int top, int bottom) const;
 

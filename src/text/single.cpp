@@ -27,11 +27,12 @@ std::int64_t PendingWidth::Pixels() const {
 float WidthSteps::Apply(std::int64_t pixels) const {
   // Each step rounds to single precision, as the form code's float arithmetic does.
   float value = float(pixels);
-  for (std::size_t i = 0; i < count_; ++i) {
-    const bool operand_first = (ops_[i] & kOperandFirst) != 0;
-    const float a = operand_first ? operands_[i] : value;
-    const float b = operand_first ? value : operands_[i];
-    switch (Op(ops_[i] & ~kOperandFirst)) {
+  for (int i = 0; i < Count(); ++i) {
+    const std::uint32_t step = ops_ >> (4 * i) & 0xF;
+    const bool operand_first = (step & kOperandFirst) != 0;
+    const float a = operand_first ? operands_[std::size_t(i)] : value;
+    const float b = operand_first ? value : operands_[std::size_t(i)];
+    switch (Op(step & 0x3)) {
       case Op::kAdd:
         value = a + b;
         break;
@@ -50,8 +51,9 @@ float WidthSteps::Apply(std::int64_t pixels) const {
 }
 
 bool WidthSteps::operator==(const WidthSteps& other) const {
-  return count_ == other.count_ && std::equal(ops_.begin(), ops_.begin() + count_, other.ops_.begin()) &&
-         std::equal(operands_.begin(), operands_.begin() + count_, other.operands_.begin(), [](float a, float b) {
+  const auto count = std::size_t(Count());
+  return ops_ == other.ops_ &&
+         std::equal(operands_.begin(), operands_.begin() + count, other.operands_.begin(), [](float a, float b) {
            return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
          });
 }

@@ -63,17 +63,21 @@ class WidthSteps {
   bool operator==(const WidthSteps& other) const;
 
  private:
-  static constexpr std::uint8_t kOperandFirst = 0x80;  // operand op value, rather than value op operand
-  std::uint8_t count_ = 0;
-  std::array<std::uint8_t, kMaxSteps> ops_{};
+  // Four bits a step from the lowest: its Op, and whether the operand comes first (operand op
+  // value, rather than value op operand); the count in the top four. Words, not bytes: a
+  // Single is copied at every step of the arithmetic, and this copies in two moves.
+  static constexpr std::uint32_t kOperandFirst = 0x4;
+  static constexpr int kCountShift = 28;
+  int Count() const { return int(ops_ >> kCountShift); }
+  std::uint32_t ops_ = 0;
   std::array<float, kMaxSteps> operands_{};
 };
 
 class Single {
  public:
   Single(float value = 0.0f) : value_(value) {}  // NOLINT: a float is a Single, as in the form code
-  Single(const Single& other) : value_(other.value_), waiting_(other.waiting_), steps_(other.steps_) { Hold(); }
-  Single(Single&& other) noexcept : value_(other.value_), waiting_(other.waiting_), steps_(other.steps_) {
+  Single(const Single& other) : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) { Hold(); }
+  Single(Single&& other) noexcept : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) {
     other.waiting_ = nullptr;
   }
   Single& operator=(const Single& other) {
@@ -150,8 +154,8 @@ class Single {
     if (waiting_ != nullptr && --waiting_->holders_ == 0) delete waiting_;
   }
 
-  float value_ = 0.0f;
   const PendingWidth* waiting_ = nullptr;
+  float value_ = 0.0f;
   WidthSteps steps_;
 };
 
@@ -164,10 +168,12 @@ inline bool WidthSteps::Add(Op op, float operand, bool operand_first) {
   // Multiplying by one, and dividing the value by one, give the value exactly: the scale
   // conversions of a surface in pixels take no room.
   if (operand == 1.0f && (op == Op::kMultiply || (op == Op::kDivide && !operand_first))) return true;
-  if (count_ == kMaxSteps) return false;
-  ops_[count_] = std::uint8_t(std::uint8_t(op) | (operand_first ? kOperandFirst : 0));
-  operands_[count_] = operand;
-  ++count_;
+  const int count = Count();
+  if (count == kMaxSteps) return false;
+  const std::uint32_t step = std::uint32_t(op) | (operand_first ? kOperandFirst : 0);
+  ops_ =
+      (ops_ & ((std::uint32_t{1} << kCountShift) - 1)) | step << (4 * count) | std::uint32_t(count + 1) << kCountShift;
+  operands_[std::size_t(count)] = operand;
   return true;
 }
 
