@@ -10,7 +10,11 @@
 # from that), which would make the floor slower than any desktop program needs to be.
 # BUS=none measures both with the bus turned off instead (DBUS_SESSION_BUS_ADDRESS=disabled:).
 #
-# usage: [BUS=none] bash bench/startup.sh [RUNS]
+# PROGRAMS="NAME=PATH ..." measures other builds of the program instead, each beside the same
+# floor runs, in turn within every round (to see what a change saved); FILES="sample 10000"
+# picks the files.
+#
+# usage: [BUS=none] [PROGRAMS=...] [FILES=...] bash bench/startup.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/bench.sh
@@ -28,10 +32,12 @@ fi
 export FONTCONFIG_FILE=${FONTCONFIG_FILE:-}  # the machine's own fonts, as a user has them
 [ -n "$FONTCONFIG_FILE" ] || unset FONTCONFIG_FILE
 
+read -r -a programs <<<"${PROGRAMS:-program=build-bench/credits}"
+read -r -a files <<<"${FILES:-sample 10000 100000-international}"
+
 make_folder() {
   local name=$1
   mkdir -p "$work/$name"
-  cp build-bench/credits "$work/$name/credits"
   case $name in
     sample) cp assets/about.txt "$work/$name/about.txt" ;;
     10000) { echo 10000; for ((i = 1; i <= 10000; i++)); do echo "Credits line number $i"; done; } >"$work/$name/about.txt" ;;
@@ -39,23 +45,32 @@ make_folder() {
       { echo 100000; tail -n +2 tests/fixtures/international.txt | grep -v '^$' | perl -ne 'chomp; push @l, $_;
           END { for my $i (0 .. 99999) { print $l[$i % @l], "\n" } }'; } >"$work/$name/about.txt" ;;
   esac
+  for entry in "${programs[@]}"; do
+    mkdir -p "$work/$name/${entry%%=*}"
+    cp "${entry#*=}" "$work/$name/${entry%%=*}/credits"
+    ln -sf ../about.txt "$work/$name/${entry%%=*}/about.txt"
+  done
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-22s %10s %10s %7s %12s %12s %8s\n' file "floor ms" "ms" ratio "floor MB" "MB" "+MB"
-for name in sample 10000 100000-international; do
+printf '%-22s %-12s %10s %10s %7s %12s %12s %8s\n' file program "floor ms" "ms" ratio "floor MB" "MB" "+MB"
+for name in "${files[@]}"; do
   make_folder "$name"
   : >"$work/floor.txt"
-  : >"$work/program.txt"
+  for entry in "${programs[@]}"; do : >"$work/${entry%%=*}.txt"; done
   for ((run = 0; run < runs; run++)); do
     build-bench/bench/credits_first_frame build-bench/bench/credits_floor_window >>"$work/floor.txt"
-    (cd "$work/$name" && "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) >>"$work/program.txt"
+    for entry in "${programs[@]}"; do
+      (cd "$work/$name/${entry%%=*}" && "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) >>"$work/${entry%%=*}.txt"
+    done
   done
   floor_ms=$(cut -d' ' -f1 "$work/floor.txt" | median)
-  ms=$(cut -d' ' -f1 "$work/program.txt" | median)
   floor_kb=$(cut -d' ' -f2 "$work/floor.txt" | median)
-  kb=$(cut -d' ' -f2 "$work/program.txt" | median)
-  awk -v n="$name" -v f="$floor_ms" -v m="$ms" -v fk="$floor_kb" -v k="$kb" \
-    'BEGIN { printf "%-22s %10.1f %10.1f %7.2f %12.1f %12.1f %8.1f\n", n, f, m, m / f, fk / 1024, k / 1024, (k - fk) / 1024 }'
+  for entry in "${programs[@]}"; do
+    ms=$(cut -d' ' -f1 "$work/${entry%%=*}.txt" | median)
+    kb=$(cut -d' ' -f2 "$work/${entry%%=*}.txt" | median)
+    awk -v n="$name" -v p="${entry%%=*}" -v f="$floor_ms" -v m="$ms" -v fk="$floor_kb" -v k="$kb" \
+      'BEGIN { printf "%-22s %-12s %10.1f %10.1f %7.2f %12.1f %12.1f %8.1f\n", n, p, f, m, m / f, fk / 1024, k / 1024, (k - fk) / 1024 }'
+  done
 done

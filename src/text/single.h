@@ -143,6 +143,23 @@ class Single {
   template <typename T>
   requires kJoins<T>
   friend Single operator/(T a, Single b) { return Single(float(a)) / std::move(b); }
+  // With a double (or wider) the arithmetic is the double's: the value is read first.
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator+(const Single& a, T b) { return float(a) + b; }
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator+(T a, const Single& b) { return a + float(b); }
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator-(const Single& a, T b) { return float(a) - b; }
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator-(T a, const Single& b) { return a - float(b); }
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator*(const Single& a, T b) { return float(a) * b; }
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator*(T a, const Single& b) { return a * float(b); }
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator/(const Single& a, T b) { return float(a) / b; }
+  template <std::floating_point T>
+  requires(!kJoins<T>) friend T operator/(T a, const Single& b) { return a / float(b); }
 
  private:
   static Single Combine(Single a, WidthSteps::Op op, Single b);

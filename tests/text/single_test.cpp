@@ -1,0 +1,58 @@
+// A Single that waits on a text's width must read as the float that measuring first and then
+// computing in plain single precision gives: the same steps, rounded the same way.
+#include "text/single.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "text/font.h"
+
+namespace {
+
+using platform::Font;
+using platform::Single;
+
+TEST(Single, AWaitingWidthReadsAsTheEagerArithmetic) {
+  const auto font = Font::Open({"Verdana", true, 12}, 96);
+  std::string huge;  // wider than 2^24 pixels, where adding 1 no longer moves a float
+  while (huge.size() < 3'000'000) huge += "Wide names ";
+  struct Case {
+    const char* name;
+    std::function<Single(Single)> waiting;
+    std::function<float(float)> eager;
+  };
+  const Case cases[] = {
+      {"centred, three steps on", [](Single w) { return ((446.0f / 2 - w / 2) + 1 + 1) + 1; },
+       [](float w) { return ((446.0f / 2 - w / 2) + 1 + 1) + 1; }},
+      {"in twips and back", [](Single w) { return (w * 15.0f) / 15.0f - 7; },
+       [](float w) { return (w * 15.0f) / 15.0f - 7; }},
+      {"the value second", [](Single w) { return 3 - (100.0f / w) * 2; }, [](float w) { return 3 - (100.0f / w) * 2; }},
+      {"more steps than are kept", [](Single w) { return w + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10; },
+       [](float w) { return w + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10; }},
+      {"two widths", [&](Single w) { return w - Single::WidthOf(font, "Ada") / 2; },
+       [&](float w) { return w - float(font->Width("Ada")) / 2; }},
+  };
+  for (const std::string& text : {std::string("  Ada Marsh  "), std::string("\xE5\xB1\xB1\xE7\x94\xB0"), huge}) {
+    for (const Case& c : cases) {
+      const Single waiting = c.waiting(Single::WidthOf(font, text));
+      const float eager = c.eager(float(font->Width(text)));
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(float(waiting)), std::bit_cast<std::uint32_t>(eager))
+          << c.name << ", " << text.size() << " bytes";
+    }
+  }
+}
+
+TEST(Single, StaysUnmeasuredThroughPlainArithmetic) {
+  const Single centred = 223.0f - Single::WidthOf(Font::Open({"Verdana", true, 12}, 96), "Ada") / 2 + 1;
+  EXPECT_TRUE(centred.Waiting());
+  // With a double the arithmetic is the double's, as it would be with a float.
+  static_assert(std::is_same_v<decltype(centred + 1.0), double>);
+  EXPECT_EQ(centred + 1.0, double(float(centred)) + 1.0);
+}
+
+}  // namespace
