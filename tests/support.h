@@ -1,10 +1,6 @@
 // Helpers shared by the tests: a scratch folder holding a credits file.
 #pragma once
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,14 +10,8 @@ namespace testing_support {
 
 // Whether the tests run under Wine, whose DirectWrite lacks a few things Windows has: the
 // tests that need them say so and are skipped there, and only there.
-inline bool UnderWine() {
-#ifdef _WIN32
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-  return false;
-#endif
-}
+// (support.cpp: so that no test sees the Windows headers' macros through this one.)
+bool UnderWine();
 
 class ScratchFolder {
  public:

@@ -11,6 +11,7 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "image/block_copy.h"
+#include "support.h"
 
 namespace {
 
@@ -208,7 +209,9 @@ TEST(DrawingRecord, LinesMeasuredWhenDrawnReadOutAsTheEagerDrawing) {
   std::vector<std::string> wide = {std::string(3000, 'M'), "between", std::string(40, 'W') + " \t tab",
                                    "  Ada Marsh  "};
   std::string huge;
-  for (int i = 0; huge.size() < 5'000'000; ++i) huge += "Name " + std::to_string(i) + ", ";
+  // Under Wine, whose DirectWrite takes seconds a megabyte, only far wider than the box.
+  const std::size_t huge_bytes = testing_support::UnderWine() ? 300'000 : 5'000'000;
+  for (int i = 0; huge.size() < huge_bytes; ++i) huge += "Name " + std::to_string(i) + ", ";
   const std::vector<std::string> cases[] = {international, wide, {huge, "after"}};
   for (const auto& lines : cases) {
     Pair pair;

@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "support.h"
 #include "text/font.h"
 
 namespace {
@@ -19,8 +20,10 @@ using platform::Single;
 
 TEST(Single, AWaitingWidthReadsAsTheEagerArithmetic) {
   const auto font = Font::Open({"Verdana", true, 12}, 96);
-  std::string huge;  // wider than 2^24 pixels, where adding 1 no longer moves a float
-  while (huge.size() < 3'000'000) huge += "Wide names ";
+  // Wider than 2^24 pixels, where adding 1 no longer moves a float; under Wine, whose
+  // DirectWrite takes seconds a megabyte, only far wider than a window.
+  std::string huge;
+  while (huge.size() < (testing_support::UnderWine() ? 300'000u : 3'000'000u)) huge += "Wide names ";
   struct Case {
     const char* name;
     std::function<Single(Single)> waiting;
