@@ -32,20 +32,7 @@ float WidthSteps::Apply(std::int64_t pixels) const {
     const bool operand_first = (step & kOperandFirst) != 0;
     const float a = operand_first ? operands_[std::size_t(i)] : value;
     const float b = operand_first ? value : operands_[std::size_t(i)];
-    switch (Op(step & 0x3)) {
-      case Op::kAdd:
-        value = a + b;
-        break;
-      case Op::kSubtract:
-        value = a - b;
-        break;
-      case Op::kMultiply:
-        value = a * b;
-        break;
-      case Op::kDivide:
-        value = a / b;
-        break;
-    }
+    value = Arithmetic(Op(step & 0x3), a, b);
   }
   return value;
 }

@@ -114,35 +114,35 @@ class Single {
   static constexpr bool kJoins = std::integral<T> || std::same_as<T, float>;
 
   // Taken by value, so that a chain of steps moves one value along rather than copying it.
-  friend Single operator+(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kAdd, std::move(b)); }
-  friend Single operator-(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kSubtract, std::move(b)); }
-  friend Single operator*(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kMultiply, std::move(b)); }
-  friend Single operator/(Single a, Single b) { return Combine(std::move(a), WidthSteps::Op::kDivide, std::move(b)); }
+  friend Single operator+(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kAdd, b); }
+  friend Single operator-(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kSubtract, b); }
+  friend Single operator*(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kMultiply, b); }
+  friend Single operator/(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kDivide, b); }
   // With a plain float or integer on either side, as float arithmetic would take it.
   template <typename T>
   requires kJoins<T>
-  friend Single operator+(Single a, T b) { return std::move(a) + Single(float(b)); }
+  friend Single operator+(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kAdd, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator+(T a, Single b) { return Single(float(a)) + std::move(b); }
+  friend Single operator+(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kAdd, float(a), true); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator-(Single a, T b) { return std::move(a) - Single(float(b)); }
+  friend Single operator-(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kSubtract, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator-(T a, Single b) { return Single(float(a)) - std::move(b); }
+  friend Single operator-(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kSubtract, float(a), true); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator*(Single a, T b) { return std::move(a) * Single(float(b)); }
+  friend Single operator*(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kMultiply, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator*(T a, Single b) { return Single(float(a)) * std::move(b); }
+  friend Single operator*(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kMultiply, float(a), true); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator/(Single a, T b) { return std::move(a) / Single(float(b)); }
+  friend Single operator/(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kDivide, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator/(T a, Single b) { return Single(float(a)) / std::move(b); }
+  friend Single operator/(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kDivide, float(a), true); }
   // With a double (or wider) the arithmetic is the double's: the value is read first.
   template <std::floating_point T>
   requires(!kJoins<T>) friend T operator+(const Single& a, T b) { return float(a) + b; }
@@ -162,7 +162,9 @@ class Single {
   requires(!kJoins<T>) friend T operator/(T a, const Single& b) { return a / float(b); }
 
  private:
-  static Single Combine(Single a, WidthSteps::Op op, Single b);
+  static Single Combine(Single a, WidthSteps::Op op, const Single& b);
+  // value op operand, or operand op value.
+  static Single Step(Single value, WidthSteps::Op op, float operand, bool operand_first);
   float Measured() const;
   void Hold() const {
     if (waiting_ != nullptr) ++waiting_->holders_;
@@ -194,25 +196,32 @@ inline bool WidthSteps::Add(Op op, float operand, bool operand_first) {
   return true;
 }
 
-inline Single Single::Combine(Single a, WidthSteps::Op op, Single b) {
-  // One side at most keeps waiting: the other is read now.
-  if (a.Waiting()) {
-    if (a.steps_.Add(op, float(b), false)) return a;
-  } else if (b.Waiting()) {
-    if (b.steps_.Add(op, a.value_, true)) return b;
-  }
-  const float x = float(a), y = float(b);
+// One step of single-precision arithmetic.
+inline float Arithmetic(WidthSteps::Op op, float a, float b) {
   switch (op) {
     case WidthSteps::Op::kAdd:
-      return Single(x + y);
+      return a + b;
     case WidthSteps::Op::kSubtract:
-      return Single(x - y);
+      return a - b;
     case WidthSteps::Op::kMultiply:
-      return Single(x * y);
+      return a * b;
     case WidthSteps::Op::kDivide:
-      return Single(x / y);
+      return a / b;
   }
-  return Single(x);
+  return a;
+}
+
+inline Single Single::Step(Single value, WidthSteps::Op op, float operand, bool operand_first) {
+  if (value.Waiting() && value.steps_.Add(op, operand, operand_first)) return value;
+  const float v = float(value);
+  return Single(operand_first ? Arithmetic(op, operand, v) : Arithmetic(op, v, operand));
+}
+
+inline Single Single::Combine(Single a, WidthSteps::Op op, const Single& b) {
+  // One side at most keeps waiting: the other is read now.
+  if (!b.Waiting()) return Step(std::move(a), op, b.value_, false);
+  if (!a.Waiting()) return Step(b, op, a.value_, true);
+  return Step(std::move(a), op, float(b), false);
 }
 
 }  // namespace platform
