@@ -40,7 +40,8 @@ class EventLoop {
   using FormFactory = std::function<std::unique_ptr<Form>(const Screen& screen)>;
   static constexpr int kMaxLateTicks = 4;
 
-  // `fonts_ahead`: the fonts the form will ask for, opened while the display opens.
+  // `fonts_ahead`: the fonts the form will ask for, opened and laid out ahead of need: while
+  // the display opens, or, where the form is loaded meanwhile, once the window shows.
   EventLoop(Driver& driver, FormFactory make_form, std::vector<FontRequest> fonts_ahead = {});
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;

@@ -81,9 +81,10 @@ class Font {
   static std::shared_ptr<const Font> Open(const FontRequest& request, double dots_per_inch);
 
   // Opens `requests` at `dots_per_inch` and lays a line out in each, so that fontconfig and
-  // Pango have read their configuration, caches and faces before a window needs them. Meant
-  // for a thread of its own while the display opens: nothing else may use the font
-  // libraries meanwhile. A failure is left for the window's own Open to report.
+  // Pango have read their configuration, caches and faces, and done their first layout,
+  // before a window needs them. Meant for a thread of its own while the display opens, or
+  // for the time before a window's first tick: nothing else may use the font libraries
+  // meanwhile. A failure is left for the window's own Open to report.
   static void WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept;
   // The part of that which needs no resolution: loads the font libraries and reads the fonts'
   // configuration and the list of faces. The same rules as WarmUp.
