@@ -178,10 +178,14 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
     last_text_ = texts_.Add(text);
     last_text_view_ = texts_.At(last_text_);
     width_of_last_text_ = ~std::uint64_t{0};
+    // A line too long to lay out whole is cut, and so measured, now: its cost grows with its
+    // length, and a band's first draw must never wait seconds for it in a tick.
+    if (auto pieces = fonts_.back()->PiecesOf(text)) pieces_.emplace(last_text_, std::move(pieces));
   }
-  // A pen that waits on this very text's width keeps waiting; any other is read now. A line
-  // prints its text several times by one width: that is compared once.
-  bool by_width = x.Waiting() && x.WaitingOn()->FontHeld() == fonts_.back();
+  // A pen that waits on this very text's width keeps waiting, if the text is short enough to
+  // be laid out whole; any other is read now. A line prints its text several times by one
+  // width: that is compared once.
+  bool by_width = x.Waiting() && text.size() <= Font::kShapedBytes && x.WaitingOn()->FontHeld() == fonts_.back();
   if (by_width && x.WaitingOn()->Serial() != width_of_last_text_) {
     by_width = x.WaitingOn()->Text() == text;
     if (by_width) width_of_last_text_ = x.WaitingOn()->Serial();
@@ -353,10 +357,7 @@ void DrawingRecord::DrawStamp(Band& band, std::size_t run, const Stamp& stamp) c
 const GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) const {
   const std::uint64_t text = TextOf(run);
   if (text != mask_text_ || run.font != mask_font_ || !mask_.Covers(pen_x, width_)) {
-    auto pieces = pieces_.find(text);
-    if (pieces == pieces_.end()) {
-      if (auto cut = fonts_[run.font]->PiecesOf(texts_.At(text))) pieces = pieces_.emplace(text, std::move(cut)).first;
-    }
+    const auto pieces = pieces_.find(text);
     mask_ = fonts_[run.font]->Render(texts_.At(text), pen_x, width_,
                                      pieces == pieces_.end() ? nullptr : pieces->second.get());
     mask_text_ = text;

@@ -37,8 +37,9 @@ class DrawingRecord {
   void Clear(Pixel background);
   // A change of width forgets everything; a lower height cuts what lies below it for good.
   void Resize(int width, int height);
-  // A pen that waits on the width of `text` in `font` (a centred line) is kept as the steps
-  // from that width, and measured when a band it reaches is first drawn.
+  // A pen that waits on the width of `text` in `font` (a centred line), where the text is
+  // short enough to be laid out whole, is kept as the steps from that width, and measured
+  // when a band it reaches is first drawn.
   void AddText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
                const std::shared_ptr<const Font>& font);
 
@@ -162,9 +163,8 @@ class DrawingRecord {
   std::unordered_map<std::uint32_t, std::int64_t> far_x_;              // by run
   std::unordered_map<std::uint32_t, std::int32_t> clips_;              // by run
   std::vector<WidthSteps> placements_;
-  // For a text too long to lay out whole, how its font cuts it: made when it is first drawn,
-  // once, not per band.
-  mutable std::unordered_map<std::uint64_t, std::shared_ptr<const LinePieces>> pieces_;
+  // For a text too long to lay out whole, how its font cuts it: made once, not per band.
+  std::unordered_map<std::uint64_t, std::shared_ptr<const LinePieces>> pieces_;
   // Runs nearly always come top to bottom; only when one does not are they indexed by top.
   bool in_order_ = true;
   mutable std::vector<std::uint32_t> by_top_;

@@ -200,14 +200,15 @@ TEST(DrawingRecord, ACanvasOfCreditsReadsOutAsTheEagerDrawing) {
 }
 
 // The lines' widths measured only as their bands are drawn, read out bottom to top: the same
-// pixels as measuring each as it is drawn. Widths past 2^24 pixels, where adding 1 to a
-// single-precision x no longer moves it, must round the same way too.
+// pixels as measuring each as it is drawn. Lines of up to 512 bytes wait, lines far wider than
+// the box among them; longer ones are measured as they are printed, also past 2^24 pixels,
+// where adding 1 to a single-precision x no longer moves it.
 TEST(DrawingRecord, LinesMeasuredWhenDrawnReadOutAsTheEagerDrawing) {
   std::vector<std::string> international;
   std::istringstream fixture(fixtures::kInternational);
   for (std::string line; std::getline(fixture, line);) international.push_back(line);
-  std::vector<std::string> wide = {std::string(3000, 'M'), "between", std::string(40, 'W') + " \t tab",
-                                   "  Ada Marsh  "};
+  std::vector<std::string> wide = {std::string(500, 'M'), "between", std::string(40, 'W') + " \t tab",
+                                   std::string(3000, 'M'), "  Ada Marsh  "};
   std::string huge;
   // Under Wine, whose DirectWrite takes seconds a megabyte, only far wider than the box.
   const std::size_t huge_bytes = testing_support::UnderWine() ? 300'000 : 5'000'000;
