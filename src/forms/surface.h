@@ -53,8 +53,12 @@ class Surface {
   const Font& CurrentFont() const { return *font_; }
   void SetFontSize(float points);
 
-  // Measured when it is read.
-  Single TextWidth(const std::string& text) const { return Single::WidthOf(font_, text) * UnitsPerPixel(); }
+  // Measured when it is read, if the text is short enough to be laid out whole; a longer one
+  // is measured now, rather than copied to be measured later.
+  Single TextWidth(const std::string& text) const {
+    if (text.size() > Font::kShapedBytes) return float(font_->Width(text)) * UnitsPerPixel();
+    return Single::WidthOf(font_, text) * UnitsPerPixel();
+  }
   float TextHeight(const std::string& text) const { return float(font_->Height(text)) * UnitsPerPixel(); }
 
   // Draws `text` with its top-left corner at the current position, then moves the position
