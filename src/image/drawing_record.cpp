@@ -182,10 +182,10 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
     // length, and a band's first draw must never wait seconds for it in a tick.
     if (auto pieces = fonts_.back()->PiecesOf(text)) pieces_.emplace(last_text_, std::move(pieces));
   }
-  // A pen that waits on this very text's width keeps waiting, if the text is short enough to
-  // be laid out whole; any other is read now. A line prints its text several times by one
-  // width: that is compared once.
-  bool by_width = x.Waiting() && text.size() <= Font::kShapedBytes && x.WaitingOn()->FontHeld() == fonts_.back();
+  // A pen that waits on this very text's width keeps waiting (the surface gives one only for
+  // a text short enough to be laid out whole); any other is read now. A line prints its text
+  // several times by one width: that is compared once.
+  bool by_width = x.Waiting() && x.WaitingOn()->FontHeld() == fonts_.back();
   if (by_width && x.WaitingOn()->Serial() != width_of_last_text_) {
     by_width = x.WaitingOn()->Text() == text;
     if (by_width) width_of_last_text_ = x.WaitingOn()->Serial();

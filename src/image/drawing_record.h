@@ -37,9 +37,8 @@ class DrawingRecord {
   void Clear(Pixel background);
   // A change of width forgets everything; a lower height cuts what lies below it for good.
   void Resize(int width, int height);
-  // A pen that waits on the width of `text` in `font` (a centred line), where the text is
-  // short enough to be laid out whole, is kept as the steps from that width, and measured
-  // when a band it reaches is first drawn.
+  // A pen that waits on the width of `text` in `font` (a centred line) is kept as the steps
+  // from that width, and measured when a band it reaches is first drawn.
   void AddText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
                const std::shared_ptr<const Font>& font);
 
