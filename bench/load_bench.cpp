@@ -22,4 +22,16 @@ void BM_FormLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FormLoad)->Arg(66)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
+// The start-up bench's longest file: names in many scripts, some of them long.
+void BM_FormLoadInternational(benchmark::State& state) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(InternationalCredits(int(state.range(0))));
+  for (auto _ : state) {
+    frmVesk form(folder.Path());
+    form.Form_Load();
+    benchmark::DoNotOptimize(form.PicHeight);
+  }
+}
+BENCHMARK(BM_FormLoadInternational)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
