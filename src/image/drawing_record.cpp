@@ -121,18 +121,7 @@ std::int64_t DrawingRecord::StampX(std::size_t run, const Stamp& stamp) const {
     measured_width_ = fonts_[r.font]->Width(texts_.At(TextOf(r)));
     measured_run_ = run;
   }
-  return PenPixel(placements_[stamp.placement].Apply(measured_width_));
-}
-
-std::uint32_t DrawingRecord::PlacementFor(const WidthSteps& steps, std::size_t stamp) {
-  // Kept for good, like the patterns whose stamps name them. The k-th stamp of a line is
-  // nearly always placed as the k-th of the line before.
-  std::uint32_t& recent = recent_placements_[std::min(stamp, recent_placements_.size() - 1)];
-  if (recent < placements_.size() && placements_[recent] == steps) return recent;
-  const auto found = std::find(placements_.begin(), placements_.end(), steps);
-  recent = std::uint32_t(found - placements_.begin());
-  if (found == placements_.end()) placements_.push_back(steps);
-  return recent;
+  return PenPixel(WidthSteps::Named(stamp.placement).Apply(measured_width_));
 }
 
 std::int32_t DrawingRecord::Clip(std::size_t run) const {
@@ -199,10 +188,8 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   const std::int64_t dy = continues ? std::int64_t(pen_y) - runs_.back().pen_y : 0;
   continues = continues && dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
   if (!continues) StartRun(last_text_, font_index, by_width ? std::nullopt : std::optional(pen_x), pen_y);
-  const std::size_t stamps_before =
-      runs_.back().pattern == kNoPattern ? 0 : patterns_[runs_.back().pattern].stamps.size();
   const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
-                    by_width ? PlacementFor(x.Steps(), stamps_before) : kPlaced};
+                    by_width ? x.Steps().Name() : kPlaced};
   Extend(runs_.back(), stamp);
   // Bands already drawn that the text reaches get it too, those put away as well.
   const std::size_t run = runs_.size() - 1;

@@ -9,7 +9,6 @@
 // order, each clipped to the image's height as it was when it was drawn.
 #pragma once
 
-#include <array>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -57,8 +56,8 @@ class DrawingRecord {
   // offsets (a shadowed line is four). A run keeps its text once and its offsets and colours
   // as a pattern that every run drawn the same way shares, so a line of a canvas of millions
   // costs its bytes and about 24 more.
-  // A stamp of a run placed by its text's width has no dx but steps from that width
-  // (placements_): every centred line of a canvas shares the same few.
+  // A stamp of a run placed by its text's width has no dx but the steps from that width (the
+  // name of a WidthSteps): every centred line of a canvas shares the same few.
   struct Stamp {
     std::int32_t dx;
     std::int32_t dy;
@@ -133,7 +132,6 @@ class DrawingRecord {
   static std::uint64_t TextOf(const Run& run) { return std::uint64_t(run.text_high) << 32 | run.text_low; }
   std::int64_t PenX(std::size_t run) const;  // of a run placed in pixels
   std::int64_t StampX(std::size_t run, const Stamp& stamp) const;
-  std::uint32_t PlacementFor(const WidthSteps& steps, std::size_t stamp);
   std::int32_t Clip(std::size_t run) const;  // the height its rows stop at
   void SetClip(std::size_t run, std::int32_t clip);
   std::int64_t Top(const Run& run) const;
@@ -158,10 +156,8 @@ class DrawingRecord {
   std::vector<Pattern> patterns_;
   std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> extended_;  // pattern + stamp -> pattern
   Step first_step_;                                                    // from no pattern
-  std::array<std::uint32_t, 8> recent_placements_{};                   // by the stamp's place in its run
   std::unordered_map<std::uint32_t, std::int64_t> far_x_;              // by run
   std::unordered_map<std::uint32_t, std::int32_t> clips_;              // by run
-  std::vector<WidthSteps> placements_;
   // For a text too long to lay out whole, how its font cuts it: made once, not per band.
   std::unordered_map<std::uint64_t, std::shared_ptr<const LinePieces>> pieces_;
   // Runs nearly always come top to bottom; only when one does not are they indexed by top.

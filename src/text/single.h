@@ -15,7 +15,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <bit>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,28 +53,65 @@ class PendingWidth {
   mutable int holders_ = 0;
 };
 
-// The steps between a text's width and a Single that waits on it.
+// The steps between a text's width and a Single that waits on it. Every sequence of steps
+// taken while the program runs is kept once, in a table that only grows, and named by its
+// place there: so a Single copies in two words, and two sequences are the same steps exactly
+// when their names are equal. The table is shared by every thread; finding a sequence that
+// was taken before (nearly always, for lines laid out alike) takes no lock.
 class WidthSteps {
  public:
   enum class Op : std::uint8_t { kAdd, kSubtract, kMultiply, kDivide };
   static constexpr int kMaxSteps = 7;
 
+  WidthSteps() = default;  // none: the width itself
+  static WidthSteps Named(std::uint32_t name) { return WidthSteps(name); }
+  std::uint32_t Name() const { return name_; }
+
   // The value these steps make of a width of `pixels`.
   float Apply(std::int64_t pixels) const;
   // False when there is no room for another step.
   bool Add(Op op, float operand, bool operand_first);
-  bool operator==(const WidthSteps& other) const;
+  bool operator==(const WidthSteps&) const = default;
 
  private:
-  // Four bits a step from the lowest: its Op, and whether the operand comes first (operand op
-  // value, rather than value op operand); the count in the top four. Words, not bytes: a
-  // Single is copied at every step of the arithmetic, and this copies in two moves.
-  static constexpr std::uint32_t kOperandFirst = 0x4;
-  static constexpr int kCountShift = 28;
-  int Count() const { return int(ops_ >> kCountShift); }
-  std::uint32_t ops_ = 0;
-  std::array<float, kMaxSteps> operands_{};
+  explicit WidthSteps(std::uint32_t name) : name_(name) {}
+  std::uint32_t name_ = 0;
 };
+
+namespace step_table {
+
+// A sequence of steps: the one before it, and its last step. Written once, before its name is
+// given to anyone; only `next` changes after.
+struct Entry {
+  std::uint32_t before = 0;
+  std::uint8_t step = 0;   // its Op, and kOperandFirst
+  std::uint8_t count = 0;  // steps from the width
+  float operand = 0.0f;
+  // The step taken from here last, and where it led (Next), so that the same step taken
+  // again is found at once.
+  std::atomic<std::uint64_t> next{0};
+};
+inline constexpr std::uint8_t kOperandFirst = 0x4;
+inline constexpr int kBlockShift = 12;
+inline constexpr std::uint32_t kBlockEntries = std::uint32_t{1} << kBlockShift;
+inline constexpr std::size_t kBlocks = 256;  // a million sequences
+inline constexpr int kNameBits = 28;         // of `next`, below the step
+
+// Blocks of entries, added under a lock and never moved or freed. The first is there from the
+// start, with the empty sequence (all zero) first in it.
+extern std::array<std::atomic<Entry*>, kBlocks> blocks;
+
+inline const Entry& At(std::uint32_t name) {
+  return blocks[name >> kBlockShift].load(std::memory_order_relaxed)[name & (kBlockEntries - 1)];
+}
+inline std::uint64_t Key(WidthSteps::Op op, float operand, bool operand_first) {
+  const std::uint32_t step = std::uint32_t(op) | (operand_first ? kOperandFirst : 0);
+  return std::uint64_t(step) << 32 | std::bit_cast<std::uint32_t>(operand);
+}
+// The sequence `name` and then the step `key`: found or added. 0 when the table is full.
+std::uint32_t Extend(std::uint32_t name, std::uint64_t key);
+
+}  // namespace step_table
 
 class Single {
  public:
@@ -187,12 +227,14 @@ inline bool WidthSteps::Add(Op op, float operand, bool operand_first) {
   // Multiplying by one, and dividing the value by one, give the value exactly: the scale
   // conversions of a surface in pixels take no room.
   if (operand == 1.0f && (op == Op::kMultiply || (op == Op::kDivide && !operand_first))) return true;
-  const int count = Count();
-  if (count == kMaxSteps) return false;
-  const std::uint32_t step = std::uint32_t(op) | (operand_first ? kOperandFirst : 0);
-  ops_ =
-      (ops_ & ((std::uint32_t{1} << kCountShift) - 1)) | step << (4 * count) | std::uint32_t(count + 1) << kCountShift;
-  operands_[std::size_t(count)] = operand;
+  const step_table::Entry& here = step_table::At(name_);
+  if (here.count == kMaxSteps) return false;
+  const std::uint64_t key = step_table::Key(op, operand, operand_first);
+  const std::uint64_t last = here.next.load(std::memory_order_acquire);
+  const auto to = std::uint32_t(last & ((std::uint64_t{1} << step_table::kNameBits) - 1));
+  const std::uint32_t next = to != 0 && last >> step_table::kNameBits == key ? to : step_table::Extend(name_, key);
+  if (next == 0) return false;
+  name_ = next;
   return true;
 }
 
