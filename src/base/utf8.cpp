@@ -51,18 +51,46 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
   return cp;
 }
 
+// The same rules as NextCodePoint's, as the well-formed byte sequences: the second byte's
+// range depends on the lead, every other continuation byte is 80..BF.
 bool IsValidUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = at + text.size();
+  const auto continues = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+  while (at < end) {
     // Most credits are ASCII: eight bytes at a time while none has its high bit set.
-    while (at + 8 <= text.size()) {
+    while (end - at >= 8) {
       std::uint64_t eight;
-      std::memcpy(&eight, text.data() + at, 8);
+      std::memcpy(&eight, at, 8);
       if ((eight & 0x8080808080808080u) != 0) break;
       at += 8;
     }
-    if (at == text.size()) break;
-    const std::size_t from = at;
-    if (NextCodePoint(text, at) == 0xFFFD && !(at - from == 3 && text.substr(from, 3) == "\xEF\xBF\xBD")) return false;
+    if (at == end) break;
+    const unsigned char lead = *at;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    int length;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;  // not a surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;  // not past U+10FFFF
+    } else {
+      return false;
+    }
+    if (end - at < length || at[1] < low || at[1] > high) return false;
+    for (int k = 2; k < length; ++k) {
+      if (!continues(at[k])) return false;
+    }
+    at += length;
   }
   return true;
 }
