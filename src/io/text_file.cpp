@@ -110,12 +110,24 @@ int TextFile::NextUnit() {
 bool TextFile::Eof() { return !Fill(); }
 
 std::string TextFile::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextFile::ReadLine(std::string& line) {
   if (Eof()) FailAt(path_, "input past the end of the file");
+  if (line.capacity() > kBufferBytes) std::string().swap(line);
+  line.clear();
   try {
-    std::string line = encoding_ == Encoding::kBytes ? ReadByteLine() : ReadUtf16Line();
+    if (encoding_ == Encoding::kBytes) {
+      ReadByteLine(line);
+    } else {
+      ReadUtf16Line(line);
+    }
     ++lines_read_;
-    return line;
   } catch (const std::bad_alloc&) {
+    std::string().swap(line);
     FailAt(path_, "out of memory reading line " + std::to_string(lines_read_ + 1) + " of the file");
   }
 }
@@ -129,8 +141,7 @@ void TextFile::GrowFor(std::string& line, std::size_t more) const {
   line.reserve(std::size_t(std::max<std::uintmax_t>(needed, std::min<std::uintmax_t>(2 * line.capacity(), whole))));
 }
 
-std::string TextFile::ReadByteLine() {
-  std::string bytes;
+void TextFile::ReadByteLine(std::string& bytes) {
   while (Fill()) {
     const unsigned char* start = &buffer_[at_];
     const std::size_t available = end_ - at_;
@@ -149,7 +160,7 @@ std::string TextFile::ReadByteLine() {
       break;
     }
   }
-  return LineToUtf8(std::move(bytes));
+  bytes = LineToUtf8(std::move(bytes));
 }
 
 int TextFile::PeekUnit() {
@@ -160,8 +171,7 @@ int TextFile::PeekUnit() {
   return encoding_ == Encoding::kUtf16Le ? (second << 8 | first) : (first << 8 | second);
 }
 
-std::string TextFile::ReadUtf16Line() {
-  std::string line;
+void TextFile::ReadUtf16Line(std::string& line) {
   for (int unit = NextUnit(); unit >= 0; unit = NextUnit()) {
     if (unit == '\n') break;
     if (unit == '\r') {
@@ -178,7 +188,6 @@ std::string TextFile::ReadUtf16Line() {
     }
     AppendUtf8(line, cp);  // a lone surrogate becomes U+FFFD here
   }
-  return line;
 }
 
 void FileTable::Open(int number, const std::filesystem::path& path) {
@@ -190,7 +199,7 @@ void FileTable::Open(int number, const std::filesystem::path& path) {
 
 void FileTable::LineInput(int number, std::string& line) {
   TextFile& file = File(number);
-  line = file.ReadLine();
+  file.ReadLine(line);
   last_lines_ = file.LinesRead();
 }
 

@@ -37,6 +37,9 @@ class TextFile {
   bool Eof();
   // Throws Failure when the end of the file has been reached already.
   std::string ReadLine();
+  // The same into `line`, whose room is used again: a file of many lines takes no allocation a
+  // line. Room past a long line's is let go first, so that one huge line is not kept.
+  void ReadLine(std::string& line);
 
  private:
   enum class Encoding { kBytes, kUtf16Le, kUtf16Be };
@@ -47,8 +50,8 @@ class TextFile {
   int PeekByte();
   int NextUnit();  // a byte, or a UTF-16 code unit; -1 at the end
   int PeekUnit();  // the next UTF-16 code unit without taking it; -1 at the end
-  std::string ReadByteLine();
-  std::string ReadUtf16Line();
+  void ReadByteLine(std::string& bytes);
+  void ReadUtf16Line(std::string& line);
 
   // Room for a line that has outgrown `line`'s capacity: doubled, but never past what is
   // left of the file, so the longest line is held at its own size and not up to twice it.

@@ -19,10 +19,15 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Into one string, as the form code reads: each line must be whole and only itself.
 Lines ReadAll(const std::filesystem::path& path) {
   platform::TextFile file(path);
   Lines lines;
-  while (!file.Eof()) lines.push_back(file.ReadLine());
+  std::string line = "left from before";
+  while (!file.Eof()) {
+    file.ReadLine(line);
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -83,6 +88,12 @@ TEST(TextFile, LongLineAcrossBufferRefills) {
   testing_support::ScratchFolder folder;
   const std::string long_line(200000, 'x');
   EXPECT_EQ(ReadAll(folder.Write("long.txt", long_line + "\r\n" + "y")), (Lines{long_line, "y"}));
+  // The long line's room is not kept for the short lines after it.
+  platform::TextFile file(folder.Write("long.txt", long_line + "\r\n" + "y"));
+  std::string line;
+  file.ReadLine(line);
+  file.ReadLine(line);
+  EXPECT_LT(line.capacity(), long_line.size());
   // A CR LF pair split by a refill is still one line end.
   const std::string split(65535, 'z');
   EXPECT_EQ(ReadAll(folder.Write("split.txt", split + "\r\nq")), (Lines{split, "q"}));
