@@ -12,10 +12,32 @@
 
 namespace platform {
 
-PendingWidth::PendingWidth(std::shared_ptr<const Font> font, std::string text)
-    : font_(std::move(font)), text_(std::move(text)) {
-  static std::atomic<std::uint64_t> widths_asked{0};
-  serial_ = widths_asked.fetch_add(1, std::memory_order_relaxed);
+namespace {
+
+// A text longer than this is not kept room for.
+constexpr std::size_t kKeptTextBytes = 4096;
+
+std::atomic<std::uint64_t> widths_asked{0};
+thread_local std::unique_ptr<PendingWidth> spare;
+
+}  // namespace
+
+PendingWidth* PendingWidth::For(const std::shared_ptr<const Font>& font, std::string_view text) {
+  PendingWidth* width = spare != nullptr ? spare.release() : new PendingWidth();
+  if (width->font_ != font) width->font_ = font;
+  width->text_.assign(text);
+  width->serial_ = widths_asked.fetch_add(1, std::memory_order_relaxed);
+  width->measured_ = false;
+  return width;
+}
+
+void PendingWidth::LetGo(const PendingWidth* width) {
+  auto* freed = const_cast<PendingWidth*>(width);
+  if (spare == nullptr && freed->text_.capacity() <= kKeptTextBytes) {
+    spare.reset(freed);
+  } else {
+    delete freed;
+  }
 }
 
 std::int64_t PendingWidth::Pixels() const {
@@ -107,9 +129,9 @@ float WidthSteps::Apply(std::int64_t pixels) const {
   return value;
 }
 
-Single Single::WidthOf(std::shared_ptr<const Font> font, std::string text) {
+Single Single::WidthOf(const std::shared_ptr<const Font>& font, std::string_view text) {
   Single width;
-  width.waiting_ = new PendingWidth(std::move(font), std::move(text));
+  width.waiting_ = PendingWidth::For(font, text);
   width.Hold();
   return width;
 }

@@ -34,7 +34,6 @@ class Font;
 // are used by one thread at a time.
 class PendingWidth {
  public:
-  PendingWidth(std::shared_ptr<const Font> font, std::string text);
   // The width in whole pixels, as Font::Width gives it.
   std::int64_t Pixels() const;
   const Font& InFont() const { return *font_; }
@@ -45,9 +44,15 @@ class PendingWidth {
 
  private:
   friend class Single;
+  PendingWidth() = default;
+  // One for `text` in `font`: a line's width is asked for and let go line after line, so the
+  // last one let go on this thread is used again, with its room for a text.
+  static PendingWidth* For(const std::shared_ptr<const Font>& font, std::string_view text);
+  static void LetGo(const PendingWidth* width);
+
   std::shared_ptr<const Font> font_;
   std::string text_;
-  std::uint64_t serial_;
+  std::uint64_t serial_ = 0;
   mutable bool measured_ = false;
   mutable std::int64_t pixels_ = 0;
   mutable int holders_ = 0;
@@ -140,7 +145,7 @@ class Single {
   }
   ~Single() { Release(); }
   // The width of `text` in `font`, in whole pixels, measured when first read.
-  static Single WidthOf(std::shared_ptr<const Font> font, std::string text);
+  static Single WidthOf(const std::shared_ptr<const Font>& font, std::string_view text);
 
   // Measures first if it waits on a width.
   operator float() const { return waiting_ == nullptr ? value_ : Measured(); }  // NOLINT
@@ -210,7 +215,7 @@ class Single {
     if (waiting_ != nullptr) ++waiting_->holders_;
   }
   void Release() const {
-    if (waiting_ != nullptr && --waiting_->holders_ == 0) delete waiting_;
+    if (waiting_ != nullptr && --waiting_->holders_ == 0) PendingWidth::LetGo(waiting_);
   }
 
   const PendingWidth* waiting_ = nullptr;
