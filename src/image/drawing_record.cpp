@@ -65,6 +65,7 @@ void DrawingRecord::Clear(Pixel background) {
   by_top_.clear();
   index_stale_ = false;
   tallest_ = 0;
+  top_before_ = 0;
   last_text_ = ~std::uint64_t{0};
   last_text_view_ = {};
   width_of_last_text_ = ~std::uint64_t{0};
@@ -190,7 +191,7 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   if (!continues) StartRun(last_text_, font_index, by_width ? std::nullopt : std::optional(pen_x), pen_y);
   const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
                     by_width ? x.Steps().Name() : kPlaced};
-  Extend(runs_.back(), stamp);
+  Extend(runs_.back(), stamp, line);
   // Bands already drawn that the text reaches get it too, those put away as well.
   const std::size_t run = runs_.size() - 1;
   for (Band& band : bands_) DrawStamp(band, run, stamp);
@@ -205,6 +206,8 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
 
 void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, std::optional<std::int64_t> pen_x, int pen_y) {
   const auto index = std::uint32_t(runs_.size());
+  // The run before is whole now: its top no longer changes.
+  if (!runs_.empty()) top_before_ = Top(runs_.back());
   const bool near = !pen_x || (*pen_x > kByWidth && *pen_x <= INT32_MAX);
   const std::int32_t x = !pen_x ? kByWidth : near ? std::int32_t(*pen_x) : kFarPen;
   runs_.push_back(Run{std::uint32_t(text), std::uint32_t(text >> 32), x, pen_y, kNoPattern, font, kNoClip});
@@ -213,26 +216,25 @@ void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, std::option
 }
 
 // The run's pattern with one more stamp, shared with every run drawn the same way.
-void DrawingRecord::Extend(Run& run, const Stamp& stamp) {
+void DrawingRecord::Extend(Run& run, const Stamp& stamp, std::int64_t line) {
   run.pattern = Extended(run.pattern, stamp);
+  const Pattern& pattern = patterns_[run.pattern];
   const std::size_t index = runs_.size() - 1;
-  const std::int64_t line = fonts_[run.font]->LineHeight();
   // Rows below the image as it is now are cut off for this run, also when it grows later.
-  if (run.clip_below == kNoClip &&
-      std::int64_t(run.pen_y) + patterns_[run.pattern].highest_dy + kRoomBelow * line > height_) {
-    SetClip(index, height_);
-  }
-  tallest_ = std::max(tallest_, Bottom(index) - Top(run));
+  const std::int64_t natural_bottom = std::int64_t(run.pen_y) + pattern.highest_dy + kRoomBelow * line;
+  if (run.clip_below == kNoClip && natural_bottom > height_) SetClip(index, height_);
+  const std::int64_t top = std::int64_t(run.pen_y) + pattern.lowest_dy - kRoomAbove * line;
+  tallest_ = std::max(tallest_, std::min<std::int64_t>(natural_bottom, Clip(index)) - top);
   // Runs nearly always come top to bottom: only one that does not has them indexed.
-  if (in_order_ && index > 0 && Top(run) < Top(runs_[index - 1])) in_order_ = false;
+  if (in_order_ && index > 0 && top < top_before_) in_order_ = false;
   index_stale_ = true;
 }
 
-std::uint32_t DrawingRecord::Extended(std::uint32_t from, const Stamp& stamp) {
+std::uint32_t DrawingRecord::Extended(std::uint32_t from, Stamp stamp) {
   // Lines drawn alike take the same steps: the one taken last from a pattern is nearly always
   // the one taken again.
-  const auto last = [&]() -> Step& { return from == kNoPattern ? first_step_ : patterns_[from].last_step; };
-  if (last().to != kNoPattern && last().stamp == stamp) return last().to;
+  Step& last = from == kNoPattern ? first_step_ : patterns_[from].last_step;
+  if (last.to != kNoPattern && last.stamp == stamp) return last.to;
   auto [found, added] = extended_.try_emplace({from, stamp}, std::uint32_t(patterns_.size()));
   if (added) {
     Pattern pattern = from == kNoPattern ? Pattern{{}, stamp.dy, stamp.dy, {}} : patterns_[from];
@@ -242,7 +244,8 @@ std::uint32_t DrawingRecord::Extended(std::uint32_t from, const Stamp& stamp) {
     pattern.last_step = {};
     patterns_.push_back(std::move(pattern));
   }
-  last() = Step{stamp, found->second};
+  // Found again: patterns_ may have moved.
+  (from == kNoPattern ? first_step_ : patterns_[from].last_step) = Step{stamp, found->second};
   return found->second;
 }
 

@@ -137,8 +137,8 @@ class DrawingRecord {
   std::int64_t Top(const Run& run) const;
   std::int64_t Bottom(std::size_t run) const;  // exclusive, clip included
   void StartRun(std::uint64_t text, std::uint16_t font, std::optional<std::int64_t> pen_x, int pen_y);
-  void Extend(Run& run, const Stamp& stamp);
-  std::uint32_t Extended(std::uint32_t pattern, const Stamp& stamp);
+  void Extend(Run& run, const Stamp& stamp, std::int64_t line);  // `line`: the run's font's line height
+  std::uint32_t Extended(std::uint32_t pattern, Stamp stamp);
   void Index(std::size_t run);
 
   Band& BandFor(int index) const;
@@ -164,7 +164,8 @@ class DrawingRecord {
   bool in_order_ = true;
   mutable std::vector<std::uint32_t> by_top_;
   mutable bool index_stale_ = false;
-  std::int64_t tallest_ = 0;  // the largest bottom - top of any run
+  std::int64_t tallest_ = 0;     // the largest bottom - top of any run
+  std::int64_t top_before_ = 0;  // the top of the run before the last
   std::uint64_t last_text_ = ~std::uint64_t{0};
   std::string_view last_text_view_;  // in the store, whose blocks never move
   // The width (its serial) found to be of the last text's, in the last text's font.
