@@ -1,5 +1,6 @@
 #include "base/utf8.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -51,46 +52,47 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
   return cp;
 }
 
-// The same rules as NextCodePoint's, as the well-formed byte sequences: the second byte's
-// range depends on the lead, every other continuation byte is 80..BF.
+namespace {
+
+// What a lead byte starts: how long the sequence is (0: none) and the range its second byte
+// must be in; every later byte is 80..BF. The same rules as NextCodePoint's.
+struct Lead {
+  std::uint8_t length = 0;
+  std::uint8_t low = 0x80;
+  std::uint8_t high = 0xBF;
+};
+
+constexpr std::array<Lead, 256> kLeads = [] {
+  std::array<Lead, 256> leads{};
+  for (int b = 0; b < 0x80; ++b) leads[std::size_t(b)].length = 1;
+  for (int b = 0xC2; b <= 0xDF; ++b) leads[std::size_t(b)].length = 2;
+  for (int b = 0xE0; b <= 0xEF; ++b) leads[std::size_t(b)].length = 3;
+  for (int b = 0xF0; b <= 0xF4; ++b) leads[std::size_t(b)].length = 4;
+  leads[0xE0].low = 0xA0;   // not overlong
+  leads[0xED].high = 0x9F;  // not a surrogate
+  leads[0xF0].low = 0x90;   // not overlong
+  leads[0xF4].high = 0x8F;  // not past U+10FFFF
+  return leads;
+}();
+
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
   const auto* at = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* const end = at + text.size();
-  const auto continues = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
   while (at < end) {
-    // Most credits are ASCII: eight bytes at a time while none has its high bit set.
-    while (end - at >= 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, at, 8);
-      if ((eight & 0x8080808080808080u) != 0) break;
-      at += 8;
-    }
-    if (at == end) break;
-    const unsigned char lead = *at;
-    if (lead < 0x80) {
-      ++at;
+    if (*at < 0x80) {
+      // Most credits are ASCII: eight bytes at a time while none has its high bit set.
+      std::uint64_t eight = 0x80;
+      if (end - at >= 8) std::memcpy(&eight, at, 8);
+      at += (eight & 0x8080808080808080u) == 0 ? 8 : 1;
       continue;
     }
-    int length;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;  // not a surrogate
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;  // not past U+10FFFF
-    } else {
-      return false;
-    }
-    if (end - at < length || at[1] < low || at[1] > high) return false;
-    for (int k = 2; k < length; ++k) {
-      if (!continues(at[k])) return false;
-    }
-    at += length;
+    const Lead lead = kLeads[*at];
+    if (lead.length == 0 || end - at < lead.length || at[1] < lead.low || at[1] > lead.high) return false;
+    if (lead.length >= 3 && (at[2] & 0xC0) != 0x80) return false;
+    if (lead.length == 4 && (at[3] & 0xC0) != 0x80) return false;
+    at += lead.length;
   }
   return true;
 }
