@@ -188,7 +188,7 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   const std::int64_t dx = continues && !by_width ? pen_x - PenX(runs_.size() - 1) : 0;
   const std::int64_t dy = continues ? std::int64_t(pen_y) - runs_.back().pen_y : 0;
   continues = continues && dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
-  if (!continues) StartRun(last_text_, font_index, by_width ? std::nullopt : std::optional(pen_x), pen_y);
+  if (!continues) StartRun(last_text_, font_index, by_width, pen_x, pen_y);
   const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
                     by_width ? x.Steps().Name() : kPlaced};
   Extend(runs_.back(), stamp, line);
@@ -204,19 +204,19 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   }
 }
 
-void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, std::optional<std::int64_t> pen_x, int pen_y) {
+void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, bool by_width, std::int64_t pen_x, int pen_y) {
   const auto index = std::uint32_t(runs_.size());
   // The run before is whole now: its top no longer changes.
   if (!runs_.empty()) top_before_ = Top(runs_.back());
-  const bool near = !pen_x || (*pen_x > kByWidth && *pen_x <= INT32_MAX);
-  const std::int32_t x = !pen_x ? kByWidth : near ? std::int32_t(*pen_x) : kFarPen;
+  const bool near = by_width || (pen_x > kByWidth && pen_x <= INT32_MAX);
+  const std::int32_t x = by_width ? kByWidth : near ? std::int32_t(pen_x) : kFarPen;
   runs_.push_back(Run{std::uint32_t(text), std::uint32_t(text >> 32), x, pen_y, kNoPattern, font, kNoClip});
-  if (!near) far_x_[index] = *pen_x;
+  if (!near) far_x_[index] = pen_x;
   run_height_ = height_;
 }
 
 // The run's pattern with one more stamp, shared with every run drawn the same way.
-void DrawingRecord::Extend(Run& run, const Stamp& stamp, std::int64_t line) {
+void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
   run.pattern = Extended(run.pattern, stamp);
   const Pattern& pattern = patterns_[run.pattern];
   const std::size_t index = runs_.size() - 1;

@@ -14,7 +14,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -136,8 +135,8 @@ class DrawingRecord {
   void SetClip(std::size_t run, std::int32_t clip);
   std::int64_t Top(const Run& run) const;
   std::int64_t Bottom(std::size_t run) const;  // exclusive, clip included
-  void StartRun(std::uint64_t text, std::uint16_t font, std::optional<std::int64_t> pen_x, int pen_y);
-  void Extend(Run& run, const Stamp& stamp, std::int64_t line);  // `line`: the run's font's line height
+  void StartRun(std::uint64_t text, std::uint16_t font, bool by_width, std::int64_t pen_x, int pen_y);
+  void Extend(Run& run, Stamp stamp, std::int64_t line);  // `line`: the run's font's line height
   std::uint32_t Extended(std::uint32_t pattern, Stamp stamp);
   void Index(std::size_t run);
 
