@@ -189,8 +189,8 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   const std::int64_t dy = continues ? std::int64_t(pen_y) - runs_.back().pen_y : 0;
   continues = continues && dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
   if (!continues) StartRun(last_text_, font_index, by_width, pen_x, pen_y);
-  const Stamp stamp{std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
-                    by_width ? x.Steps().Name() : kPlaced};
+  const Stamp stamp = Stamp::Of(std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
+                                by_width ? x.Steps().Name() : kPlaced);
   Extend(runs_.back(), stamp, line);
   // Bands already drawn that the text reaches get it too, those put away as well.
   const std::size_t run = runs_.size() - 1;

@@ -9,6 +9,8 @@
 // order, each clipped to the image's height as it was when it was drawn.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <deque>
@@ -66,6 +68,13 @@ class DrawingRecord {
       return std::tie(dx, dy, colour, placement) < std::tie(other.dx, other.dy, other.colour, other.placement);
     }
     bool operator==(const Stamp&) const = default;
+    // Made as two words: one made a field at a time and then read whole, as passing it in
+    // registers and comparing it do, would wait on the stores.
+    static Stamp Of(std::int32_t dx, std::int32_t dy, Pixel colour, std::uint32_t placement) {
+      return std::bit_cast<Stamp>(
+          std::array<std::uint64_t, 2>{std::uint64_t(std::uint32_t(dx)) | std::uint64_t(std::uint32_t(dy)) << 32,
+                                       std::uint64_t(colour) | std::uint64_t(placement) << 32});
+    }
   };
   static constexpr std::uint32_t kPlaced = ~std::uint32_t{0};
   static constexpr std::uint32_t kNoPattern = ~std::uint32_t{0};
