@@ -32,8 +32,19 @@ void Surface::SetFontSize(float points) {
   font_ = Font::Open(request, screen_.DotsPerInch());
 }
 
+namespace {
+
+// The whole pixel a position falls in, for positions within an int's range: what
+// int(std::floor(y)) gives, without the library call that x86-64's baseline makes of it.
+int FloorToInt(float y) {
+  const int toward_zero = int(y);
+  return toward_zero - (float(toward_zero) > y ? 1 : 0);
+}
+
+}  // namespace
+
 void Surface::Print(const std::string& text) {
-  const int pen_y = int(std::floor(current_y_px_));
+  const int pen_y = FloorToInt(current_y_px_);
   if (text.empty()) {
   } else if (image_.Recording()) {
     // A pen placed by this text's width stays unmeasured until the record draws it.
