@@ -26,8 +26,13 @@ class TextFile {
   // Only a regular file (or a link to one) is read, so reading always ends: a FIFO, a
   // device or a socket could block or never end. Throws Failure naming the path and the
   // cause (the OS reason, what the path is instead, or a size over kMaxBytes).
-  explicit TextFile(std::filesystem::path path);
+  //
+  // A file of at least `read_ahead_from` bytes has its lines split and decoded on a thread
+  // of its own, a little ahead of the reader, which then only takes them: for a long file
+  // that is most of reading it.
+  explicit TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from = kReadAheadFrom);
   ~TextFile();
+  static constexpr std::uintmax_t kReadAheadFrom = std::uintmax_t(1) << 18;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
@@ -43,6 +48,11 @@ class TextFile {
 
  private:
   enum class Encoding { kBytes, kUtf16Le, kUtf16Be };
+  class ReadAhead;
+
+  bool AtEndHere();
+  // The next line on the thread that splits the file; `number` counts it, for a report.
+  void ReadLineHere(std::string& line, std::uint64_t number);
 
   std::size_t Read(unsigned char* into, std::size_t count);
   bool Fill();  // false at the end of the file
@@ -60,12 +70,15 @@ class TextFile {
   std::filesystem::path path_;
   std::uintmax_t size_ = 0;      // as the file was when opened
   std::uintmax_t consumed_ = 0;  // bytes read so far
-  std::uint64_t lines_read_ = 0;
   std::filebuf file_;
   Encoding encoding_ = Encoding::kBytes;
   std::vector<unsigned char> buffer_;
   std::size_t at_ = 0;
   std::size_t end_ = 0;
+  // The reader's alone: apart from what a splitting thread writes, so that taking a line
+  // never waits for the other core's cache line.
+  alignas(64) std::uint64_t lines_read_ = 0;
+  std::unique_ptr<ReadAhead> ahead_;  // last: it goes first, before what its thread reads
 };
 
 // The program's open files by number.

@@ -19,9 +19,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Read as the lines are asked for, and split on a thread ahead of the reader.
+constexpr std::uintmax_t kAtOnce = platform::TextFile::kMaxBytes + 1;
+constexpr std::uintmax_t kAhead = 0;
+
 // Into one string, as the form code reads: each line must be whole and only itself.
-Lines ReadAll(const std::filesystem::path& path) {
-  platform::TextFile file(path);
+Lines ReadAll(const std::filesystem::path& path, std::uintmax_t read_ahead_from) {
+  platform::TextFile file(path, read_ahead_from);
   Lines lines;
   std::string line = "left from before";
   while (!file.Eof()) {
@@ -80,23 +84,42 @@ TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
   // clang-format on
   testing_support::ScratchFolder folder;
   for (const LinesCase& c : cases) {
-    EXPECT_EQ(ReadAll(folder.Write("lines.txt", c.bytes)), c.lines) << c.name;
+    for (const std::uintmax_t ahead_from : {kAtOnce, kAhead}) {
+      EXPECT_EQ(ReadAll(folder.Write("lines.txt", c.bytes), ahead_from), c.lines) << c.name << ", " << ahead_from;
+    }
   }
 }
 
-TEST(TextFile, LongLineAcrossBufferRefills) {
+TEST(TextFile, LongLinesAndManyLines) {
   testing_support::ScratchFolder folder;
   const std::string long_line(200000, 'x');
-  EXPECT_EQ(ReadAll(folder.Write("long.txt", long_line + "\r\n" + "y")), (Lines{long_line, "y"}));
-  // The long line's room is not kept for the short lines after it.
-  platform::TextFile file(folder.Write("long.txt", long_line + "\r\n" + "y"));
-  std::string line;
-  file.ReadLine(line);
-  file.ReadLine(line);
-  EXPECT_LT(line.capacity(), long_line.size());
   // A CR LF pair split by a refill is still one line end.
   const std::string split(65535, 'z');
-  EXPECT_EQ(ReadAll(folder.Write("split.txt", split + "\r\nq")), (Lines{split, "q"}));
+  // More lines, and more bytes, than the thread splits at a time or keeps ahead.
+  std::string many;
+  Lines many_lines;
+  for (int i = 0; i < 60000; ++i) {
+    many_lines.push_back(i % 3 == 0 ? "" : "Name number " + std::to_string(i));
+    many += many_lines.back() + "\n";
+  }
+  const std::string mixed = "a\n" + long_line + "\nb\n" + long_line + "y\n" + long_line + "z";
+  for (const std::uintmax_t ahead_from : {kAtOnce, kAhead}) {
+    EXPECT_EQ(ReadAll(folder.Write("long.txt", long_line + "\r\n" + "y"), ahead_from), (Lines{long_line, "y"}));
+    EXPECT_EQ(ReadAll(folder.Write("split.txt", split + "\r\nq"), ahead_from), (Lines{split, "q"}));
+    EXPECT_EQ(ReadAll(folder.Write("mixed.txt", mixed), ahead_from),
+              (Lines{"a", long_line, "b", long_line + "y", long_line + "z"}));
+    EXPECT_EQ(ReadAll(folder.Write("many.txt", many), ahead_from), many_lines);
+
+    // The long line's room is not kept for the short lines after it.
+    platform::TextFile file(folder.Write("long.txt", long_line + "\r\n" + "y"), ahead_from);
+    std::string line;
+    file.ReadLine(line);
+    file.ReadLine(line);
+    EXPECT_LT(line.capacity(), long_line.size());
+    EXPECT_THROW(file.ReadLine(line), platform::Failure);
+  }
+  // Closed long before its end, the file's thread stops.
+  platform::TextFile(folder.Write("many.txt", many), kAhead).ReadLine();
 }
 
 TEST(TextFile, FailuresNameThePathAndTheReason) {
@@ -155,9 +178,9 @@ TEST(TextFile, ReadsOnlyRegularFiles) {
   };
   for (const auto& c : cases) EXPECT_EQ(FailureOpening(c.path), c.path.string() + ": " + c.cause);
   close(listener);
-  // The largest file taken is still read.
+  // The largest file taken is still read: a line of a gigabyte, not split ahead here.
   std::filesystem::resize_file(huge, platform::TextFile::kMaxBytes);
-  EXPECT_FALSE(platform::TextFile(huge).Eof());
+  EXPECT_FALSE(platform::TextFile(huge, kAtOnce).Eof());
 }
 #endif
 
