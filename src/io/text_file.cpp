@@ -107,7 +107,7 @@ class TextFile::ReadAhead {
  private:
   static constexpr std::size_t kBatchBytes = 16 << 10;
   static constexpr std::size_t kBatchLines = 512;
-  static constexpr std::size_t kAheadBytes = 1 << 20;
+  static constexpr std::size_t kAheadBytes = 256 << 10;
   struct Batch {
     std::string bytes;              // the lines, one after another
     std::vector<std::size_t> ends;  // where each ends in bytes
