@@ -46,11 +46,13 @@ void Timer::SetInterval(int milliseconds) {
 }
 
 CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font)
-    : rect_(rect),
-      caption_(std::move(caption)),
-      font_(Font::Open(font, parent.OnScreen().DotsPerInch())),
-      caption_mask_(font_->Render(caption_, 0, rect.width)) {
+    : rect_(rect), caption_(std::move(caption)), font_(Font::Open(font, parent.OnScreen().DotsPerInch())) {
   parent.buttons_.push_back(this);
+}
+
+const GlyphMask& CommandButton::CaptionMask() const {
+  if (!caption_mask_) caption_mask_ = font_->Render(caption_, 0, rect_.width);
+  return *caption_mask_;
 }
 
 }  // namespace platform

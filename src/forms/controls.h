@@ -84,8 +84,8 @@ class CommandButton {
   bool Pressed() const { return pressed_; }
   void SetPressed(bool pressed) { pressed_ = pressed; }
   const Font& CaptionFont() const { return *font_; }
-  // Rendered once: the caption never changes.
-  const GlyphMask& CaptionMask() const { return caption_mask_; }
+  // Rendered once, when first asked for: the caption never changes.
+  const GlyphMask& CaptionMask() const;
 
   std::function<void()> OnClick;
 
@@ -93,7 +93,7 @@ class CommandButton {
   Rect rect_;
   std::string caption_;
   std::shared_ptr<const Font> font_;
-  GlyphMask caption_mask_;
+  mutable std::optional<GlyphMask> caption_mask_;
   bool pressed_ = false;
 };
 

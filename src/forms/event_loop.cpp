@@ -73,7 +73,15 @@ bool EventLoop::Start() {
           if (!early) return;
           form_ = make_form_(*early);
           doing = "loading the window";
+          // The captions' first layout opens their font's faces, some milliseconds, which
+          // the load of a long file covers: beside it. The fonts the form asks for are open
+          // first, so that the load never waits on that layout for one.
+          for (const FontRequest& font : fonts_ahead_) Font::Open(font, early->DotsPerInch());
+          auto captions = std::async(std::launch::async, [this] {
+            for (const CommandButton* button : form_->Buttons()) button->CaptionMask();
+          });
           form_->Form_Load();
+          captions.get();
         } catch (...) {
           load_failure = std::current_exception();
           load_failed_while = doing;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,18 +78,23 @@ class LinePieces {
 class Font {
  public:
   // The font for `request` on a screen of `dots_per_inch`. Throws Failure when no font can be
-  // found or opened.
+  // found or opened. A font open already is found without waiting for another thread's use
+  // of the font libraries.
   static std::shared_ptr<const Font> Open(const FontRequest& request, double dots_per_inch);
 
   // Opens `requests` at `dots_per_inch` and lays a line out in each, so that fontconfig and
   // Pango have read their configuration, caches and faces, and done their first layout,
-  // before a window needs them. Meant for a thread of its own while the display opens, or
-  // for the time before a window's first tick: nothing else may use the font libraries
-  // meanwhile. A failure is left for the window's own Open to report.
+  // before a window needs them: on a thread of its own while the display opens, or in the
+  // time before a window's first tick. A failure is left for the window's own Open to report.
   static void WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch) noexcept;
   // The part of that which needs no resolution: loads the font libraries and reads the fonts'
-  // configuration and the list of faces. The same rules as WarmUp.
+  // configuration and the list of faces.
   static void Prepare() noexcept;
+
+  // The font libraries, and the fonts' own caches, serve one thread at a time: every call of
+  // this class that reaches them holds this while it runs. As the program starts, a window's
+  // captions are laid out beside the loading of its canvas.
+  static std::unique_lock<std::recursive_mutex> OneAtATime();
 
   // Makes every later lookup of `family` look up `replacement` instead; tests use this to
   // draw with one known font whatever else the machine has installed.
@@ -129,6 +135,8 @@ class Font {
   struct Layout;
   struct PieceGlyphs;
   Font(FontRequest request, int pixel_size, int line_height, int ascent, std::unique_ptr<Layout> layout);
+  // Opened anew at `pixels` (each implementation's own), with OneAtATime held.
+  static std::shared_ptr<const Font> Made(const FontRequest& request, int pixels);
   GlyphMask RenderWhole(const std::string& text) const;
   // Whether `text` is laid out in pieces (each implementation's own rule), and how.
   static bool LaidOutInPieces(std::string_view text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,36 @@ TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
   }
   EXPECT_GT(coloured, 50);
   EXPECT_GT(shadowed, 50);
+}
+
+// As the program starts, a window's captions are laid out on one thread while its canvas
+// loads on another, which measures and cuts any line too long to lay out whole: two threads
+// on the font libraries at once, each getting what it would alone.
+TEST(Text, TwoThreadsLayTextOutAtOnce) {
+  std::string long_line;
+  while (long_line.size() < 3000) long_line += "\xE5\xB1\xB1\xE7\x94\xB0 Ada \xD8\xB9\xD9\x84\xD9\x8A ";
+  struct Work {
+    platform::FontRequest font;
+    std::string text;
+  };
+  const Work works[] = {{{"Sans", false, 10.5f}, "OK"}, {{"Verdana", true, 13.5f}, long_line}};
+  const auto run = [](const Work& work) {
+    const auto font = Font::Open(work.font, 96);
+    std::vector<GlyphMask> masks;
+    for (int i = 0; i < 20; ++i) {
+      masks.push_back(font->Render(work.text + std::to_string(i), 0, 2000));
+      masks.back().left += font->Width(work.text + std::to_string(i));
+    }
+    return masks;
+  };
+  auto beside = std::async(std::launch::async, run, works[0]);
+  const std::vector<GlyphMask> second = run(works[1]);
+  const std::vector<GlyphMask> first = beside.get();
+  for (const auto& [work, got] : {std::pair{works[0], first}, std::pair{works[1], second}}) {
+    const std::vector<GlyphMask> alone = run(work);
+    ASSERT_EQ(got.size(), alone.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Same(got[i], alone[i])) << work.font.family << " " << i;
+  }
 }
 
 }  // namespace

@@ -362,12 +362,7 @@ void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch
   }
 }
 
-std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_per_inch) {
-  // Points at the screen's resolution, in whole pixels, as a screen font is.
-  const int pixels = std::max(1, int(std::lround(request.points * dots_per_inch / 72.0)));
-  static std::map<std::tuple<std::string, bool, int>, std::shared_ptr<const Font>> open_fonts;
-  auto& shared = open_fonts[{request.family, request.bold, pixels}];
-  if (shared) return shared;
+std::shared_ptr<const Font> Font::Made(const FontRequest& request, int pixels) {
   const std::string family = line_rules::SubstitutedFamily(request.family);
 
   Com<IDWriteFontCollection> fonts;
@@ -383,7 +378,8 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_p
       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, float(pixels), L"en-us", layout->format.Out());
   if (FAILED(made)) throw Failure("cannot open the font \"" + family + "\": " + HResult(made));
   layout->format->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
-  shared = std::shared_ptr<const Font>(new Font(request, pixels, metrics.height, metrics.ascent, std::move(layout)));
+  auto shared =
+      std::shared_ptr<const Font>(new Font(request, pixels, metrics.height, metrics.ascent, std::move(layout)));
   // A blank is measured between two letters, where every layout draws it; a tab goes to the
   // next stop of eight blank widths.
   Layout& laid = *shared->layout_;
@@ -409,6 +405,7 @@ bool Font::LaidOutInPieces(std::string_view text) {
 }
 
 std::int64_t Font::Width(std::string_view text) const {
+  const auto libraries = OneAtATime();
   if (LaidOutInPieces(text)) return (PiecesOf(text)->width + 512) >> 10;
   return layout_->WidthOf(text);
 }
@@ -441,6 +438,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 }
 
 int Font::MissingGlyphs(std::string_view text) const {
+  const auto libraries = OneAtATime();
   int missing = 0;
   for (const LineRun& run : RunsOf(layout_->For(text)))
     missing += int(std::count(run.glyphs.begin(), run.glyphs.end(), 0));
@@ -614,6 +612,7 @@ GlyphMask Composed(const std::vector<Texture>& textures, bool cut_left, bool cut
 }  // namespace
 
 GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
+  const auto libraries = OneAtATime();
   const double reach_left = double(-pen_x - kClipMargin);
   const double reach_right = double(-pen_x + clip_width + kClipMargin);
   std::vector<Texture> textures;

@@ -322,6 +322,7 @@ struct Font::PieceGlyphs {
 
 void Font::Prepare() noexcept {
   try {
+    const auto one_at_a_time = OneAtATime();
     // Pango's libraries load on a thread of their own while fontconfig reads its files.
     std::jthread libraries([] {
       try {
@@ -343,21 +344,12 @@ void Font::WarmUp(const std::vector<FontRequest>& requests, double dots_per_inch
   }
 }
 
-std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_per_inch) {
-  // Points at the screen's resolution, rasterised at that size in whole pixels, as a screen
-  // font is: crisp at any scale.
-  const int pixels = std::max(1, int(std::lround(request.points * dots_per_inch / 72.0)));
-  // A font never changes once open, so every surface asking for the same one shares it.
-  static std::map<std::tuple<std::string, bool, int>, std::shared_ptr<const Font>> open_fonts;
-  auto& shared = open_fonts[{request.family, request.bold, pixels}];
-  if (shared) return shared;
+std::shared_ptr<const Font> Font::Made(const FontRequest& request, int pixels) {
   const std::string family = line_rules::SubstitutedFamily(request.family);
   const FontFile file = LocateFont(family, request.bold);
   const LineMetrics metrics = MetricsOf(file, pixels);
-  // Cached only once whole: a font that failed to open is not kept half made.
-  shared = std::shared_ptr<const Font>(new Font(request, pixels, metrics.height, metrics.ascent,
-                                                std::make_unique<Layout>(family, request.bold, pixels)));
-  return shared;
+  return std::shared_ptr<const Font>(new Font(request, pixels, metrics.height, metrics.ascent,
+                                              std::make_unique<Layout>(family, request.bold, pixels)));
 }
 
 Font::Font(FontRequest request, int pixel_size, int line_height, int ascent, std::unique_ptr<Layout> layout)
@@ -372,6 +364,7 @@ Font::~Font() = default;
 int Font::Height(std::string_view) const { return line_height_; }
 
 std::int64_t Font::Width(std::string_view text) const {
+  const auto libraries = OneAtATime();
   // To the nearest pixel, as Pango rounds a layout's width, in 64 bits.
   if (text.size() > kShapedBytes) return (PiecesOf(text)->width + PANGO_SCALE / 2) >> 10;
   PangoRectangle logical{};
@@ -417,10 +410,12 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 }
 
 int Font::MissingGlyphs(std::string_view text) const {
+  const auto libraries = OneAtATime();
   return Lib().pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
 }
 
 GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
+  const auto libraries = OneAtATime();
   if (text.size() <= kShapedBytes) return RenderWhole(LayoutText(text));
   std::shared_ptr<const LinePieces> cut;
   if (pieces == nullptr) {
