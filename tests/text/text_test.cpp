@@ -235,27 +235,26 @@ TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
 TEST(Text, TwoThreadsLayTextOutAtOnce) {
   std::string long_line;
   while (long_line.size() < 3000) long_line += "\xE5\xB1\xB1\xE7\x94\xB0 Ada \xD8\xB9\xD9\x84\xD9\x8A ";
-  struct Work {
-    platform::FontRequest font;
-    std::string text;
-  };
-  const Work works[] = {{{"Sans", false, 10.5f}, "OK"}, {{"Verdana", true, 13.5f}, long_line}};
-  const auto run = [](const Work& work) {
-    const auto font = Font::Open(work.font, 96);
+  const platform::FontRequest fonts[] = {{"Sans", false, 10.5f}, {"Verdana", true, 13.5f}};
+  const std::string texts[] = {"OK", long_line};
+  const auto run = [&](int which) {
+    const auto font = Font::Open(fonts[which], 96);
     std::vector<GlyphMask> masks;
     for (int i = 0; i < 20; ++i) {
-      masks.push_back(font->Render(work.text + std::to_string(i), 0, 2000));
-      masks.back().left += font->Width(work.text + std::to_string(i));
+      const std::string text = texts[which] + std::to_string(i);
+      masks.push_back(font->Render(text, 0, 2000));
+      masks.back().left += font->Width(text);
     }
     return masks;
   };
-  auto beside = std::async(std::launch::async, run, works[0]);
-  const std::vector<GlyphMask> second = run(works[1]);
+  auto beside = std::async(std::launch::async, run, 0);
+  const std::vector<GlyphMask> second = run(1);
   const std::vector<GlyphMask> first = beside.get();
-  for (const auto& [work, got] : {std::pair{works[0], first}, std::pair{works[1], second}}) {
-    const std::vector<GlyphMask> alone = run(work);
+  for (int which = 0; which < 2; ++which) {
+    const std::vector<GlyphMask>& got = which == 0 ? first : second;
+    const std::vector<GlyphMask> alone = run(which);
     ASSERT_EQ(got.size(), alone.size());
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Same(got[i], alone[i])) << work.font.family << " " << i;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(Same(got[i], alone[i])) << fonts[which].family << " " << i;
   }
 }
 
