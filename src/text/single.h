@@ -92,8 +92,8 @@ struct Entry {
   std::uint8_t step = 0;   // its Op, and kOperandFirst
   std::uint8_t count = 0;  // steps from the width
   float operand = 0.0f;
-  // The step taken from here last, and where it led (Next), so that the same step taken
-  // again is found at once.
+  // The step taken from here last (its Key) and the name it led to, below it: the same step
+  // taken again is found at once.
   std::atomic<std::uint64_t> next{0};
 };
 inline constexpr std::uint8_t kOperandFirst = 0x4;
