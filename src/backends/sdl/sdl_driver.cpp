@@ -119,6 +119,15 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
                              std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!display_named) throw Failure("cannot open a window: no display");
+  // The environment is set before any other thread starts: setting it while another thread
+  // reads it (Xlib does, opening a display) can leave that thread reading freed memory.
+  // With no session bus named, SDL's D-Bus code would start one (dbus-launch, with a hidden
+  // window of its own on the display): seconds where HOME cannot be written, and sometimes
+  // SDL's offscreen driver instead of the display. Nothing we use needs a bus.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  // The window takes no text, so the compose table that the input method reads as SDL starts
+  // (some 6,000 lines for a UTF-8 locale, half of SDL's start) is left empty.
+  SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
   quit_signals_ = std::make_unique<QuitSignals>();
@@ -132,13 +141,6 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // A click that also brings the window the focus still presses the button: by default SDL
   // drops a click that comes within 10 ms of the focus, which loses a quick first click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // With no session bus named, SDL's D-Bus code would start one (dbus-launch, with a hidden
-  // window of its own on the display): seconds where HOME cannot be written, and sometimes
-  // SDL's offscreen driver instead of the display. Nothing we use needs a bus.
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  // The window takes no text, so the compose table that the input method reads as SDL starts
-  // (some 6,000 lines for a UTF-8 locale, half of SDL's start) is left empty.
-  SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
