@@ -100,6 +100,7 @@ class TextFile::ReadAhead {
     if (from == 0 && to == taking_.bytes.size() && to > kBufferBytes) {
       line.swap(taking_.bytes);  // a long line comes alone, and is not copied
     } else {
+      if (line.capacity() > kBufferBytes) std::string().swap(line);  // as ReadLineHere
       line.assign(taking_.bytes, from, to - from);
     }
   }
@@ -245,7 +246,6 @@ std::string TextFile::ReadLine() {
 
 void TextFile::ReadLine(std::string& line) {
   if (Eof()) FailAt(path_, "input past the end of the file");
-  if (line.capacity() > kBufferBytes) std::string().swap(line);
   if (ahead_ != nullptr) {
     ahead_->Take(line);
   } else {
