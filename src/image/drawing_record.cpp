@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <ranges>
 
 #include "image/glyph_blend.h"
 
@@ -51,6 +53,20 @@ std::string_view DrawingRecord::TextStore::At(std::uint64_t where) const {
     if ((byte & 0x80) == 0) break;
   }
   return {at, std::size_t(size)};
+}
+
+void DrawingRecord::RunList::push_back(const Run& run) {
+  if ((size_ & kMask) == 0 && (size_ >> kShift) == blocks_.size()) {
+    // Made for overwriting: the pages of a block that nothing has reached cost no memory.
+    blocks_.push_back(std::make_unique_for_overwrite<Run[]>(kMask + 1));
+  }
+  Block(size_ >> kShift)[size_ & kMask] = run;
+  ++size_;
+}
+
+void DrawingRecord::RunList::clear() {
+  blocks_.clear();
+  size_ = 0;
 }
 
 void DrawingRecord::Clear(Pixel background) {
@@ -230,11 +246,7 @@ void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
   index_stale_ = true;
 }
 
-std::uint32_t DrawingRecord::Extended(std::uint32_t from, Stamp stamp) {
-  // Lines drawn alike take the same steps: the one taken last from a pattern is nearly always
-  // the one taken again.
-  Step& last = from == kNoPattern ? first_step_ : patterns_[from].last_step;
-  if (last.to != kNoPattern && last.stamp == stamp) return last.to;
+std::uint32_t DrawingRecord::ExtendedAnew(std::uint32_t from, Stamp stamp) {
   auto [found, added] = extended_.try_emplace({from, stamp}, std::uint32_t(patterns_.size()));
   if (added) {
     Pattern pattern = from == kNoPattern ? Pattern{{}, stamp.dy, stamp.dy, {}} : patterns_[from];
@@ -306,10 +318,10 @@ void DrawingRecord::Draw(Band& band) const {
   const std::int64_t from = band_top - tallest_;
   std::vector<std::uint32_t> reaching;
   if (in_order_) {
-    const auto first = std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) { return Top(r) < from; });
-    for (auto it = first; it != runs_.end() && Top(*it) < band_bottom; ++it) {
-      const auto i = std::uint32_t(it - runs_.begin());
-      if (Bottom(i) > band_top) reaching.push_back(i);
+    const auto all = std::views::iota(std::size_t(0), runs_.size());
+    const auto first = std::ranges::partition_point(all, [&](std::size_t i) { return Top(runs_[i]) < from; });
+    for (auto it = first; it != all.end() && Top(runs_[*it]) < band_bottom; ++it) {
+      if (Bottom(*it) > band_top) reaching.push_back(std::uint32_t(*it));
     }
   } else {
     if (index_stale_) {

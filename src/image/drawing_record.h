@@ -13,7 +13,6 @@
 #include <bit>
 #include <climits>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,6 +125,27 @@ class DrawingRecord {
     std::size_t held_ = 0;
   };
 
+  // Runs in blocks that never move, so that growing never holds two copies of millions of
+  // them; found by a shift and a mask.
+  class RunList {
+   public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Run& operator[](std::size_t i) { return Block(i >> kShift)[i & kMask]; }
+    const Run& operator[](std::size_t i) const { return Block(i >> kShift)[i & kMask]; }
+    Run& back() { return (*this)[size_ - 1]; }
+    const Run& back() const { return (*this)[size_ - 1]; }
+    void push_back(const Run& run);
+    void clear();
+
+   private:
+    static constexpr int kShift = 16;  // 1.5 MB a block
+    static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
+    Run* Block(std::size_t index) const { return blocks_[index].get(); }
+    std::vector<std::unique_ptr<Run[]>> blocks_;
+    std::size_t size_ = 0;
+  };
+
   struct Band {
     int index = 0;
     std::unique_ptr<Pixel[]> pixels;
@@ -146,7 +166,13 @@ class DrawingRecord {
   std::int64_t Bottom(std::size_t run) const;  // exclusive, clip included
   void StartRun(std::uint64_t text, std::uint16_t font, bool by_width, std::int64_t pen_x, int pen_y);
   void Extend(Run& run, Stamp stamp, std::int64_t line);  // `line`: the run's font's line height
-  std::uint32_t Extended(std::uint32_t pattern, Stamp stamp);
+  // Lines drawn alike take the same steps: the one taken last from a pattern is nearly always
+  // the one taken again.
+  std::uint32_t Extended(std::uint32_t pattern, Stamp stamp) {
+    const Step& last = pattern == kNoPattern ? first_step_ : patterns_[pattern].last_step;
+    return last.to != kNoPattern && last.stamp == stamp ? last.to : ExtendedAnew(pattern, stamp);
+  }
+  std::uint32_t ExtendedAnew(std::uint32_t pattern, Stamp stamp);
   void Index(std::size_t run);
 
   Band& BandFor(int index) const;
@@ -159,8 +185,7 @@ class DrawingRecord {
   Pixel background_;
   TextStore texts_;
   std::vector<std::shared_ptr<const Font>> fonts_;
-  // In drawing order; in blocks, so that growing never holds two copies of millions of runs.
-  std::deque<Run> runs_;
+  RunList runs_;  // in drawing order
   std::vector<Pattern> patterns_;
   std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> extended_;  // pattern + stamp -> pattern
   Step first_step_;                                                    // from no pattern

@@ -10,13 +10,6 @@
 
 namespace platform {
 
-Pixel PixelFromColour(Colour colour) {
-  const Pixel red = colour & 0xFF;
-  const Pixel green = (colour >> 8) & 0xFF;
-  const Pixel blue = (colour >> 16) & 0xFF;
-  return 0xFF000000 | red << 16 | green << 8 | blue;
-}
-
 Image::Image() = default;
 Image::Image(int width, int height, Pixel background) : background_(background) { Resize(width, height); }
 Image::~Image() = default;
@@ -87,7 +80,15 @@ void Image::Clear() {
 
 void Image::MarkChanged(int left, int top, int width, int height) {
   ++version_;
-  changed_ = changed_.Union(Rect{left, top, width, height}.ClippedTo(width_, height_));
+  const Rect rect = Rect{left, top, width, height}.ClippedTo(width_, height_);
+  if (rect.Empty()) return;
+  // A line printed again a pixel lower reaches past what is marked already only below it.
+  if (!changed_.Empty() && rect.left >= changed_.left && rect.top >= changed_.top &&
+      rect.Right() <= changed_.Right()) {
+    changed_.height = std::max(changed_.height, rect.Bottom() - changed_.top);
+    return;
+  }
+  changed_ = changed_.Union(rect);
 }
 
 Rect Image::TakeChanged() { return std::exchange(changed_, Rect{}); }

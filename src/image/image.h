@@ -25,7 +25,12 @@ using Pixel = std::uint32_t;  // 0xAARRGGBB; images drawn by this layer keep alp
 
 // A colour as the form code speaks it, 0x00BBGGRR.
 using Colour = std::uint32_t;
-Pixel PixelFromColour(Colour colour);
+constexpr Pixel PixelFromColour(Colour colour) {
+  const Pixel red = colour & 0xFF;
+  const Pixel green = (colour >> 8) & 0xFF;
+  const Pixel blue = (colour >> 16) & 0xFF;
+  return 0xFF000000 | red << 16 | green << 8 | blue;
+}
 
 class Image {
  public:
