@@ -85,6 +85,7 @@ void DrawingRecord::Clear(Pixel background) {
   last_text_ = ~std::uint64_t{0};
   last_text_view_ = {};
   width_of_last_text_ = ~std::uint64_t{0};
+  by_width_font_ = nullptr;
   bands_.clear();
   put_away_.clear();
   mask_text_ = ~std::uint64_t{0};
@@ -178,6 +179,19 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   const std::int64_t top = std::int64_t(pen_y) - kRoomAbove * line;
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(pen_y) + kRoomBelow * line, height_);
   if (bottom <= top || bottom <= 0) return;
+  // The same text again, by the same width, in the same font, with the image as tall and no
+  // band drawn yet: the last run goes on, as below, with less to find out. A shadowed line
+  // of a long file comes this way three times in four.
+  if (by_width_font_ == font.get() && by_width_height_ == height_ && x.Waiting() &&
+      x.WaitingOn()->Serial() == width_of_last_text_ && bands_.empty() && put_away_.empty() &&
+      last_text_view_ == text) {
+    const std::int64_t dy = std::int64_t(pen_y) - runs_.back().pen_y;
+    if (dy >= INT16_MIN && dy <= INT16_MAX) {
+      Extend(runs_.back(), Stamp::Of(0, std::int32_t(dy), colour, x.Steps().Name()), line);
+      return;
+    }
+  }
+  by_width_font_ = nullptr;
   if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(font);
   const auto font_index = std::uint16_t(fonts_.size() - 1);
   if (last_text_ == ~std::uint64_t{0} || last_text_view_ != text) {
@@ -208,6 +222,10 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   const Stamp stamp = Stamp::Of(std::int32_t(continues ? dx : 0), std::int32_t(continues ? dy : 0), colour,
                                 by_width ? x.Steps().Name() : kPlaced);
   Extend(runs_.back(), stamp, line);
+  if (by_width) {
+    by_width_font_ = font.get();
+    by_width_height_ = height_;
+  }
   // Bands already drawn that the text reaches get it too, those put away as well.
   const std::size_t run = runs_.size() - 1;
   for (Band& band : bands_) DrawStamp(band, run, stamp);

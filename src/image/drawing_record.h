@@ -203,6 +203,10 @@ class DrawingRecord {
   std::string_view last_text_view_;  // in the store, whose blocks never move
   // The width (its serial) found to be of the last text's, in the last text's font.
   std::uint64_t width_of_last_text_ = ~std::uint64_t{0};
+  // The font and the image's height when the last run went on by that width: what lets the
+  // next text go straight on with it.
+  const Font* by_width_font_ = nullptr;
+  int by_width_height_ = 0;
   int run_height_ = 0;  // the image's height when the last run began
   mutable std::vector<Band> bands_;
   mutable std::unordered_map<int, CodedBand> put_away_;  // written bands out of reach, by index
