@@ -172,6 +172,23 @@ std::int64_t DrawingRecord::Bottom(std::size_t run) const {
   return std::min<std::int64_t>(natural, Clip(run));
 }
 
+// The run's pattern with one more stamp, shared with every run drawn the same way. Inline:
+// every text recorded comes through here.
+inline void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
+  run.pattern = Extended(run.pattern, stamp);
+  const Pattern& pattern = patterns_[run.pattern];
+  // Rows below the image as it is now are cut off for this run, also when it grows later.
+  const std::int64_t natural_bottom = std::int64_t(run.pen_y) + pattern.highest_dy + kRoomBelow * line;
+  if (run.clip_below == kNoClip && natural_bottom > height_) SetClip(runs_.size() - 1, height_);
+  const std::int64_t top = std::int64_t(run.pen_y) + pattern.lowest_dy - kRoomAbove * line;
+  const std::int64_t bottom =
+      run.clip_below == kNoClip ? natural_bottom : std::min<std::int64_t>(natural_bottom, Clip(runs_.size() - 1));
+  tallest_ = std::max(tallest_, bottom - top);
+  // Runs nearly always come top to bottom: only one that does not has them indexed.
+  if (in_order_ && runs_.size() > 1 && top < top_before_) in_order_ = false;
+  index_stale_ = true;
+}
+
 void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y, Pixel colour,
                             const std::shared_ptr<const Font>& font) {
   const std::int64_t line = font->LineHeight();
@@ -247,21 +264,6 @@ void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, bool by_wid
   runs_.push_back(Run{std::uint32_t(text), std::uint32_t(text >> 32), x, pen_y, kNoPattern, font, kNoClip});
   if (!near) far_x_[index] = pen_x;
   run_height_ = height_;
-}
-
-// The run's pattern with one more stamp, shared with every run drawn the same way.
-void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
-  run.pattern = Extended(run.pattern, stamp);
-  const Pattern& pattern = patterns_[run.pattern];
-  const std::size_t index = runs_.size() - 1;
-  // Rows below the image as it is now are cut off for this run, also when it grows later.
-  const std::int64_t natural_bottom = std::int64_t(run.pen_y) + pattern.highest_dy + kRoomBelow * line;
-  if (run.clip_below == kNoClip && natural_bottom > height_) SetClip(index, height_);
-  const std::int64_t top = std::int64_t(run.pen_y) + pattern.lowest_dy - kRoomAbove * line;
-  tallest_ = std::max(tallest_, std::min<std::int64_t>(natural_bottom, Clip(index)) - top);
-  // Runs nearly always come top to bottom: only one that does not has them indexed.
-  if (in_order_ && index > 0 && top < top_before_) in_order_ = false;
-  index_stale_ = true;
 }
 
 std::uint32_t DrawingRecord::ExtendedAnew(std::uint32_t from, Stamp stamp) {

@@ -342,12 +342,18 @@ void FileTable::LineInput(int number, std::string& line) {
 
 bool FileTable::Eof(int number) { return File(number).Eof(); }
 
-void FileTable::Close(int number) { files_.erase(number); }
+void FileTable::Close(int number) {
+  if (number == found_number_) found_ = nullptr;
+  files_.erase(number);
+}
 
 TextFile& FileTable::File(int number) {
+  if (found_ != nullptr && number == found_number_) return *found_;
   auto found = files_.find(number);
   if (found == files_.end()) throw Failure("file number " + std::to_string(number) + " is not open");
-  return *found->second;
+  found_number_ = number;
+  found_ = found->second.get();
+  return *found_;
 }
 
 }  // namespace platform

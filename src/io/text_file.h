@@ -98,6 +98,9 @@ class FileTable {
  private:
   TextFile& File(int number);
   std::map<int, std::unique_ptr<TextFile>> files_;
+  // A file is read line after line by one number: the one found last is looked at first.
+  int found_number_ = 0;
+  TextFile* found_ = nullptr;
   std::filesystem::path last_path_;
   std::uint64_t last_lines_ = 0;
 };
