@@ -5,6 +5,7 @@
 #include <memory>
 #include <ranges>
 
+#include "base/pages_ahead.h"
 #include "image/glyph_blend.h"
 
 namespace platform {
@@ -15,6 +16,18 @@ namespace {
 // room either way, so that every row they can reach knows of them.
 constexpr int kRoomAbove = 2;
 constexpr int kRoomBelow = 3;
+
+// From the second megabyte of a block of the record's stores on, the stretch after the one
+// being filled is given its pages ahead: a file of tens of thousands of lines never gets that
+// far, and a longer one does not wait on the system for each fresh page.
+constexpr std::size_t kStretch = std::size_t(128) << 10;
+constexpr std::size_t kPagesAheadFrom = std::size_t(1) << 20;
+
+void PagesAheadOf(char* block, std::size_t size, std::size_t before, std::size_t after) {
+  if (before / kStretch == after / kStretch) return;
+  const std::size_t next = (after / kStretch + 1) * kStretch;
+  if (next >= kPagesAheadFrom && next < size) GivePagesAhead(block + next, std::min(kStretch, size - next));
+}
 
 }  // namespace
 
@@ -37,6 +50,7 @@ std::uint64_t DrawingRecord::TextStore::Add(std::string_view text) {
   const std::uint64_t where = block.base + block.used;
   std::memcpy(block.bytes.get() + block.used, length, length_bytes);
   std::memcpy(block.bytes.get() + block.used + length_bytes, text.data(), text.size());
+  PagesAheadOf(block.bytes.get(), block.size, block.used, block.used + needed);
   block.used += needed;
   held_ += needed;
   return where;
@@ -60,7 +74,10 @@ void DrawingRecord::RunList::push_back(const Run& run) {
     // Made for overwriting: the pages of a block that nothing has reached cost no memory.
     blocks_.push_back(std::make_unique_for_overwrite<Run[]>(kMask + 1));
   }
-  Block(size_ >> kShift)[size_ & kMask] = run;
+  Run* block = Block(size_ >> kShift);
+  const std::size_t at = (size_ & kMask) * sizeof(Run);
+  PagesAheadOf(reinterpret_cast<char*>(block), (kMask + 1) * sizeof(Run), at, at + sizeof(Run));
+  block[size_ & kMask] = run;
   ++size_;
 }
 
