@@ -51,7 +51,7 @@ void Surface::Print(const std::string& text) {
     image_.RecordText(text, current_x_px_, pen_y, PixelFromColour(fore_colour_), font_);
     // Where its glyphs may land, generously: the rows a tall fallback face can reach.
     const int line = font_->LineHeight();
-    image_.MarkChanged(0, pen_y - 2 * line, image_.Width(), 5 * line);
+    image_.MarkRows(pen_y - 2 * line, 5 * line);
   } else {
     const std::int64_t pen_x = PenPixel(current_x_px_);
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);

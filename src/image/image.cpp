@@ -80,15 +80,7 @@ void Image::Clear() {
 
 void Image::MarkChanged(int left, int top, int width, int height) {
   ++version_;
-  const Rect rect = Rect{left, top, width, height}.ClippedTo(width_, height_);
-  if (rect.Empty()) return;
-  // A line printed again a pixel lower reaches past what is marked already only below it.
-  if (!changed_.Empty() && rect.left >= changed_.left && rect.top >= changed_.top &&
-      rect.Right() <= changed_.Right()) {
-    changed_.height = std::max(changed_.height, rect.Bottom() - changed_.top);
-    return;
-  }
-  changed_ = changed_.Union(rect);
+  changed_ = changed_.Union(Rect{left, top, width, height}.ClippedTo(width_, height_));
 }
 
 Rect Image::TakeChanged() { return std::exchange(changed_, Rect{}); }

@@ -84,6 +84,18 @@ class Image {
   // What changed since it was last taken: presenting a frame copies only that.
   void MarkChanged(int left, int top, int width, int height);
   void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
+  // MarkChanged(0, top, Width(), rows), for text printed across the image: a line printed
+  // again a little lower reaches past what is marked already only below it.
+  void MarkRows(int top, int rows) {
+    const int from = std::max(top, 0);
+    const int to = std::min(top + rows, height_);
+    if (changed_.left == 0 && changed_.width == width_ && from >= changed_.top && to > from) {
+      ++version_;
+      changed_.height = std::max(changed_.height, to - changed_.top);
+      return;
+    }
+    MarkChanged(0, top, width_, rows);
+  }
   Rect TakeChanged();
 
  private:
