@@ -19,11 +19,13 @@
 #include "backends/x11/x11_device.h"
 #endif
 #include "base/failure.h"
+#include "base/pages_ahead.h"
 #include "forms/compose.h"
 #include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/screen.h"
 #include "image/xpm.h"
+#include "os/posix/pages_ahead.h"
 #include "os/posix/quit_signals.h"
 
 namespace platform {
@@ -131,6 +133,8 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
   quit_signals_ = std::make_unique<QuitSignals>();
+  // A long file's load asks for the pages it will write ahead of writing them.
+  SetPagesGiver(&PopulateAhead);
   // Until the window shows, nothing reads events: a quit signal ends the program at once,
   // also while a long credits file loads.
   loading_watch_ = std::make_unique<QuitWatcher>(*quit_signals_, [] { QuitSignals::ExitNow(0); });

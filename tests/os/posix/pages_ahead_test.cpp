@@ -1,16 +1,13 @@
 // Pages given ahead come from the system, never from writing: what the memory holds stays.
-#include "base/pages_ahead.h"
+#include "os/posix/pages_ahead.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstring>
-#include <thread>
-#include <vector>
-
-#if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,7 +20,7 @@ TEST(PagesAhead, FreshPagesArriveAndWrittenOnesKeepTheirBytes) {
   // The first half written, as a writer ahead of the request would have; the second fresh.
   for (std::size_t i = 0; i < pages / 2 * page; ++i) memory[i] = static_cast<unsigned char>(i * 7 + 1);
   // Off the page boundaries at both ends: only the whole pages between are asked for.
-  platform::GivePagesAhead(memory + 1, pages * page - 2);
+  platform::PopulateAhead(memory + 1, pages * page - 2);
 
   std::vector<unsigned char> resident(pages);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -46,4 +43,3 @@ TEST(PagesAhead, FreshPagesArriveAndWrittenOnesKeepTheirBytes) {
 }
 
 }  // namespace
-#endif
