@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <ranges>
 
 #include "base/pages_ahead.h"
 #include "image/glyph_blend.h"
@@ -355,10 +354,19 @@ void DrawingRecord::Draw(Band& band) const {
   const std::int64_t from = band_top - tallest_;
   std::vector<std::uint32_t> reaching;
   if (in_order_) {
-    const auto all = std::views::iota(std::size_t(0), runs_.size());
-    const auto first = std::ranges::partition_point(all, [&](std::size_t i) { return Top(runs_[i]) < from; });
-    for (auto it = first; it != all.end() && Top(runs_[*it]) < band_bottom; ++it) {
-      if (Bottom(*it) > band_top) reaching.push_back(std::uint32_t(*it));
+    // The first run whose top is not above `from`: in order, their tops are too.
+    std::size_t first = 0;
+    for (std::size_t count = runs_.size(); count > 0;) {
+      const std::size_t half = count / 2;
+      if (Top(runs_[first + half]) < from) {
+        first += half + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
+    }
+    for (std::size_t i = first; i < runs_.size() && Top(runs_[i]) < band_bottom; ++i) {
+      if (Bottom(i) > band_top) reaching.push_back(std::uint32_t(i));
     }
   } else {
     if (index_stale_) {
