@@ -118,6 +118,10 @@ void DrawingRecord::Resize(int width, int height) {
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       if (Bottom(i) > height) SetClip(i, height);
     }
+    // The last run is cut now: a text printed after this is whole, so it starts a run of
+    // its own, also when the image has grown back to the height the last run began at.
+    run_height_ = -1;
+    by_width_font_ = nullptr;
     std::erase_if(bands_,
                   [&](const Band& band) { return !band.written && band.index * kBandRows + kBandRows > height; });
     for (Band& band : bands_) {

@@ -223,3 +223,42 @@ TEST(DrawingRecord, LinesMeasuredWhenDrawnReadOutAsTheEagerDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text printed again by the same width goes on with the record's last run only while
+// nothing between the two prints changed what the first one draws: not a band drawn in
+// between, nor the box cut shorter and grown back (the first print stays cut, the second is
+// whole).
+TEST(DrawingRecord, ATextPrintedAgainByItsWidthAfterAChangeReadsOutAsTheEagerDrawing) {
+  const std::string text = "Printed again \xE5\xB1\xB1\xE7\x94\xB0";
+  Pair pair;
+  auto print = [&](PictureBox& box, float y, platform::Colour colour, bool by_width) {
+    box.SetCurrentY(y);
+    box.SetForeColor(colour);
+    if (by_width) {
+      box.SetCurrentX(box.ScaleWidth() / 2 - box.TextWidth(text) / 2);
+    } else {
+      box.SetCurrentX(box.ScaleWidth() / 2 - float(box.TextWidth(text)) / 2);
+    }
+    box.Print(text);
+  };
+  auto both = [&](float y, platform::Colour colour) {
+    print(pair.plain, y, colour, false);
+    print(pair.recorded, y, colour, true);
+  };
+  pair.Both([](PictureBox& box) { box.SetBackColor(0x00603828); });
+  both(4, 0x000000);
+  both(5, 0x000000);
+  pair.ExpectSame("printed twice");
+  both(6, 0x00FFFF);  // into the bands just drawn
+  pair.ExpectSame("again after a read");
+  pair.Both([](PictureBox& box) { box.SetBackColor(0x00603828); });
+  both(14, 0x000000);
+  pair.Both([](PictureBox& box) { box.SetHeight(20); });
+  pair.Both([](PictureBox& box) { box.SetHeight(40); });
+  both(15, 0x00FFFF);
+  pair.ExpectSame("again after the box was cut and grown back");
+}
+
+}  // namespace
