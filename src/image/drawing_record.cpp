@@ -16,16 +16,17 @@ namespace {
 constexpr int kRoomAbove = 2;
 constexpr int kRoomBelow = 3;
 
-// From the second megabyte of a block of the record's stores on, the stretch after the one
-// being filled is given its pages ahead: a file of tens of thousands of lines never gets that
-// far, and a longer one does not wait on the system for each fresh page.
+// Past the first megabyte of one of the record's stores, each stretch of a block entered has
+// the next one given its pages ahead: a file of tens of thousands of lines never gets that
+// far, and a longer one does not wait on the system for each fresh page. `before` and
+// `after` are where the writing stands in the block, which starts `block_at` into the store.
 constexpr std::size_t kStretch = std::size_t(128) << 10;
-constexpr std::size_t kPagesAheadFrom = std::size_t(1) << 20;
+constexpr std::uint64_t kPagesAheadFrom = std::uint64_t(1) << 20;
 
-void PagesAheadOf(char* block, std::size_t size, std::size_t before, std::size_t after) {
-  if (before / kStretch == after / kStretch) return;
+void PagesAheadOf(char* block, std::size_t size, std::uint64_t block_at, std::size_t before, std::size_t after) {
+  if (before != 0 && before / kStretch == after / kStretch) return;
   const std::size_t next = (after / kStretch + 1) * kStretch;
-  if (next >= kPagesAheadFrom && next < size) GivePagesAhead(block + next, std::min(kStretch, size - next));
+  if (block_at + next >= kPagesAheadFrom && next < size) GivePagesAhead(block + next, std::min(kStretch, size - next));
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ std::uint64_t DrawingRecord::TextStore::Add(std::string_view text) {
   const std::uint64_t where = block.base + block.used;
   std::memcpy(block.bytes.get() + block.used, length, length_bytes);
   std::memcpy(block.bytes.get() + block.used + length_bytes, text.data(), text.size());
-  PagesAheadOf(block.bytes.get(), block.size, block.used, block.used + needed);
+  PagesAheadOf(block.bytes.get(), block.size, block.base, block.used, block.used + needed);
   block.used += needed;
   held_ += needed;
   return where;
@@ -73,9 +74,10 @@ void DrawingRecord::RunList::push_back(const Run& run) {
     // Made for overwriting: the pages of a block that nothing has reached cost no memory.
     blocks_.push_back(std::make_unique_for_overwrite<Run[]>(kMask + 1));
   }
-  Run* block = Block(size_ >> kShift);
+  Run* block = BlockAt(size_ >> kShift);
+  const std::size_t block_bytes = (kMask + 1) * sizeof(Run);
   const std::size_t at = (size_ & kMask) * sizeof(Run);
-  PagesAheadOf(reinterpret_cast<char*>(block), (kMask + 1) * sizeof(Run), at, at + sizeof(Run));
+  PagesAheadOf(reinterpret_cast<char*>(block), block_bytes, (size_ >> kShift) * block_bytes, at, at + sizeof(Run));
   block[size_ & kMask] = run;
   ++size_;
 }

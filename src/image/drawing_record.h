@@ -131,8 +131,8 @@ class DrawingRecord {
    public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    Run& operator[](std::size_t i) { return Block(i >> kShift)[i & kMask]; }
-    const Run& operator[](std::size_t i) const { return Block(i >> kShift)[i & kMask]; }
+    Run& operator[](std::size_t i) { return BlockAt(i >> kShift)[i & kMask]; }
+    const Run& operator[](std::size_t i) const { return BlockAt(i >> kShift)[i & kMask]; }
     Run& back() { return (*this)[size_ - 1]; }
     const Run& back() const { return (*this)[size_ - 1]; }
     void push_back(const Run& run);
@@ -141,7 +141,7 @@ class DrawingRecord {
    private:
     static constexpr int kShift = 16;  // 1.5 MB a block
     static constexpr std::size_t kMask = (std::size_t(1) << kShift) - 1;
-    Run* Block(std::size_t index) const { return blocks_[index].get(); }
+    Run* BlockAt(std::size_t index) const { return blocks_[index].get(); }
     std::vector<std::unique_ptr<Run[]>> blocks_;
     std::size_t size_ = 0;
   };

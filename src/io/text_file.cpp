@@ -59,6 +59,13 @@ std::string Unreadable(const std::filesystem::path& path, std::uintmax_t& size) 
   return "";
 }
 
+// A line's room serves the next line, but room past a buffer's worth is let go first: one
+// huge line is not kept for the rest of the run.
+void EmptyForTheNextLine(std::string& line) {
+  if (line.capacity() > kBufferBytes) std::string().swap(line);
+  line.clear();
+}
+
 }  // namespace
 
 // Splits a file into lines on a thread of its own, in batches, at most kAheadBytes ahead of
@@ -100,8 +107,8 @@ class TextFile::ReadAhead {
     if (from == 0 && to == taking_.bytes.size() && to > kBufferBytes) {
       line.swap(taking_.bytes);  // a long line comes alone, and is not copied
     } else {
-      if (line.capacity() > kBufferBytes) std::string().swap(line);  // as ReadLineHere
-      line.assign(taking_.bytes, from, to - from);
+      EmptyForTheNextLine(line);
+      line.append(taking_.bytes, from, to - from);
     }
   }
 
@@ -255,8 +262,7 @@ void TextFile::ReadLine(std::string& line) {
 }
 
 void TextFile::ReadLineHere(std::string& line, std::uint64_t number) {
-  if (line.capacity() > kBufferBytes) std::string().swap(line);
-  line.clear();
+  EmptyForTheNextLine(line);
   try {
     if (encoding_ == Encoding::kBytes) {
       ReadByteLine(line);
