@@ -223,7 +223,7 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   // of a long file comes this way three times in four.
   if (by_width_font_ == font.get() && by_width_height_ == height_ && x.Waiting() &&
       x.WaitingOn()->Serial() == width_of_last_text_ && bands_.empty() && put_away_.empty() &&
-      last_text_view_ == text) {
+      patterns_[runs_.back().pattern].stamps.size() < kRunStamps && last_text_view_ == text) {
     const std::int64_t dy = std::int64_t(pen_y) - runs_.back().pen_y;
     if (dy >= INT16_MIN && dy <= INT16_MAX) {
       Extend(runs_.back(), Stamp::Of(0, std::int32_t(dy), colour, x.Steps().Name()), line);
@@ -253,7 +253,8 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   // The same text and font at a small offset (or both placed by its width), with the image as
   // tall as when the run began, continues the run; anything else starts one.
   bool continues = !runs_.empty() && TextOf(runs_.back()) == last_text_ && runs_.back().font == font_index &&
-                   run_height_ == height_ && (runs_.back().pen_x == kByWidth) == by_width;
+                   run_height_ == height_ && (runs_.back().pen_x == kByWidth) == by_width &&
+                   patterns_[runs_.back().pattern].stamps.size() < kRunStamps;
   const std::int64_t dx = continues && !by_width ? pen_x - PenX(runs_.size() - 1) : 0;
   const std::int64_t dy = continues ? std::int64_t(pen_y) - runs_.back().pen_y : 0;
   continues = continues && dx >= INT16_MIN && dx <= INT16_MAX && dy >= INT16_MIN && dy <= INT16_MAX;
@@ -445,6 +446,9 @@ std::size_t DrawingRecord::BytesHeld() const {
   std::size_t bytes = bands_.size() * std::size_t(kBandRows) * width_ * sizeof(Pixel);
   for (const auto& [index, coded] : put_away_) bytes += coded.capacity() * sizeof(std::uint32_t);
   bytes += runs_.size() * sizeof(Run) + by_top_.capacity() * sizeof(std::uint32_t);
+  // Patterns, and a node of the map that finds each (its pair, and about four pointers).
+  for (const Pattern& pattern : patterns_) bytes += sizeof(Pattern) + pattern.stamps.capacity() * sizeof(Stamp);
+  bytes += extended_.size() * (sizeof(decltype(extended_)::value_type) + 4 * sizeof(void*));
   return bytes + texts_.BytesHeld();
 }
 

@@ -55,7 +55,10 @@ class DrawingRecord {
   // Operations come in runs: the same text in the same font drawn a few times over at small
   // offsets (a shadowed line is four). A run keeps its text once and its offsets and colours
   // as a pattern that every run drawn the same way shares, so a line of a canvas of millions
-  // costs its bytes and about 24 more.
+  // costs its bytes and about 24 more. A run takes at most kRunStamps stamps: each longer
+  // pattern is a copy of the one before with a stamp more, so the lines of a separator or a
+  // heading repeated n times in one run would cost n squared.
+  static constexpr std::size_t kRunStamps = 8;
   // A stamp of a run placed by its text's width has no dx but the steps from that width (the
   // name of a WidthSteps): every centred line of a canvas shares the same few.
   struct Stamp {

@@ -417,6 +417,39 @@ TEST(frmVesk, AHundredThousandLinesScrollInLittleMemory) {
   EXPECT_LT(run.Canvas().BytesHeld(), 32u << 20);
 }
 
+// Separators, blank lines and headings repeat in real credits files: what the canvas keeps of
+// them grows with their number, as distinct lines do, not with its square.
+TEST(frmVesk, RepeatedLinesCostNoMoreThanDistinctOnes) {
+  auto file = [](int lines, auto line_of) {
+    std::string bytes = std::to_string(lines) + "\n";
+    for (int i = 0; i < lines; ++i) bytes += line_of(i) + "\n";
+    return bytes;
+  };
+  Credits distinct(file(2000, [](int i) { return "Line " + std::to_string(i); }));
+  ASSERT_TRUE(distinct.loop.Start());
+  const std::size_t distinct_bytes = distinct.Canvas().BytesHeld();
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"2,000 separators", file(2000, [](int) { return std::string("-----"); })},
+      {"10,000 lines, every other one blank", file(10000, [](int i) { return std::string(i % 2 ? "" : "Thanks"); })},
+      {"20,000 separators", file(20000, [](int) { return std::string("-----"); })},
+  };
+  for (const auto& c : cases) {
+    Credits run(c.bytes);
+    ASSERT_TRUE(run.loop.Start()) << c.what;
+    EXPECT_LT(run.Canvas().BytesHeld(), distinct_bytes + (1u << 20)) << c.what;
+  }
+  // And they still draw where distinct lines would.
+  Credits repeated(file(2000, [](int) { return std::string("Special Thanks"); }));
+  ASSERT_TRUE(repeated.loop.Start());
+  for (const int line : {0, 1, 7, 1999}) {
+    ExpectShadowedLine(repeated, "Special Thanks", CentredX(repeated, "Special Thanks"),
+                       line * (repeated.LineHeight() + 3));
+  }
+}
+
 }  // namespace
 
 namespace {
