@@ -20,10 +20,9 @@ constexpr int kTickMilliseconds = 10;
 // Room the canvas gives beyond one text line a counted line.
 constexpr double kCanvasSpare = 200.0;
 
-// Whole pixels from the surfaces' single-precision values: nearest, ties to even. A height
-// just under the canvas's limit is 2^31 in single precision, one past what the integers
-// hold: it stays at their largest.
-std::int32_t Whole(float value) {
+// Whole pixels from the surfaces' values: nearest, ties to even, and never past what the
+// integers hold.
+std::int32_t Whole(double value) {
   return std::int32_t(std::clamp(double(std::nearbyint(value)), double(INT32_MIN), double(INT32_MAX)));
 }
 
@@ -103,7 +102,7 @@ void frmVesk::PrintText(const std::string& Text) {
   P1.SetCurrentX(P1.ScaleWidth() / 2 - P1.TextWidth(Text) / 2);
   P1.SetForeColor(kShadowColour);
   platform::Single x = P1.CurrentX();  // waits on the text's width until the line is first drawn
-  float y = P1.CurrentY();
+  double y = P1.CurrentY();
   for (int step = 1; step <= kShadowSteps; ++step) {
     P1.Print(Text);
     x = x + 1;

@@ -16,7 +16,7 @@ PictureBox::PictureBox(Form& parent, Rect rect, const FontRequest& font)
   parent.picture_boxes_.push_back(this);
 }
 
-float PictureBox::Height() const { return float(Picture().Height()) * parent_.UnitsPerPixel(); }
+double PictureBox::Height() const { return double(Picture().Height()) * parent_.UnitsPerPixel(); }
 
 void PictureBox::SetHeight(double height) {
   const double pixels = height / double(parent_.UnitsPerPixel());

@@ -41,7 +41,7 @@ class PictureBox : public Surface {
   // Outer height, in the parent's scale unit. Throws Failure for a height that is not a
   // number, below zero or above MaxHeight pixels. Taken in double precision: a single-
   // precision height near the limit would round up past it.
-  float Height() const;
+  double Height() const;
   void SetHeight(double height);
 
  private:

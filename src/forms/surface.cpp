@@ -36,9 +36,9 @@ namespace {
 
 // The whole pixel a position falls in, for positions within an int's range: what
 // int(std::floor(y)) gives, without the library call that x86-64's baseline makes of it.
-int FloorToInt(float y) {
+int FloorToInt(double y) {
   const int toward_zero = int(y);
-  return toward_zero - (float(toward_zero) > y ? 1 : 0);
+  return toward_zero - (double(toward_zero) > y ? 1 : 0);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void Surface::Print(const std::string& text) {
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
   }
   current_x_px_ = 0.0f;
-  current_y_px_ += float(font_->LineHeight());
+  current_y_px_ += double(font_->LineHeight());
 }
 
 const GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {

@@ -1,8 +1,10 @@
 // A drawing surface: the window's client area and the canvas are both one.
 //
 // It keeps its own image, which a device handle reaches. Positions and sizes are in the
-// surface's scale unit, twips until the form code switches it to pixels, as single-precision
-// values. A text's width is a Single that measures the text only when it is read: a pen
+// surface's scale unit, twips until the form code switches it to pixels. Across, they are
+// single-precision values; down, double precision: a canvas of millions of lines is taller
+// than single precision counts exactly (2^24 rows), and a line placed past that would land a
+// row or many away from where the form code put it. A text's width is a Single that measures the text only when it is read: a pen
 // placed by it, on a surface that keeps a record, is read when the record's rows are first
 // drawn (text/single.h). Printing paints the glyphs only, in the text colour, and leaves
 // every other pixel as it was.
@@ -37,12 +39,12 @@ class Surface {
   const Screen& OnScreen() const { return screen_; }
 
   float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
-  float ScaleHeight() const { return float(image_.Height()) * UnitsPerPixel(); }
+  double ScaleHeight() const { return double(image_.Height()) * UnitsPerPixel(); }
 
   Single CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
-  float CurrentY() const { return current_y_px_ * UnitsPerPixel(); }
+  double CurrentY() const { return current_y_px_ * UnitsPerPixel(); }
   void SetCurrentX(Single x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
-  void SetCurrentY(float y) { current_y_px_ = y / UnitsPerPixel(); }
+  void SetCurrentY(double y) { current_y_px_ = y / UnitsPerPixel(); }
 
   Colour ForeColor() const { return fore_colour_; }
   void SetForeColor(Colour colour) { fore_colour_ = colour; }
@@ -79,7 +81,7 @@ class Surface {
   Screen screen_;
   int scale_mode_ = kScaleTwips;
   Single current_x_px_ = 0.0f;
-  float current_y_px_ = 0.0f;
+  double current_y_px_ = 0.0;
   Colour fore_colour_ = 0x000000;
   Colour back_colour_;
   std::shared_ptr<const Font> font_;

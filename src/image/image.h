@@ -88,13 +88,18 @@ class Image {
   // again a little lower reaches past what is marked already only below it.
   void MarkRows(int top, int rows) {
     const int from = std::max(top, 0);
-    const int to = std::min(top + rows, height_);
-    if (changed_.left == 0 && changed_.width == width_ && from >= changed_.top && to > from) {
+    // In 64 bits: a line's rows near the tallest canvas reach past what an int holds.
+    const int to = int(std::min<std::int64_t>(std::int64_t(top) + rows, height_));
+    if (to <= from) {
+      ++version_;
+      return;
+    }
+    if (changed_.left == 0 && changed_.width == width_ && from >= changed_.top) {
       ++version_;
       changed_.height = std::max(changed_.height, to - changed_.top);
       return;
     }
-    MarkChanged(0, top, width_, rows);
+    MarkChanged(0, from, width_, to - from);
   }
   Rect TakeChanged();
 

@@ -355,7 +355,7 @@ TEST(frmVesk, TheCanvasTakesEveryHeightUpToItsLimit) {
   Credits under(std::to_string(largest) + "\nAda\n");
   ASSERT_TRUE(under.loop.Start()) << under.driver.Failures().front();
   EXPECT_EQ(under.Canvas().Height(), largest * h + 200);
-  EXPECT_EQ(under.form->PicHeight, INT32_MAX);
+  EXPECT_EQ(under.form->PicHeight, largest * h + 200);  // exact: no single-precision rounding
   Credits over(std::to_string(largest + 1) + "\nAda\n");
   EXPECT_EQ(over.loop.Run(), 1);
   ASSERT_EQ(over.driver.Failures().size(), 1u);
@@ -415,6 +415,35 @@ TEST(frmVesk, AHundredThousandLinesScrollInLittleMemory) {
   ExpectShadowedLine(run, text, CentredX(run, text), line * (run.LineHeight() + 3));
   EXPECT_GT(CountPixels(run.Window(), 0, kWindowHeight, kYellow), 1000);
   EXPECT_LT(run.Canvas().BytesHeld(), 32u << 20);
+}
+
+// A canvas of tens of millions of lines is taller than single precision counts: past row 2^24
+// a float pen would put the copies of a line on each other, past 2^29 every line on the same
+// row. Lines printed there as the form code prints them land exactly where it says.
+TEST(frmVesk, LinesFarDownTheTallestCanvasLandOnTheirRows) {
+  Credits run("30000000\nAda Marsh\n");
+  ASSERT_TRUE(run.loop.Start());
+  ASSERT_GT(run.form->PicHeight, (1 << 29) + 1000);
+  platform::PictureBox& canvas = run.form->P1;
+  const std::string text = "Ben Okafor";
+  for (const double y0 : {double(1 << 24) + 5, double(1 << 29) + 3, double(1 << 29) + 3 + run.LineHeight() + 3}) {
+    canvas.SetCurrentX(canvas.ScaleWidth() / 2 - canvas.TextWidth(text) / 2);
+    canvas.SetCurrentY(y0);
+    canvas.SetForeColor(0x000000);
+    platform::Single x = canvas.CurrentX();
+    double y = canvas.CurrentY();
+    for (int step = 1; step <= 3; ++step) {
+      canvas.Print(text);
+      x = x + 1;
+      y = y + 1;
+      canvas.SetCurrentX(x);
+      canvas.SetCurrentY(y);
+    }
+    canvas.SetForeColor(0x00FFFF);
+    canvas.Print(text);
+    EXPECT_EQ(canvas.CurrentY(), y0 + 3 + run.LineHeight());
+    ExpectShadowedLine(run, text, CentredX(run, text), int(y0));
+  }
 }
 
 // Separators, blank lines and headings repeat in real credits files: what the canvas keeps of
