@@ -38,7 +38,7 @@ std::string KindOf(std::filesystem::file_type type) {
 
 // Why `path` cannot be read as a text file, or "" when it may be (or when only opening it
 // can tell, as for a missing file, whose OS reason the open gives).
-std::string Unreadable(const std::filesystem::path& path, std::uintmax_t& size) {
+std::string Unreadable(const std::filesystem::path& path, std::uintmax_t& size, std::uintmax_t max_bytes) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) return "";
@@ -52,8 +52,8 @@ std::string Unreadable(const std::filesystem::path& path, std::uintmax_t& size) 
     return "cannot read the file: it is " + what + ", not a file";
   }
   size = std::filesystem::file_size(path, error);
-  if (!error && size > TextFile::kMaxBytes) {
-    return "the file is " + std::to_string(size) + " bytes, more than the " + std::to_string(TextFile::kMaxBytes) +
+  if (!error && size > max_bytes) {
+    return "the file is " + std::to_string(size) + " bytes, more than the " + std::to_string(max_bytes) +
            " a credits file may have";
   }
   return "";
@@ -181,9 +181,9 @@ class TextFile::ReadAhead {
   std::thread thread_;  // last: it starts once the rest is made
 };
 
-TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from)
-    : path_(std::move(path)), buffer_(kBufferBytes) {
-  if (const std::string cause = Unreadable(path_, size_); !cause.empty()) FailAt(path_, cause);
+TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from, std::uintmax_t max_bytes)
+    : path_(std::move(path)), max_bytes_(max_bytes), buffer_(kBufferBytes) {
+  if (const std::string cause = Unreadable(path_, size_, max_bytes_); !cause.empty()) FailAt(path_, cause);
   // Through the path itself, which is wide on Windows: any name the file system takes opens.
   if (file_.open(path_, std::ios::in | std::ios::binary) == nullptr) {
     FailAt(path_, "cannot open the file for reading: " + LastOsReason());
@@ -215,8 +215,14 @@ TextFile::~TextFile() = default;
 // failure, never a shorter file.
 std::size_t TextFile::Read(unsigned char* into, std::size_t count) {
   try {
-    const auto got = file_.sgetn(reinterpret_cast<char*>(into), std::streamsize(count));
+    // Never more than one byte past the limit, which is enough to know it was passed.
+    const std::uintmax_t room = max_bytes_ - std::min(consumed_, max_bytes_) + 1;
+    const auto got = file_.sgetn(reinterpret_cast<char*>(into), std::streamsize(std::min<std::uintmax_t>(count, room)));
     consumed_ += std::size_t(got);
+    if (consumed_ > max_bytes_) {
+      FailAt(path_, "the file grew past the " + std::to_string(max_bytes_) +
+                        " bytes a credits file may have while it was being read");
+    }
     return std::size_t(got);
   } catch (const std::ios_base::failure& error) {
     FailAt(path_, "cannot read the file: " + error.code().message());

@@ -30,7 +30,11 @@ class TextFile {
   // A file of at least `read_ahead_from` bytes has its lines split and decoded on a thread
   // of its own, a little ahead of the reader, which then only takes them: for a long file
   // that is most of reading it.
-  explicit TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from = kReadAheadFrom);
+  //
+  // The size limit holds while reading too: a file that another process keeps writing to is
+  // read up to `max_bytes` and then refused, as one that big at the start is.
+  explicit TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from = kReadAheadFrom,
+                    std::uintmax_t max_bytes = kMaxBytes);
   ~TextFile();
   static constexpr std::uintmax_t kReadAheadFrom = std::uintmax_t(1) << 18;
   TextFile(const TextFile&) = delete;
@@ -70,6 +74,7 @@ class TextFile {
   std::filesystem::path path_;
   std::uintmax_t size_ = 0;      // as the file was when opened
   std::uintmax_t consumed_ = 0;  // bytes read so far
+  std::uintmax_t max_bytes_;
   std::filebuf file_;
   Encoding encoding_ = Encoding::kBytes;
   std::vector<unsigned char> buffer_;

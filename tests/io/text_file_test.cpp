@@ -9,6 +9,7 @@
 #endif
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,31 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
   platform::TextFile file(folder.Write("one.txt", "a"));
   file.ReadLine();
   EXPECT_THROW(file.ReadLine(), platform::Failure);
+}
+
+// A file that another process keeps writing to is read up to the limit, then refused, as
+// one that big at the start would be, whether it is split ahead or read as asked.
+TEST(TextFile, AFileThatGrowsPastTheLimitWhileReadIsRefused) {
+  testing_support::ScratchFolder folder;
+  for (const std::uintmax_t read_ahead_from : {kAtOnce, kAhead}) {
+    const auto path = folder.Write("growing.txt", "3\nAda\n");
+    platform::TextFile file(path, read_ahead_from, 1000);
+    {
+      std::ofstream more(path, std::ios::app | std::ios::binary);
+      for (int i = 0; i < 200; ++i) more << "Line " << i << "\n";
+    }
+    try {
+      while (!file.Eof()) file.ReadLine();
+      FAIL() << "read a file past its limit";
+    } catch (const platform::Failure& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                path.string() + ": the file grew past the 1000 bytes a credits file may have while it was being read");
+    }
+  }
+  // Up to the limit it is read whole.
+  platform::TextFile full(folder.Write("full.txt", std::string(999, 'a') + "\n"), kAtOnce, 1000);
+  EXPECT_EQ(full.ReadLine(), std::string(999, 'a'));
+  EXPECT_TRUE(full.Eof());
 }
 
 [[maybe_unused]] std::string FailureOpening(const std::filesystem::path& path) {
