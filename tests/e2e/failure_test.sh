@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 # No display: status 1 and a clear message, without a window.
 install_program </dev/null
-rm "$WORK/app/about.txt"
+rm -f "$WORK/app/about.txt"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$WORK/app/credits" 2>"$WORK/stderr" || status=$?
 [ "$status" = 1 ] || fail "no display gave status $status"
@@ -20,12 +20,54 @@ dismiss_box
 wait_program
 [ "$STATUS" = 1 ] || fail "missing file gave status $STATUS"
 
-# SIGTERM while the box is up ends the program at once, with the failure's status.
-start_program
-find_box >/dev/null
-kill -TERM "$APP_PID"
+# SIGTERM while the box is up ends the program at once, with the failure's status, and the
+# box with it (it runs in a child of the program's). SIGINT takes the same path, but a
+# background job of a script starts with it ignored, and so the program leaves it.
+box_gone() { [ -z "$(window_titled credits)" ]; }
+for signal in TERM; do
+  start_program
+  find_box >/dev/null
+  kill -"$signal" "$APP_PID"
+  wait_program
+  [ "$STATUS" = 1 ] || fail "SIG$signal during the failure box gave status $STATUS"
+  limit=$(deadline 60000)
+  until box_gone; do
+    before "$limit" || fail "the failure box stayed on screen after SIG$signal ended the program"
+    sleep 0.05
+  done
+done
+
+# A standard error whose reader has gone: the report's write fails and is let go, and the
+# box still shows. (perl makes the pipe, closes its reading end, and becomes the program.)
+perl -e 'pipe(my $r, my $w) or die; close $r; open(STDERR, ">&", $w) or die; close $w; exec @ARGV or die' \
+  "$WORK/app/credits" &
+APP_PID=$!
+find_box >/dev/null || fail "no failure box with standard error gone"
+dismiss_box
 wait_program
-[ "$STATUS" = 1 ] || fail "SIGTERM during the failure box gave status $STATUS"
+[ "$STATUS" = 1 ] || fail "standard error gone gave status $STATUS (SIGPIPE is 141)"
+
+# The box's text is whole in any locale: a folder named in two scripts, under LANG=C, makes
+# a box as wide as under a UTF-8 locale (SDL sizes it to its text; cut at the first letter
+# the locale lacks, it is narrower).
+box_width() {
+  local box width
+  start_program
+  box=$(find_box)
+  read -r _ _ width _ < <(window_geometry "$box")
+  dismiss_box
+  wait_program
+  echo "$width"
+}
+mv "$WORK/app" "$WORK/Crédits 日本"
+ln -s "$WORK/Crédits 日本" "$WORK/app"
+rm -f "$WORK/app/about.txt"
+utf8_width=$(LC_ALL=C.UTF-8 box_width)
+c_width=$(unset LC_ALL LC_CTYPE; LANG=C box_width)
+[ "$c_width" = "$utf8_width" ] || fail "under LANG=C the box is $c_width pixels wide, under C.UTF-8 $utf8_width"
+grep -q "Crédits 日本/about.txt: cannot open" "$WORK/stderr" || fail "the report lost the folder's name: $(cat "$WORK/stderr")"
+rm "$WORK/app"
+mv "$WORK/Crédits 日本" "$WORK/app"
 
 # An empty file: the same path, its own reason.
 : >"$WORK/app/about.txt"

@@ -20,6 +20,19 @@ for case in "1500 400 1310" "100 100 286"; do
   wait_program
 done
 
+# A monitor smaller than the window (320 x 200, at the left monitor's bottom-left corner):
+# the window keeps its bottom-left corner on it, where "OK" is, so that a click can end it.
+xrandr --setmonitor tiny 320/85x200/53+0+568 none >/dev/null
+xdotool mousemove 100 700
+start_program
+window=$(find_window)
+read -r x y w h < <(window_geometry "$window")
+[ "$x" = 0 ] && [ $((y + h)) = 768 ] || fail "on a 320 x 200 monitor the window is at $x,$y (${w}x$h): OK is off it"
+xdotool mousemove $((x + 3 + 10)) $((y + 3 + 262)) click 1
+wait_program
+[ "$STATUS" = 0 ] || fail "OK on a small monitor gave status $STATUS"
+xrandr --delmonitor tiny >/dev/null
+
 # Xwayland under weston with two outputs: a window wholly on one of them.
 start_weston --width=800 --height=600 --output-count=2 --xwayland
 limit=$(deadline 60000)

@@ -23,8 +23,10 @@
 #include "forms/compose.h"
 #include "forms/event_loop.h"
 #include "forms/form.h"
+#include "forms/placement.h"
 #include "forms/screen.h"
 #include "image/xpm.h"
+#include "os/posix/failure_box.h"
 #include "os/posix/pages_ahead.h"
 #include "os/posix/quit_signals.h"
 
@@ -133,6 +135,7 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
   quit_signals_ = std::make_unique<QuitSignals>();
+  IgnoreBrokenPipes();
   // A long file's load asks for the pages it will write ahead of writing them.
   SetPagesGiver(&PopulateAhead);
   // Until the window shows, nothing reads events: a quit signal ends the program at once,
@@ -228,13 +231,12 @@ void SdlDriver::Show(Form& form) {
 
 // Centred on the monitor that holds the pointer. On X11 that is RandR's list of monitors;
 // elsewhere SDL's displays. A Wayland compositor places windows itself and may not follow.
-void SdlDriver::Place([[maybe_unused]] int width, [[maybe_unused]] int height) {
+void SdlDriver::Place(int width, int height) {
 #if CREDITS_X11
   if (x11_ != nullptr) {
     if (const std::optional<Rect> monitor = x11::MonitorForNewWindow(x11_)) {
-      // A window larger than its monitor keeps its top-left corner on it.
-      SDL_SetWindowPosition(window_, monitor->left + std::max(0, (monitor->width - width) / 2),
-                            monitor->top + std::max(0, (monitor->height - height) / 2));
+      const Rect place = PlaceWindow(*monitor, width, height);
+      SDL_SetWindowPosition(window_, place.left, place.top);
       return;
     }
   }
@@ -245,6 +247,12 @@ void SdlDriver::Place([[maybe_unused]] int width, [[maybe_unused]] int height) {
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(i, &bounds) == 0 && Contains(bounds, pointer_x, pointer_y)) display = i;
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    const Rect place = PlaceWindow(Rect{usable.x, usable.y, usable.w, usable.h}, width, height);
+    SDL_SetWindowPosition(window_, place.left, place.top);
+    return;
   }
   SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
                         int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
@@ -474,6 +482,10 @@ void SdlDriver::ShowFailure(const std::string& message) {
   relay_.reset();
   loading_watch_.reset();
   if (quit_signals_) quit_signals_->ExitOnSignal(1);
+  // On X11 SDL shows the box in a child it forks: that child ends with us, and draws the
+  // report whole in any locale.
+  EndChildrenWithProgram();
+  GiveChildrenUtf8();
   // Without a display this returns at once with an error of its own, which is ignored: the
   // message is on standard error already.
   const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;

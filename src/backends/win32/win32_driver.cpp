@@ -12,6 +12,7 @@
 #include "base/utf8.h"
 #include "forms/compose.h"
 #include "forms/form.h"
+#include "forms/placement.h"
 #include "io/text_encoding.h"
 
 namespace platform {
@@ -171,9 +172,8 @@ void Win32Driver::Show(Form& form) {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(PointerMonitor(), &monitor);
   const RECT& work = monitor.rcWork;
-  const int x = work.left + (work.right - work.left - frame_width_) / 2;
-  const int y = work.top + (work.bottom - work.top - frame_height_) / 2;
-  SetWindowPos(frame_, nullptr, x, y, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
+  const Rect place = PlaceWindow(Rect::FromEdges(work.left, work.top, work.right, work.bottom), frame_width_, frame_height_);
+  SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
   client_ = CreateWindowExW(0, kClientClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame, frame, width, height,
