@@ -130,8 +130,9 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // SDL's offscreen driver instead of the display. Nothing we use needs a bus.
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   // The window takes no text, so the compose table that the input method reads as SDL starts
-  // (some 6,000 lines for a UTF-8 locale, half of SDL's start) is left empty.
-  SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // (some 6,000 lines for a UTF-8 locale, half of SDL's start) is left empty, unless the
+  // user named one.
+  if (std::getenv("XCOMPOSEFILE") == nullptr) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
   quit_signals_ = std::make_unique<QuitSignals>();

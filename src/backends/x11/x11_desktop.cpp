@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace platform::x11 {
@@ -35,23 +36,52 @@ struct SettingsReader {
   static std::size_t Padded(std::size_t length) { return (length + 3) & ~std::size_t(3); }
 };
 
-std::optional<double> XsettingsFromServer(Display* display) {
-  const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
-  const Window owner = XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
-  if (owner == None) return std::nullopt;
-  const Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, left = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, owner, settings, 0, 65536, False, settings, &type, &format, &items, &left, &data) !=
-      Success) {
-    return std::nullopt;
+// Xlib's default handler for a protocol error ends the program, and SDL's chains to it. A
+// request about another client's window (the settings daemon's, which may go at any moment)
+// or an extension the server may lack is made inside a trap: an error on the trapped
+// connection is caught and counted, any other goes to the handler there was. One trap at a
+// time in the program: the handler is the process's.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : lock_(mutex), display_(display) {
+    XSync(display_, False);  // errors of earlier requests are not ours
+    trapped = display_;
+    caught = false;
+    previous = XSetErrorHandler(Caught);
   }
-  std::optional<double> dpi;
-  if (data != nullptr && format == 8) dpi = XsettingsDotsPerInch(data, items);
-  if (data != nullptr) XFree(data);
-  return dpi;
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    trapped = nullptr;
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+  // Whether a request made so far in the trap failed.
+  bool Failed() const {
+    XSync(display_, False);
+    return caught;
+  }
+
+ private:
+  static int Caught(Display* display, XErrorEvent* error) {
+    if (display == trapped) {
+      caught = true;
+      return 0;
+    }
+    return previous != nullptr ? previous(display, error) : 0;
+  }
+  static inline std::mutex mutex;
+  static inline Display* trapped = nullptr;
+  static inline bool caught = false;
+  static inline int (*previous)(Display*, XErrorEvent*) = nullptr;
+  std::lock_guard<std::mutex> lock_;
+  Display* display_;
+};
+
+std::optional<double> XsettingsFromServer(Display* display) {
+  const unsigned long owner = XsettingsOwner(display);
+  return owner == None ? std::nullopt : XsettingsOfOwner(display, owner);
 }
 
 std::optional<double> ResourceDotsPerInch(Display* display) {
@@ -81,6 +111,28 @@ int OnLostDisplay(Display*) {
 }
 
 }  // namespace
+
+unsigned long XsettingsOwner(_XDisplay* display) {
+  const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
+}
+
+std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner) {
+  const Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  // The daemon may have gone since it was found (a restart, a session ending): its window
+  // with it, and the read fails with BadWindow.
+  const ErrorTrap trap(display);
+  const int read =
+      XGetWindowProperty(display, owner, settings, 0, 65536, False, settings, &type, &format, &items, &left, &data);
+  std::optional<double> dpi;
+  if (read == Success && !trap.Failed() && data != nullptr && format == 8) dpi = XsettingsDotsPerInch(data, items);
+  if (data != nullptr) XFree(data);
+  return dpi;
+}
 
 std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return std::nullopt;
@@ -122,9 +174,20 @@ std::optional<double> DotsPerInch(_XDisplay* display) {
 }
 
 std::optional<Rect> MonitorForNewWindow(_XDisplay* display) {
+  // Monitors came with RandR 1.5: an older server answers the request with an error.
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  const ErrorTrap trap(display);
+  if (XRRQueryExtension(display, &event_base, &error_base) == False ||
+      XRRQueryVersion(display, &major, &minor) == 0 || (major == 1 && minor < 5) || major < 1) {
+    return std::nullopt;
+  }
   int count = 0;
   const Window root = DefaultRootWindow(display);
   XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+  if (trap.Failed()) {
+    if (monitors != nullptr) XRRFreeMonitors(monitors);
+    return std::nullopt;
+  }
   if (monitors == nullptr) return std::nullopt;
   Window root_back = None, child = None;
   int pointer_x = 0, pointer_y = 0, window_x = 0, window_y = 0;

@@ -4,7 +4,8 @@
 //
 // Implements: XSETTINGS' Xft/DPI (what GNOME's and KDE's settings daemons publish) before the
 // Xft.dpi resource (what xrdb sets); RandR 1.5 monitors, which also see a screen split into
-// monitors by xrandr --setmonitor; an I/O error handler in place of Xlib's own exit.
+// monitors by xrandr --setmonitor; an I/O error handler in place of Xlib's own exit; every
+// request that another client or an older server can make fail, inside an error trap.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,11 @@ namespace platform::x11 {
 
 // The desktop's text resolution in dots per inch, where it says one.
 std::optional<double> DotsPerInch(_XDisplay* display);
+// The two steps of reading XSETTINGS: the window of the daemon that owns the settings (None
+// where there is none), and its Xft/DPI. The daemon may go between them: the second step
+// then says nothing, rather than ending the program with Xlib's error.
+unsigned long XsettingsOwner(_XDisplay* display);
+std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner);
 // Xft/DPI from the bytes of an _XSETTINGS_SETTINGS property, where they hold it.
 std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size);
 

@@ -117,8 +117,11 @@ PangoFontMap* CairoFontMap() {
 }
 
 bool IsColourFont(PangoFont* font) {
-  static std::unordered_map<PangoFont*, bool> known;  // fonts live as long as the font map
+  // Each font is held: Pango's cache of fonts is bounded, and a font it let go could come
+  // back at the same address as another.
+  static std::unordered_map<PangoFont*, bool> known;
   if (auto found = known.find(font); found != known.end()) return found->second;
+  (Lib().g_object_ref)(font);  // parenthesised: GLib makes g_object_ref a macro too
   hb_face_t* face = Lib().hb_font_get_face(Lib().pango_font_get_hb_font(font));
   const bool colour =
       Lib().hb_ot_color_has_png(face) || Lib().hb_ot_color_has_layers(face) || Lib().hb_ot_color_has_svg(face);

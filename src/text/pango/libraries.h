@@ -49,6 +49,7 @@ namespace platform::pango_libraries {
   X(cairo_surface_destroy)                    \
   X(cairo_surface_flush)                      \
   X(fribidi_get_bidi_type)                    \
+  X(g_object_ref)                             \
   X(g_object_unref)                           \
   X(g_unichar_combining_class)                \
   X(g_unichar_ismark)                         \
