@@ -142,22 +142,28 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
 }
 
 // A file that another process keeps writing to is read up to the limit, then refused, as
-// one that big at the start would be, whether it is split ahead or read as asked.
+// one that big at the start would be, whether it is split ahead or read as asked. It starts
+// longer than what either way reads before the first line is taken, so that both meet what
+// was added, however soon the splitting thread runs.
 TEST(TextFile, AFileThatGrowsPastTheLimitWhileReadIsRefused) {
   testing_support::ScratchFolder folder;
+  constexpr std::uintmax_t kLimit = 2 << 20;
+  std::string lines;
+  for (int i = 0; lines.size() < (1 << 20); ++i) lines += "Credits line number " + std::to_string(i) + "\n";
   for (const std::uintmax_t read_ahead_from : {kAtOnce, kAhead}) {
-    const auto path = folder.Write("growing.txt", "3\nAda\n");
-    platform::TextFile file(path, read_ahead_from, 1000);
+    const auto path = folder.Write("growing.txt", lines);
+    platform::TextFile file(path, read_ahead_from, kLimit);
     {
       std::ofstream more(path, std::ios::app | std::ios::binary);
-      for (int i = 0; i < 200; ++i) more << "Line " << i << "\n";
+      more << lines << lines;
     }
     try {
       while (!file.Eof()) file.ReadLine();
       FAIL() << "read a file past its limit";
     } catch (const platform::Failure& failure) {
       EXPECT_EQ(std::string(failure.what()),
-                path.string() + ": the file grew past the 1000 bytes a credits file may have while it was being read");
+                path.string() + ": the file grew past the " + std::to_string(kLimit) +
+                    " bytes a credits file may have while it was being read");
     }
   }
   // Up to the limit it is read whole.
