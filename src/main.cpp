@@ -11,6 +11,9 @@
 #include "credits_window/layout.h"
 
 int main(int, char** argv) {
+#ifdef _WIN32
+  platform::SearchOnlyTheSystemForDlls();
+#endif
   return platform::RunInWindow(
       argv[0],
       [](const std::filesystem::path& folder, const platform::Screen& screen) {

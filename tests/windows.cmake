@@ -20,9 +20,22 @@ foreach(script wine_window_test wine_keys_test wine_failure_test wine_msi_test w
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
 
+# The program by Windows' rules: a marker DLL planted beside it under each name it loads.
+add_library(planted_dll SHARED e2e/planted_dll.cpp)
+target_link_options(planted_dll PRIVATE -static)
+set_target_properties(planted_dll PROPERTIES PREFIX "" OUTPUT_NAME planted)
+add_test(NAME e2e_wine_platform_test
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_platform_test.sh $<TARGET_FILE:credits>
+                 ${CMAKE_BINARY_DIR}/xprobe $<TARGET_FILE:planted_dll>)
+set_tests_properties(e2e_wine_platform_test PROPERTIES TIMEOUT 600 LABELS e2e)
+
 # Not a test: the pace of a whole run in a real window, printed (bench/win32_pace.cpp).
 add_executable(win32_pace ${CMAKE_SOURCE_DIR}/bench/win32_pace.cpp)
 target_link_libraries(win32_pace PRIVATE backend_win32 credits_window)
+# Not a test either: the floor of a tick that bench/win32_cpu.sh measures the program against.
+add_executable(win32_floor WIN32 ${CMAKE_SOURCE_DIR}/bench/win32_floor.cpp)
+target_link_options(win32_floor PRIVATE -municode)
+target_link_libraries(win32_floor PRIVATE gdi32 user32)
 
 # The program file itself: its icon, its version, its imports.
 add_test(NAME program_file COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/program_file_test.sh $<TARGET_FILE:credits>)

@@ -14,6 +14,9 @@
 
 #include "base/failure.h"
 #include "io/text_encoding.h"
+#ifdef _WIN32
+#include "os/win32/files.h"
+#endif
 
 namespace platform {
 
@@ -38,7 +41,12 @@ std::string KindOf(std::filesystem::file_type type) {
 
 // Why `path` cannot be read as a text file, or "" when it may be (or when only opening it
 // can tell, as for a missing file, whose OS reason the open gives).
-std::string Unreadable(const std::filesystem::path& path, std::uintmax_t& size, std::uintmax_t max_bytes) {
+std::string Unreadable(const std::filesystem::path& given, std::uintmax_t& size, std::uintmax_t max_bytes) {
+#ifdef _WIN32
+  const std::filesystem::path path = win32::LongPathForm(given);
+#else
+  const std::filesystem::path& path = given;
+#endif
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) return "";
@@ -184,8 +192,16 @@ class TextFile::ReadAhead {
 TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from, std::uintmax_t max_bytes)
     : path_(std::move(path)), max_bytes_(max_bytes), buffer_(kBufferBytes) {
   if (const std::string cause = Unreadable(path_, size_, max_bytes_); !cause.empty()) FailAt(path_, cause);
+#ifdef _WIN32
+  // The C++ library takes a Unix link to a device under Wine for a file, and a long path for
+  // none at all.
+  if (const std::string cause = win32::NotAFile(path_); !cause.empty()) FailAt(path_, cause);
+  const std::filesystem::path opened = win32::LongPathForm(path_);
+#else
+  const std::filesystem::path& opened = path_;
+#endif
   // Through the path itself, which is wide on Windows: any name the file system takes opens.
-  if (file_.open(path_, std::ios::in | std::ios::binary) == nullptr) {
+  if (file_.open(opened, std::ios::in | std::ios::binary) == nullptr) {
     FailAt(path_, "cannot open the file for reading: " + LastOsReason());
   }
   // The byte-order mark, if any, says how the rest is encoded.

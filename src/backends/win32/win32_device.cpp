@@ -51,6 +51,60 @@ Win32Device::~Win32Device() {
   FreeBitmap(image_);
 }
 
+void Win32Device::FreeBand(Band& band) {
+  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.band == band.bitmap.dc; }))
+    CatchUp();
+  FreeBitmap(band.bitmap);
+}
+
+// Last copy first: of each, only the rows that no later copy covers. A scroll's copies each
+// cover the one before but for its bottom row, so catching up after n ticks is one whole copy
+// and n - 1 rows. Copies of other columns than the last's are made whole, in order.
+void Win32Device::CatchUp() {
+  if (pending_.empty()) return;
+  const PendingCopy& last = pending_.back();
+  const bool same_columns = std::all_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) {
+    return p.x == last.x && p.width == last.width;
+  });
+  if (!same_columns) {
+    for (const PendingCopy& p : pending_)
+      ::BitBlt(image_.dc, p.x, p.y, p.width, p.height, p.band, p.source_x, p.source_y, SRCCOPY);
+    pending_.clear();
+    return;
+  }
+  std::vector<std::pair<int, int>> covered;  // rows [top, bottom) that later copies wrote, sorted, apart
+  for (auto copy = pending_.rbegin(); copy != pending_.rend(); ++copy) {
+    const int top = copy->y, bottom = copy->y + copy->height;
+    int from = top;
+    for (const auto& [covered_top, covered_bottom] : covered) {
+      if (covered_bottom <= from) continue;
+      if (covered_top >= bottom) break;
+      if (covered_top > from) {
+        ::BitBlt(image_.dc, copy->x, from, copy->width, covered_top - from, copy->band, copy->source_x,
+                 copy->source_y + (from - top), SRCCOPY);
+      }
+      from = std::max(from, covered_bottom);
+    }
+    if (from < bottom) {
+      ::BitBlt(image_.dc, copy->x, from, copy->width, bottom - from, copy->band, copy->source_x,
+               copy->source_y + (from - top), SRCCOPY);
+    }
+    // This copy's rows join the covered ones (as a rule one span: the last copy's, grown).
+    covered.emplace_back(top, bottom);
+    std::sort(covered.begin(), covered.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < covered.size(); ++i) {
+      if (covered[i].first <= covered[kept].second) {
+        covered[kept].second = std::max(covered[kept].second, covered[i].second);
+      } else {
+        covered[++kept] = covered[i];
+      }
+    }
+    covered.resize(kept + 1);
+  }
+  pending_.clear();
+}
+
 void Win32Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
   // What the client drew before this copy reaches the window first, in the order it was done.
   SendClientDrawing();
@@ -65,10 +119,11 @@ void Win32Device::Copy(int x, int y, int width, int height, const Image& source,
     const int to_y = y + (row - source_y);
     const int from_y = row - index * kBandRows;
     if (window != nullptr) ::BitBlt(window, x, to_y, width, rows, band.bitmap.dc, source_x, from_y, SRCCOPY);
-    ::BitBlt(image_.dc, x, to_y, width, rows, band.bitmap.dc, source_x, from_y, SRCCOPY);
+    pending_.push_back(PendingCopy{band.bitmap.dc, x, to_y, width, rows, source_x, from_y});
     row += rows;
   }
   if (window != nullptr) ReleaseDC(client_, window);
+  if (pending_.size() > kMaxPending) CatchUp();
   if (const int ahead = span.Ahead(source.Height()); ahead >= 0) BandFor(source, ahead);
 }
 
@@ -83,13 +138,13 @@ const Win32Device::Band& Win32Device::BandFor(const Image& source, int index) {
   // Bands of a source that has changed since, and the one read longest ago, go.
   std::erase_if(bands_, [&](Band& band) {
     const bool stale = band.source == &source && band.version != source.Version();
-    if (stale) FreeBitmap(band.bitmap);
+    if (stale) FreeBand(band);
     return stale;
   });
   while (bands_.size() >= room_) {
     auto oldest = std::min_element(bands_.begin(), bands_.end(),
                                    [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
-    FreeBitmap(oldest->bitmap);
+    FreeBand(*oldest);
     bands_.erase(oldest);
   }
   Band band;
@@ -116,6 +171,7 @@ void Win32Device::PrepareDrawing(int x, int y, int width, int height) {
   if (area.Empty()) return;
   // What the window shows there, so that text blends over the pixels the user sees.
   SendClientDrawing();
+  CatchUp();
   GdiFlush();
   for (int row = area.top; row < area.Bottom(); ++row) {
     std::memcpy(image.Row(row) + area.left, image_.bits + std::size_t(row) * std::size_t(image_.width) + area.left,
@@ -130,6 +186,7 @@ void Win32Device::SendClientDrawing() {
   const Rect area = drawn_.ClippedTo(std::min(image.Width(), image_.width), std::min(image.Height(), image_.height));
   drawn_ = Rect{};
   if (area.Empty()) return;
+  CatchUp();  // the copies before it come first
   GdiFlush();
   for (int row = area.top; row < area.Bottom(); ++row) {
     std::memcpy(image_.bits + std::size_t(row) * std::size_t(image_.width) + area.left, image.Row(row) + area.left,
@@ -149,12 +206,14 @@ void Win32Device::Present(const Rect* changed) {
   SendClientDrawing();
 }
 
-void Win32Device::Paint(::HDC dc, const RECT& area) const {
+void Win32Device::Paint(::HDC dc, const RECT& area) {
+  CatchUp();
   ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, image_.dc, area.left, area.top,
            SRCCOPY);
 }
 
-Pixel Win32Device::ShownAt(int x, int y) const {
+Pixel Win32Device::ShownAt(int x, int y) {
+  CatchUp();
   GdiFlush();
   return image_.bits[std::size_t(y) * std::size_t(image_.width) + std::size_t(x)] | 0xFF000000u;
 }

@@ -4,9 +4,11 @@
 // Implements: the canvas as GDI bitmaps (DIB sections in memory DCs) of 64-row bands, made
 // as they come within reach of the window (the next one ahead of need) and freed once out of
 // reach, so GDI holds a few bands whatever the canvas's height; the window's client image as
-// one more bitmap, which every copy and all the client draws also reach, so that a repaint
-// (WM_PAINT) after the window was covered shows what it showed; the client's own drawing
-// (the end message) blended over the pixels the user sees.
+// one more bitmap, so that a repaint (WM_PAINT) after the window was covered shows what it
+// showed; the client's own drawing (the end message) blended over the pixels the user sees.
+// A tick is one BitBlt into the window: the copies reach the window's own bitmap only when
+// something reads it (a repaint, the client's drawing, a band let go, a test), and then only
+// the rows that no later copy covers, so that the scroll's ticks cost the bitmap a row each.
 // Lacks: anything of the buttons: they are native windows over the client area, which the
 // client window's clipping (WS_CLIPCHILDREN) leaves alone.
 #pragma once
@@ -40,11 +42,13 @@ class Win32Device : public Device {
   // is null, else what it drew since the last present.
   void Present(const Rect* changed);
   // Draws `area` of the window's image into `dc` (a WM_PAINT's).
-  void Paint(::HDC dc, const RECT& area) const;
+  void Paint(::HDC dc, const RECT& area);
   // GDI bitmaps held for the canvas's bands now.
   std::size_t BandsHeld() const { return bands_.size(); }
   // The window's image as the user sees it, for tests.
-  Pixel ShownAt(int x, int y) const;
+  Pixel ShownAt(int x, int y);
+  // Copies made into the window that its own bitmap has not had yet.
+  std::size_t CopiesPending() const { return pending_.size(); }
 
  private:
   struct Bitmap {
@@ -62,8 +66,19 @@ class Win32Device : public Device {
     Bitmap bitmap;
     std::uint64_t last_use = 0;
   };
+  // A copy from a band into the window, not yet in the window's bitmap.
+  struct PendingCopy {
+    ::HDC band;
+    int x, y, width, height;
+    int source_x, source_y;
+  };
+  // Past this many, the window's bitmap catches up: a few seconds of ticks.
+  static constexpr std::size_t kMaxPending = 256;
   static Bitmap MakeBitmap(int width, int height);
   static void FreeBitmap(Bitmap& bitmap);
+  void FreeBand(Band& band);
+  // Brings the window's bitmap up to date with the copies made since it last was.
+  void CatchUp();
   const Band& BandFor(const Image& source, int index);
   void SendClientDrawing();
 
@@ -74,6 +89,7 @@ class Win32Device : public Device {
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;
   Rect drawn_;  // what the client drew since the last present
+  std::vector<PendingCopy> pending_;
 };
 
 }  // namespace platform

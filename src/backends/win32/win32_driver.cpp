@@ -1,7 +1,6 @@
 #include "backends/win32/win32_driver.h"
 
 #include <shellscalingapi.h>
-#include <timeapi.h>
 
 #include <atomic>
 #include <cmath>
@@ -78,10 +77,23 @@ HMONITOR PointerMonitor() {
   return MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY);
 }
 
+// A function of a system DLL that is not a known one (the system maps those from its own
+// folder whatever is beside the program), loaded from the system's folder alone; null where
+// the system lacks it.
+template <typename Function>
+Function* SystemFunction(const wchar_t* dll, const char* name) {
+  HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 double MonitorDpi(HMONITOR monitor) {
+  static auto* const dpi_for_monitor = SystemFunction<decltype(GetDpiForMonitor)>(L"shcore.dll", "GetDpiForMonitor");
   UINT x = 0;
   UINT y = 0;
-  if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && y > 0) return double(y);
+  if (dpi_for_monitor != nullptr && SUCCEEDED(dpi_for_monitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && y > 0) {
+    return double(y);
+  }
   ::HDC screen = GetDC(nullptr);
   const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
@@ -105,7 +117,9 @@ Win32Driver::~Win32Driver() {
 
 BOOL WINAPI Win32Driver::ConsoleControl(DWORD event) {
   HWND window = quit_target.load();
-  if (window == nullptr) ExitProcess(0);  // still loading: nothing shows yet
+  // Still loading: nothing shows yet. Not ExitProcess, whose DLL detaches could wait forever
+  // on a lock the loading thread holds.
+  if (window == nullptr) TerminateProcess(GetCurrentProcess(), 0);
   PostMessageW(window, kQuitMessage, 0, 0);
   // The system ends the process when a close, logoff or shutdown handler returns: wait for
   // the program to end itself, which ends this thread too.
@@ -220,10 +234,14 @@ void Win32Driver::UseFineTimer(bool fine) {
   if (fine == fine_timer_) return;
   // The system timer at 1 ms only while ticks are due: a 10 ms tick would otherwise wait for
   // the next 15.6 ms step, and a fine timer kept the CPU from its power-saving states.
+  using Period = UINT WINAPI(UINT);
+  static auto* const begin = SystemFunction<Period>(L"winmm.dll", "timeBeginPeriod");
+  static auto* const end = SystemFunction<Period>(L"winmm.dll", "timeEndPeriod");
+  if (begin == nullptr || end == nullptr) return;
   if (fine) {
-    timeBeginPeriod(1);
+    begin(1);
   } else {
-    timeEndPeriod(1);
+    end(1);
   }
   fine_timer_ = fine;
 }
@@ -332,10 +350,21 @@ LRESULT CALLBACK Win32Driver::ClientProc(HWND window, UINT message, WPARAM w, LP
   }
 }
 
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {
-  std::string name = invoked_as != nullptr && *invoked_as != '\0'
-                         ? std::filesystem::path(invoked_as).filename().string()
-                         : std::string("credits.exe");
+void SearchOnlyTheSystemForDlls() {
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // Drawing the button loads msimg32 on first need through a delayed import, which Wine looks
+  // for in the program's folder whatever the default directories say: loaded now, from the
+  // system's folder, it is found loaded then.
+  LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {
+  // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
+  std::wstring file(MAX_PATH, L'\0');
+  DWORD length = 0;
+  while ((length = GetModuleFileNameW(nullptr, file.data(), DWORD(file.size()))) == file.size()) file.resize(2 * file.size());
+  file.resize(length);
+  const std::string name = length > 0 ? Utf8(std::filesystem::path(file).filename().native()) : "credits.exe";
   Win32Driver driver(name);
   EventLoop loop(
       driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));

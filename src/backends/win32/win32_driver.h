@@ -84,4 +84,8 @@ using ProgramFormFactory =
     std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {});
 
+// Every DLL loaded from now on comes from the system's folder, never from the program's own
+// (where a planted one would run its code in ours): the first thing the program does.
+void SearchOnlyTheSystemForDlls();
+
 }  // namespace platform

@@ -71,9 +71,16 @@ std::string HResult(HRESULT result) {
 
 IDWriteFactory2* Factory() {
   static IDWriteFactory2* factory = [] {
+    // From the system's folder only, never the program's (where anyone who can write a file
+    // beside it could plant a dwrite.dll): the program imports no DLL that is not a known one.
+    HMODULE dwrite = LoadLibraryExW(L"dwrite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (dwrite == nullptr) throw Failure("cannot start DirectWrite: the system has no dwrite.dll");
+    const auto create = reinterpret_cast<decltype(&DWriteCreateFactory)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(dwrite, "DWriteCreateFactory")));
+    if (create == nullptr) throw Failure("cannot start DirectWrite: dwrite.dll has no DWriteCreateFactory");
     IDWriteFactory2* made = nullptr;
     const HRESULT result =
-        DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2), reinterpret_cast<IUnknown**>(&made));
+        create(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2), reinterpret_cast<IUnknown**>(&made));
     if (FAILED(result)) throw Failure("cannot start DirectWrite: " + HResult(result));
     return made;
   }();
@@ -100,7 +107,10 @@ std::string Narrow(const std::wstring& wide) {
   std::string out;
   for (std::size_t i = 0; i < wide.size(); ++i) {
     char32_t cp = wide[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < wide.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    // A high surrogate makes a pair only with a low one after it; a lone one is U+FFFD.
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    }
     AppendUtf8(out, cp);
   }
   return out;
@@ -111,7 +121,8 @@ std::wstring LayoutText(std::string_view text) { return Wide(line_rules::Without
 
 // The paragraph's direction, from its first character of a strong direction, as the Unicode
 // Bidirectional Algorithm has it (DirectWrite leaves that to its caller).
-bool FirstStrongIsRightToLeft(const std::wstring& text) {
+// Nothing strong yet: none; else whether it is right to left.
+std::optional<bool> FirstStrongIn(const std::wstring& text) {
   constexpr std::size_t kChunk = 4096;
   std::vector<WORD> types(kChunk);
   for (std::size_t from = 0; from < text.size(); from += kChunk) {
@@ -121,6 +132,21 @@ bool FirstStrongIsRightToLeft(const std::wstring& text) {
       if (types[std::size_t(i)] == C2_LEFTTORIGHT) return false;
       if (types[std::size_t(i)] == C2_RIGHTTOLEFT) return true;
     }
+  }
+  return std::nullopt;
+}
+
+bool FirstStrongIsRightToLeft(const std::wstring& text) { return FirstStrongIn(text).value_or(false); }
+
+// The same for a line of any length, looked through a piece at a time, as far as its first
+// strong character: a long line's may come after megabytes of digits and blanks.
+bool FirstStrongIsRightToLeft(std::string_view line) {
+  constexpr std::size_t kPiece = 4096;
+  for (std::size_t from = 0; from < line.size();) {
+    std::size_t to = std::min(line.size(), from + kPiece);
+    while (to < line.size() && (static_cast<unsigned char>(line[to]) & 0xC0) == 0x80) ++to;  // whole characters
+    if (const std::optional<bool> found = FirstStrongIn(LayoutText(line.substr(from, to - from)))) return *found;
+    from = to;
   }
   return false;
 }
@@ -415,7 +441,7 @@ std::int64_t Font::Width(std::string_view text) const {
 // blank wherever the line has one.
 std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
   auto line = std::make_shared<LinePieces>();
-  line->right_to_left = FirstStrongIsRightToLeft(LayoutText(text.substr(0, std::min<std::size_t>(text.size(), 4096))));
+  line->right_to_left = FirstStrongIsRightToLeft(text);
   const std::int64_t tab = std::int64_t(layout_->tab) * 1024;
   std::int64_t along = 0;  // in reading order
   for (std::size_t begin = 0; begin < text.size();) {
@@ -476,7 +502,7 @@ GlyphTexture RenderGlyph(const LineRun& run, UINT16 glyph, DWRITE_GLYPH_OFFSET o
   one.bidiLevel = 0;  // drawn from its left edge, whatever the run's direction
   Com<IDWriteGlyphRunAnalysis> analysis;
   HRESULT result = Factory()->CreateGlyphRunAnalysis(&one, nullptr, DWRITE_RENDERING_MODE_GDI_CLASSIC,
-                                                     DWRITE_MEASURING_MODE_GDI_CLASSIC, DWRITE_GRID_FIT_MODE_DEFAULT,
+                                                     DWRITE_MEASURING_MODE_GDI_CLASSIC, DWRITE_GRID_FIT_MODE_ENABLED,
                                                      DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE, 0, 0, analysis.Out());
   if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
   GlyphTexture texture;

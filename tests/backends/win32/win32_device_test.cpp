@@ -88,7 +88,7 @@ TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   EXPECT_LE(driver.BandsHeld(), std::size_t(270 / platform::kBandRows + 2 + 2));
   EXPECT_LT(driver.BandsHeld(), std::size_t(canvas_bands));
 
-  // The same form off-screen, at the same scroll position.
+  // The same form off-screen, stepped along with it.
   platform::OffscreenDriver offscreen;
   frmVesk* reference = nullptr;
   platform::EventLoop reference_loop(offscreen, [&](const platform::Screen& screen) {
@@ -97,29 +97,37 @@ TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
     return form;
   });
   ASSERT_TRUE(reference_loop.Start());
-  offscreen.RunUntil(reference_loop, (270 - top) * 10ms + 5ms);
-  ASSERT_EQ(reference->PicTop, top);
-
   const platform::Image& image = reference->Picture();
   const platform::Rect button = reference->Command1.Bounds();
-  std::vector<Pixel> pixels;
-  // The X server shows the copies a moment after GDI has sent them.
-  for (int tries = 0; tries < 200; ++tries) {
-    pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
-    if (Differences(pixels, image, button) == 0) break;
-    Sleep(10);
-  }
-  EXPECT_EQ(Differences(pixels, image, button), 0);
+  auto expect_same = [&](const char* when) {
+    offscreen.RunUntil(reference_loop, (270 - shown->PicTop) * 10ms + 5ms);
+    ASSERT_EQ(reference->PicTop, shown->PicTop) << when;
+    std::vector<Pixel> pixels;
+    // The X server shows the copies a moment after GDI has sent them.
+    for (int tries = 0; tries < 200; ++tries) {
+      pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
+      if (Differences(pixels, image, button) == 0) break;
+      Sleep(10);
+    }
+    EXPECT_EQ(Differences(pixels, image, button), 0) << when;
 
-  // Hidden and shown again, the window is drawn from its own image.
-  ShowWindow(driver.FrameWindow(), SW_HIDE);
-  ShowWindow(driver.FrameWindow(), SW_SHOW);
-  for (int tries = 0; tries < 200; ++tries) {
-    driver.Wait(std::chrono::steady_clock::now() + 10ms);
-    pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
-    if (Differences(pixels, image, button) == 0) break;
+    // Hidden and shown again, the window is drawn from its own image, which the ticks since
+    // the last repaint have reached only now.
+    ShowWindow(driver.FrameWindow(), SW_HIDE);
+    ShowWindow(driver.FrameWindow(), SW_SHOW);
+    for (int tries = 0; tries < 200; ++tries) {
+      driver.Wait(std::chrono::steady_clock::now() + 10ms);
+      pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
+      if (Differences(pixels, image, button) == 0) break;
+    }
+    EXPECT_EQ(Differences(pixels, image, button), 0) << when << ", after a repaint";
+  };
+  expect_same("mid-scroll");
+  // Near the end: the rows below the rising canvas show what earlier ticks left there.
+  while (shown->PicTop + shown->PicHeight > 60 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(loop.Step());
   }
-  EXPECT_EQ(Differences(pixels, image, button), 0);
+  expect_same("the canvas's bottom in the window");
 }
 
 }  // namespace
