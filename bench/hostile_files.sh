@@ -5,7 +5,8 @@
 # while they scroll (the largest frame interval, 10 ms nominal); and how soon a SIGTERM sent
 # while a long file still loads ends the program.
 #
-# usage: bash bench/hostile_files.sh [MB], MB the size of the two large files (default 200)
+# usage: bash bench/hostile_files.sh [MB], MB the size of the two large files (default 200);
+# CREDITS_HOSTILE_FILES="NAME..." measures only the files named (see make_file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-200}
@@ -27,11 +28,15 @@ make_file() {
     single-line) perl -e 'print "1\n", "Ada Marsh, " x int($ARGV[0] / 11), "\n"' "$bytes" ;;
     zero-width) perl -e 'binmode STDOUT, ":utf8"; print "1\n", "\x{200B}" x 10_000_000, "WORD\n"' ;;
     arabic) perl -e 'binmode STDOUT, ":utf8"; print "1\n", "\x{645}\x{62D}\x{645}\x{62F} " x 200_000, "\n"' ;;  # 1 million characters
+    distinct-2000) perl -e 'print "2000\n"; print "Line $_\n" for 1 .. 2000' ;;
+    separators-2000) perl -e 'print "2000\n", "-----\n" x 2000' ;;
+    alternating-10000) perl -e 'print "10000\n", "Thanks\n\n" x 5000' ;;
+    identical-1000000) perl -e 'print "1000000\n", "Special Thanks\n" x 1_000_000' ;;
   esac >"$file"
 }
 
 printf '%-12s %10s %14s %12s\n' file "size MB" "window at ms" "peak MB"
-for name in short-lines single-line zero-width arabic; do
+for name in ${CREDITS_HOSTILE_FILES:-short-lines single-line zero-width arabic distinct-2000 separators-2000 alternating-10000 identical-1000000}; do
   make_file "$name"
   size=$(($(stat -c %s "$file") / 1000000))
   started=$(now_ms)

@@ -34,4 +34,29 @@ void BM_FormLoadInternational(benchmark::State& state) {
 }
 BENCHMARK(BM_FormLoadInternational)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Separators, blank lines and repeated headings, which real credits files have: each costs
+// the canvas what a distinct line costs (compare canvas_MB with BM_FormLoad's).
+void BM_FormLoadRepeated(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  const bool alternating = state.range(1) != 0;
+  std::string text = std::to_string(lines) + "\r\n";
+  for (int i = 0; i < lines; ++i) text += alternating ? (i % 2 == 0 ? "Thanks\r\n" : "\r\n") : "-----\r\n";
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(text);
+  std::size_t canvas_bytes = 0;
+  for (auto _ : state) {
+    frmVesk form(folder.Path());
+    form.Form_Load();
+    canvas_bytes = form.P1.Picture().BytesHeld();
+    benchmark::DoNotOptimize(form.PicHeight);
+  }
+  state.counters["canvas_MB"] = double(canvas_bytes) / 1e6;
+}
+BENCHMARK(BM_FormLoadRepeated)
+    ->Args({2000, 0})
+    ->Args({10000, 1})
+    ->Args({1000000, 0})
+    ->ArgNames({"lines", "alternating"})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
