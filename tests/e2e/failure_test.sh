@@ -20,12 +20,13 @@ dismiss_box
 wait_program
 [ "$STATUS" = 1 ] || fail "missing file gave status $STATUS"
 
-# SIGTERM while the box is up ends the program at once, with the failure's status, and the
-# box with it (it runs in a child of the program's). SIGINT takes the same path, but a
-# background job of a script starts with it ignored, and so the program leaves it.
+# SIGTERM or SIGINT while the box is up ends the program at once, with the failure's status,
+# and the box with it (it runs in a child of the program's). (A script's background job
+# starts with SIGINT ignored, which the program would leave so: env gives it back.)
 box_gone() { [ -z "$(window_titled credits)" ]; }
-for signal in TERM; do
-  start_program
+for signal in TERM INT; do
+  env --default-signal=INT "$WORK/app/credits" 2>"$WORK/stderr" &
+  APP_PID=$!
   find_box >/dev/null
   kill -"$signal" "$APP_PID"
   wait_program

@@ -176,26 +176,35 @@ TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
 TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
   ASSERT_TRUE(device_->CanHold()) << "the X server has no SYNC clock";
   const Image canvas = NumberedCanvas(4 * platform::kBandRows);
-  Tick(canvas, 0);
-  Present();
-  ASSERT_EQ(OnScreen(7, 5), canvas.At(7, 5));
   Display* watcher = XOpenDisplay(nullptr);
   ASSERT_NE(watcher, nullptr);
-  const std::int64_t asked_at = ServerMs(watcher);
-  ASSERT_GE(asked_at, 0);
-  device_->HoldUntil(Clock::now() + 300ms);
-  Tick(canvas, 100);
-  Present();
-  const auto deadline = Clock::now() + 60s;  // only against a hang
-  for (;;) {
-    const Pixel seen = OnScreen(7, 5, watcher);
-    if (seen == canvas.At(7, 105)) break;
-    ASSERT_EQ(seen, canvas.At(7, 5));
-    ASSERT_LT(Clock::now(), deadline) << "the held copy never showed";
+  // The copy must be seen held before its time, so a hold that this machine's polling did
+  // not reach inside is tried again, longer: nothing here leans on how fast the test runs.
+  bool seen_held = false;
+  for (auto hold = 300ms; !seen_held && hold <= 40s; hold *= 4) {
+    Tick(canvas, 0);
+    Present();
+    ASSERT_EQ(OnScreen(7, 5), canvas.At(7, 5));
+    const std::int64_t asked_at = ServerMs(watcher);
+    ASSERT_GE(asked_at, 0);
+    device_->HoldUntil(Clock::now() + hold);
+    Tick(canvas, 100);
+    Present();
+    const auto deadline = Clock::now() + hold + 60s;  // only against a hang
+    for (;;) {
+      const Pixel seen = OnScreen(7, 5, watcher);
+      const std::int64_t seen_at = ServerMs(watcher);
+      if (seen == canvas.At(7, 105)) break;
+      ASSERT_EQ(seen, canvas.At(7, 5));
+      // Held, and known to be before its time by the server's own clock.
+      if (seen_at - asked_at < std::chrono::milliseconds(hold).count() - 1) seen_held = true;
+      ASSERT_LT(Clock::now(), deadline) << "the held copy never showed";
+    }
+    // Its time, as the server counts it; a millisecond is the rounding of where our clock
+    // and the server's meet.
+    EXPECT_GE(ServerMs(watcher) - asked_at, std::chrono::milliseconds(hold).count() - 1);
   }
-  // 300 ms on from when it was asked, as the server counts them; a millisecond is the
-  // rounding of where our clock and the server's meet.
-  EXPECT_GE(ServerMs(watcher) - asked_at, 299);
+  EXPECT_TRUE(seen_held) << "never looked before a held copy's time";
   XCloseDisplay(watcher);
 }
 
@@ -203,23 +212,35 @@ TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
 // before it still waits (had it gone behind the tick, both would show at once).
 TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
   const Image canvas = NumberedCanvas(4 * platform::kBandRows);
-  Tick(canvas, 0);
-  Present();
-  const Pixel released = Composed(31, 21);
-  button_.SetPressed(true);
-  const Pixel pressed = Composed(31, 21);
-  ASSERT_NE(pressed, released) << "the pressed look must differ at the pixel looked at";
-  ASSERT_EQ(OnScreen(31, 21), released);
-  device_->HoldUntil(Clock::now() + 3s);
-  Tick(canvas, 100);
-  Present();
   Display* watcher = XOpenDisplay(nullptr);
   ASSERT_NE(watcher, nullptr);
-  const auto deadline = Clock::now() + 60s;  // only against a hang
-  while (OnScreen(31, 21, watcher) != pressed) {
-    ASSERT_LT(Clock::now(), deadline) << "the press never showed";
+  // The press must be seen before the held tick's time, by the server's clock: a hold that
+  // this machine's polling did not reach inside is tried again, longer.
+  bool seen_before = false;
+  for (auto hold = 300ms; !seen_before && hold <= 40s; hold *= 4) {
+    button_.SetPressed(false);
+    Tick(canvas, 0);
+    Present();
+    device_->Sync();  // the tick before, and any held one, have shown
+    const Pixel released = Composed(31, 21);
+    button_.SetPressed(true);
+    const Pixel pressed = Composed(31, 21);
+    ASSERT_NE(pressed, released) << "the pressed look must differ at the pixel looked at";
+    ASSERT_EQ(OnScreen(31, 21), released);
+    const std::int64_t asked_at = ServerMs(watcher);
+    device_->HoldUntil(Clock::now() + hold);
+    Tick(canvas, 100);
+    Present();
+    const auto deadline = Clock::now() + hold + 60s;  // only against a hang
+    while (OnScreen(31, 21, watcher) != pressed) {
+      ASSERT_LT(Clock::now(), deadline) << "the press never showed";
+    }
+    const Pixel tick_pixel = OnScreen(7, 5, watcher);
+    if (ServerMs(watcher) - asked_at >= std::chrono::milliseconds(hold).count() - 1) continue;  // looked too late
+    EXPECT_EQ(tick_pixel, canvas.At(7, 5)) << "the held tick showed with the press";
+    seen_before = true;
   }
-  EXPECT_EQ(OnScreen(7, 5, watcher), canvas.At(7, 5)) << "the held tick showed with the press";
+  EXPECT_TRUE(seen_before) << "never looked before a held tick's time";
   XCloseDisplay(watcher);
 }
 
