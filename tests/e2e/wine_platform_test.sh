@@ -85,6 +85,13 @@ mkfifo "$APP_DIR/about.txt"
 check_refused "a pipe"
 rm "$APP_DIR/about.txt"
 
+# The command line's conventions, printed where the program was started from.
+[ "$(wine "$APP_DIR/credits.exe" --version 2>/dev/null | tr -d '\r')" = "credits 1.0" ] || fail "--version printed: $(wine "$APP_DIR/credits.exe" --version 2>&1)"
+wine "$APP_DIR/credits.exe" --help 2>/dev/null | grep -q -- "--version" || fail "--help printed no usage"
+status=0
+wine "$APP_DIR/credits.exe" --no-such-option >/dev/null 2>"$WORK/usage" || status=$?
+[ "$status" = 2 ] && grep -q "Usage: " "$WORK/usage" || fail "an unknown option gave status $status: $(cat "$WORK/usage")"
+
 # The program's name in its reports is its file's, wide: not "Cr?dits ??.exe".
 mv "$APP_DIR/credits.exe" "$APP_DIR/Crédits 日本.exe"
 wine "$APP_DIR/Crédits 日本.exe" 2>"$WORK/stderr" &

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "backends/win32/win32_device.h"
@@ -356,6 +357,14 @@ void SearchOnlyTheSystemForDlls() {
   // for in the program's folder whatever the default directories say: loaded now, from the
   // system's folder, it is found loaded then.
   LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+void UseParentConsole() {
+  const bool out = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN;
+  const bool err = GetStdHandle(STD_ERROR_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN;
+  if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (!out) std::freopen("CONOUT$", "w", stdout);
+  if (!err) std::freopen("CONOUT$", "w", stderr);
 }
 
 int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {

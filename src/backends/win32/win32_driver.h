@@ -88,4 +88,8 @@ int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std
 // (where a planted one would run its code in ours): the first thing the program does.
 void SearchOnlyTheSystemForDlls();
 
+// A window program has no console: where a console started it, its standard output and
+// error go there (unless they were redirected already).
+void UseParentConsole();
+
 }  // namespace platform
