@@ -1,7 +1,9 @@
-// The credits window: builds frmVesk beside its credits file and hands it to the run time,
-// with the fonts it will ask for, which are read while the display opens. --help and
-// --version answer on the console instead.
+// The credits window: builds frmVesk beside its credits file (or for the file named) and hands
+// it to the run time, with the fonts it will ask for, which are read while the display opens.
+// --check judges a credits file with no window; --help and --version answer on the console.
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,36 +13,64 @@
 #else
 #include "backends/sdl/sdl_driver.h"
 #endif
+#include "base/failure.h"
+#include "credits_file/credits_file.h"
 #include "credits_window/command_line.h"
+#include "credits_window/credits_check.h"
 #include "credits_window/frm_vesk.h"
 #include "credits_window/layout.h"
+
+namespace {
+
+using Action = credits_window::CommandLine::Action;
+
+// A path named on the command line, as the system's calls take it: UTF-8 bytes on Linux; on
+// Windows the argument arrives in the ANSI code page, which its own path type reads.
+std::filesystem::path Named(const std::string& file) { return std::filesystem::path(file); }
+
+int Check(const std::string& file) {
+  std::filesystem::path path;
+  try {
+    path = file.empty() ? credits_file::Location(platform::ProgramFolder()) : Named(file);
+  } catch (const platform::Failure& failure) {
+    std::cerr << "credits: " << failure.what() << '\n';
+    return 2;
+  }
+  return credits_window::CheckCredits(path, file.empty() ? path.string() : file, std::cout, std::cerr,
+                                      platform::StandardErrorIsTerminal());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
   platform::SearchOnlyTheSystemForDlls();
 #endif
   const credits_window::CommandLine line = credits_window::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (line.action != credits_window::CommandLine::Action::kShow) {
 #ifdef _WIN32
-    platform::UseParentConsole();  // a window program has none of its own
+  if (line.action != Action::kShow) platform::UseParentConsole();  // a window program has none of its own
 #endif
-    const std::string name = "credits";
-    switch (line.action) {
-      case credits_window::CommandLine::Action::kHelp:
-        std::fputs(credits_window::Usage(name).c_str(), stdout);
-        return 0;
-      case credits_window::CommandLine::Action::kVersion:
-        std::puts(credits_window::VersionLine().c_str());
-        return 0;
-      default:
-        std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), credits_window::Usage(name).c_str());
-        return 2;
-    }
+  const std::string name = "credits";
+  switch (line.action) {
+    case Action::kHelp:
+      std::fputs(credits_window::Usage(name).c_str(), stdout);
+      return 0;
+    case Action::kVersion:
+      std::puts(credits_window::VersionLine().c_str());
+      return 0;
+    case Action::kUsageError:
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), credits_window::Usage(name).c_str());
+      return 2;
+    case Action::kCheck:
+      return Check(line.file);
+    case Action::kShow:
+      break;
   }
+  const std::filesystem::path file = line.file.empty() ? std::filesystem::path() : std::filesystem::absolute(Named(line.file));
   return platform::RunInWindow(
       argv[0],
-      [](const std::filesystem::path& folder, const platform::Screen& screen) {
-        return std::make_unique<frmVesk>(folder, screen);
+      [file](const std::filesystem::path& folder, const platform::Screen& screen) {
+        return std::make_unique<frmVesk>(folder, screen, file);
       },
       credits_window::FontsUsed());
 }

@@ -68,6 +68,12 @@ std::int64_t DecimalMagnitude(std::string_view number) {
 
 }  // namespace
 
+bool CountLineHasNumber(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+  return NumberLength(line.substr(start)) > 0;
+}
+
 double CountLineValue(std::string_view line) {
   std::size_t start = 0;
   while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;

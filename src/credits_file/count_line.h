@@ -11,5 +11,7 @@ namespace credits_file {
 // Hexadecimal or octal prefixes, thousands separators, a decimal comma and words such as
 // "inf" or "nan" are not part of a number. A value too large for a double is infinite.
 double CountLineValue(std::string_view line);
+// Whether the line starts with a number at all (after blanks): one that does not counts as 0.
+bool CountLineHasNumber(std::string_view line);
 
 }  // namespace credits_file

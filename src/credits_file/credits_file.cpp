@@ -7,7 +7,7 @@ namespace credits_file {
 std::filesystem::path Location(const std::filesystem::path& program_directory) { return program_directory / kFileName; }
 
 void CreditsFile::Open(const std::filesystem::path& program_directory) {
-  path_ = Location(program_directory);
+  path_ = named_.empty() ? Location(program_directory) : named_;
   files_.Open(kFileNumber, path_);
 }
 

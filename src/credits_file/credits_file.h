@@ -18,7 +18,9 @@ std::filesystem::path Location(const std::filesystem::path& program_directory);
 
 class CreditsFile {
  public:
-  explicit CreditsFile(platform::FileTable& files) : files_(files) {}
+  // `named`, where not empty, is read in place of about.txt: a file given to preview.
+  explicit CreditsFile(platform::FileTable& files, std::filesystem::path named = {})
+      : files_(files), named_(std::move(named)) {}
 
   // Throws Failure naming the path and the reason when there is no readable file.
   void Open(const std::filesystem::path& program_directory);
@@ -32,6 +34,7 @@ class CreditsFile {
 
  private:
   platform::FileTable& files_;
+  std::filesystem::path named_;
   std::filesystem::path path_;
 };
 

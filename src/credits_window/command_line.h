@@ -1,5 +1,6 @@
-// The program's command line: with no arguments it shows the credits beside it; --help and
-// --version answer and end; anything else is a usage error.
+// The program's command line: with no arguments it shows the credits beside it; with a FILE,
+// that file instead; --check [FILE] judges a file without a window; --help and --version
+// answer and end; anything else is a usage error.
 #pragma once
 
 #include <string>
@@ -8,9 +9,10 @@
 namespace credits_window {
 
 struct CommandLine {
-  enum class Action { kShow, kHelp, kVersion, kUsageError };
+  enum class Action { kShow, kCheck, kHelp, kVersion, kUsageError };
   Action action = Action::kShow;
-  std::string error;  // for kUsageError: what was wrong
+  std::string file;   // kShow, kCheck: the credits file named, or empty for about.txt beside the program
+  std::string error;  // kUsageError: what was wrong
 };
 
 // `arguments` without the program's own name.

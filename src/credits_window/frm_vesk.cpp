@@ -35,13 +35,13 @@ std::string Number(double value) {
 
 }  // namespace
 
-frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen)
+frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen, std::filesystem::path credits_file)
     : platform::Form(credits_window::WindowLayout(screen), std::move(app_path), screen),
       P1(*this, credits_window::InPixels(credits_window::kCanvasTwips, screen), credits_window::kCanvasFont),
       Timer1(*this),
       Command1(*this, credits_window::InPixels(credits_window::kButtonTwips, screen), "OK",
                credits_window::kWindowFont),
-      credits_(Files()) {
+      credits_(Files(), std::move(credits_file)) {
   Timer1.OnTimer = [this] { Timer1_Timer(); };
   Command1.OnClick = [this] { Command1_Click(); };
 }

@@ -12,8 +12,10 @@
 
 class frmVesk : public platform::Form {
  public:
-  // Built for `screen`, the desktop's the window shows on (96 dpi unless given).
-  explicit frmVesk(std::filesystem::path app_path, const platform::Screen& screen = platform::Screen());
+  // Built for `screen`, the desktop's the window shows on (96 dpi unless given). It shows the
+  // about.txt beside the program, or `credits_file` where one is named (a preview).
+  explicit frmVesk(std::filesystem::path app_path, const platform::Screen& screen = platform::Screen(),
+                   std::filesystem::path credits_file = {});
 
   void Form_Load() override;
   void Timer1_Timer();

@@ -189,8 +189,8 @@ class TextFile::ReadAhead {
   std::thread thread_;  // last: it starts once the rest is made
 };
 
-TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from, std::uintmax_t max_bytes)
-    : path_(std::move(path)), max_bytes_(max_bytes), buffer_(kBufferBytes) {
+TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from, std::uintmax_t max_bytes, bool as_read)
+    : path_(std::move(path)), max_bytes_(max_bytes), as_read_(as_read), buffer_(kBufferBytes) {
   if (const std::string cause = Unreadable(path_, size_, max_bytes_); !cause.empty()) FailAt(path_, cause);
 #ifdef _WIN32
   // The C++ library takes a Unix link to a device under Wine for a file, and a long path for
@@ -325,7 +325,7 @@ void TextFile::ReadByteLine(std::string& bytes) {
       break;
     }
   }
-  bytes = LineToUtf8(std::move(bytes));
+  if (!as_read_) bytes = LineToUtf8(std::move(bytes));
 }
 
 int TextFile::PeekUnit() {

@@ -33,8 +33,12 @@ class TextFile {
   //
   // The size limit holds while reading too: a file that another process keeps writing to is
   // read up to `max_bytes` and then refused, as one that big at the start is.
+  //
+  // Lines of an 8-bit file come out as UTF-8 (LineToUtf8), unless `as_read` is set: then as
+  // their bytes, for a checker to say which were not UTF-8 (UTF-16 lines are UTF-8 either way).
   explicit TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from = kReadAheadFrom,
-                    std::uintmax_t max_bytes = kMaxBytes);
+                    std::uintmax_t max_bytes = kMaxBytes, bool as_read = false);
+  bool Utf16() const { return encoding_ != Encoding::kBytes; }
   ~TextFile();
   static constexpr std::uintmax_t kReadAheadFrom = std::uintmax_t(1) << 18;
   TextFile(const TextFile&) = delete;
@@ -75,6 +79,7 @@ class TextFile {
   std::uintmax_t size_ = 0;      // as the file was when opened
   std::uintmax_t consumed_ = 0;  // bytes read so far
   std::uintmax_t max_bytes_;
+  bool as_read_ = false;
   std::filebuf file_;
   Encoding encoding_ = Encoding::kBytes;
   std::vector<unsigned char> buffer_;

@@ -124,6 +124,9 @@ class Font {
   // How many characters of `text` no installed face has a glyph for (each would show as a
   // box): 0 where every script of it is covered.
   int MissingGlyphs(std::string_view text) const;
+  // The families of the faces that draw `text` (the font's own and the fallback faces its
+  // scripts take), in the order they first come.
+  std::vector<std::string> FacesOf(std::string_view text) const;
 
   // Coverage of `text` drawn with its pen at x = pen_x, restricted to what can reach
   // [0, clip_width) give or take a margin: a line of any length costs time linear in its

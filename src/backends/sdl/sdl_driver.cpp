@@ -6,6 +6,7 @@
 #endif
 #if CREDITS_X11
 #include <poll.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -493,7 +494,11 @@ void SdlDriver::ShowFailure(const std::string& message) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, name_.c_str(), message.c_str(), shown ? window_ : nullptr);
 }
 
-std::filesystem::path SdlDriver::ProgramFolder() const {
+std::filesystem::path SdlDriver::ProgramFolder() const { return platform::ProgramFolder(); }
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+std::filesystem::path ProgramFolder() {
   char* base = SDL_GetBasePath();
   if (base == nullptr) FailSdl("cannot find the program's own folder");
   // SDL ends the folder with a separator; the folder itself is the one above it.

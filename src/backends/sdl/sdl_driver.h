@@ -115,6 +115,11 @@ using ProgramFormFactory =
 // Runs the form that make_form builds in a real window; `invoked_as` is how the program was
 // started (argv[0]), whose file name names it in its reports. Returns the exit status.
 // `fonts_ahead` are the fonts the form asks for, opened while the display opens.
+// The folder that holds the program file. Throws Failure when the system cannot say.
+std::filesystem::path ProgramFolder();
+// Whether standard error is a terminal a person watches (for progress that redraws itself).
+bool StandardErrorIsTerminal();
+
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {});
 
 }  // namespace platform

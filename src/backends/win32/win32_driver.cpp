@@ -159,7 +159,14 @@ void Win32Driver::Prepare(const std::function<void()>& alongside) {
   screen_ = Screen(MonitorDpi(PointerMonitor()));
 }
 
-std::filesystem::path Win32Driver::ProgramFolder() const {
+std::filesystem::path Win32Driver::ProgramFolder() const { return platform::ProgramFolder(); }
+
+bool StandardErrorIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+std::filesystem::path ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));

@@ -92,4 +92,9 @@ void SearchOnlyTheSystemForDlls();
 // error go there (unless they were redirected already).
 void UseParentConsole();
 
+// The folder that holds the program file. Throws Failure when the system cannot say.
+std::filesystem::path ProgramFolder();
+// Whether standard error is a console a person watches (for progress that redraws itself).
+bool StandardErrorIsTerminal();
+
 }  // namespace platform

@@ -463,6 +463,29 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
   return line;
 }
 
+std::vector<std::string> Font::FacesOf(std::string_view text) const {
+  const auto libraries = OneAtATime();
+  Com<IDWriteFontCollection> fonts;
+  std::vector<std::string> faces;
+  if (FAILED(Factory()->GetSystemFontCollection(fonts.Out(), FALSE))) return faces;
+  for (const LineRun& run : RunsOf(layout_->For(text.substr(0, std::min(text.size(), kShapedBytes))))) {
+    Com<IDWriteFont> font;
+    Com<IDWriteFontFamily> family;
+    Com<IDWriteLocalizedStrings> names;
+    UINT32 length = 0;
+    if (FAILED(fonts->GetFontFromFontFace(run.face.Get(), font.Out())) || FAILED(font->GetFontFamily(family.Out())) ||
+        FAILED(family->GetFamilyNames(names.Out())) || FAILED(names->GetStringLength(0, &length))) {
+      continue;  // a face from outside the system's collection
+    }
+    std::wstring name(length + 1, L'\0');
+    names->GetString(0, name.data(), length + 1);
+    name.resize(length);
+    const std::string utf8 = Narrow(name);
+    if (std::find(faces.begin(), faces.end(), utf8) == faces.end()) faces.push_back(utf8);
+  }
+  return faces;
+}
+
 int Font::MissingGlyphs(std::string_view text) const {
   const auto libraries = OneAtATime();
   int missing = 0;

@@ -417,6 +417,22 @@ int Font::MissingGlyphs(std::string_view text) const {
   return Lib().pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
 }
 
+std::vector<std::string> Font::FacesOf(std::string_view text) const {
+  const auto libraries = OneAtATime();
+  std::vector<std::string> faces;
+  PangoLayout* layout = layout_->For(LayoutText(text.substr(0, std::min(text.size(), kShapedBytes))));
+  PangoLayoutRun* last = nullptr;
+  EachGlyph(layout, 0, SIZE_MAX, [&](PangoLayoutRun* run, int, std::int64_t, bool) {
+    if (run == last) return;
+    last = run;
+    PangoFontDescription* description = Lib().pango_font_describe(run->item->analysis.font);
+    const char* family = Lib().pango_font_description_get_family(description);
+    if (family != nullptr && std::find(faces.begin(), faces.end(), family) == faces.end()) faces.emplace_back(family);
+    Lib().pango_font_description_free(description);
+  });
+  return faces;
+}
+
 GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
   const auto libraries = OneAtATime();
   if (text.size() <= kShapedBytes) return RenderWhole(LayoutText(text));

@@ -57,6 +57,8 @@ namespace platform::pango_libraries {
   X(hb_ot_color_has_layers)                   \
   X(hb_ot_color_has_png)                      \
   X(hb_ot_color_has_svg)                      \
+  X(pango_font_describe)                      \
+  X(pango_font_description_get_family)        \
   X(pango_cairo_context_set_font_options)     \
   X(pango_cairo_font_map_new_for_font_type)   \
   X(pango_cairo_show_glyph_string)            \

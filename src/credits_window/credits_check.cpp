@@ -1,0 +1,227 @@
+#include "credits_window/credits_check.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "base/failure.h"
+#include "base/utf8.h"
+#include "credits_file/count_line.h"
+#include "credits_window/layout.h"
+#include "io/text_encoding.h"
+#include "io/text_file.h"
+#include "text/font.h"
+#include "text/line_rules.h"
+
+namespace credits_window {
+
+namespace {
+
+constexpr double kDotsPerInch = 96.0;
+constexpr int kShadowSteps = 3;
+constexpr double kCanvasSpare = 200.0;
+constexpr int kTickMilliseconds = 10;
+
+#ifdef _WIN32
+constexpr const char* kLegacyEncoding = "the system's ANSI code page";
+#else
+constexpr const char* kLegacyEncoding = "Windows-1252";
+#endif
+
+std::string CodePoint(char32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", unsigned(cp));
+  return text;
+}
+
+std::string Number(double value) {
+  std::ostringstream text;
+  text.precision(12);
+  text << value;
+  return text.str();
+}
+
+bool IsBidiOpener(char32_t cp) { return (cp >= 0x202A && cp <= 0x202B) || (cp >= 0x202D && cp <= 0x202E); }
+bool IsIsolateOpener(char32_t cp) { return cp >= 0x2066 && cp <= 0x2068; }
+
+// The characters of `text` that draw nothing: C0 and C1 controls (a tab draws a blank), and
+// bidirectional embeddings, overrides and isolates that are not closed, or close nothing.
+std::vector<std::string> Silent(std::string_view text) {
+  std::vector<std::string> found;
+  std::vector<std::pair<char32_t, bool>> open;  // opener, and whether it is an isolate
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t cp = platform::NextCodePoint(text, at);
+    if (platform::line_rules::IsSilentControl(cp)) {
+      found.push_back(CodePoint(cp));
+    } else if (IsBidiOpener(cp) || IsIsolateOpener(cp)) {
+      open.emplace_back(cp, IsIsolateOpener(cp));
+    } else if (cp == 0x202C || cp == 0x2069) {
+      const bool isolate = cp == 0x2069;
+      const auto match = std::find_if(open.rbegin(), open.rend(), [&](const auto& o) { return o.second == isolate; });
+      if (match == open.rend()) {
+        found.push_back(CodePoint(cp) + " (closes nothing)");
+      } else {
+        open.erase(std::next(match).base(), open.end());
+      }
+    }
+  }
+  for (const auto& [cp, isolate] : open) found.push_back(CodePoint(cp) + " (never closed)");
+  return found;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : ", ") + part;
+  return out;
+}
+
+// The code points of `text` that no installed face draws, each with the character itself.
+std::vector<std::string> Undrawn(const platform::Font& font, std::string_view text) {
+  std::vector<std::string> found;
+  if (font.MissingGlyphs(text) == 0) return found;
+  std::set<char32_t> seen;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t cp = platform::NextCodePoint(text, at);
+    if (cp <= 0x20 || platform::line_rules::IsSilentControl(cp) || !seen.insert(cp).second) continue;
+    const std::string_view one = text.substr(from, at - from);
+    if (font.MissingGlyphs(one) > 0) found.push_back(CodePoint(cp) + " (" + std::string(one) + ")");
+  }
+  if (found.empty()) found.push_back(std::to_string(font.MissingGlyphs(text)) + " characters in their context");
+  return found;
+}
+
+class Checker {
+ public:
+  Checker(const std::string& shown_as, std::ostream& out)
+      : shown_as_(shown_as),
+        out_(out),
+        font_(platform::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints}, kDotsPerInch)),
+        line_height_(font_->Height("Test Height")),
+        canvas_width_(InPixels(kCanvasTwips, platform::Screen(kDotsPerInch)).width) {}
+
+  void Report(std::uint64_t line, const std::string& message) {
+    out_ << shown_as_ << ':' << line << ": " << message << '\n';
+    ++problems_;
+  }
+
+  void CountLine(const std::string& text) {
+    count_ = credits_file::CountLineValue(text);
+    const double height = count_ * line_height_ + kCanvasSpare;
+    if (!credits_file::CountLineHasNumber(text)) {
+      Report(1, "the count line \"" + text + "\" starts with no number: the window counts it as 0");
+      count_ = 0;
+    } else if (!std::isfinite(height)) {
+      Report(1, "the count line gives " + Number(count_) + ": the window will refuse the file, a canvas of no finite height");
+      refused_ = true;
+    } else if (height < 0) {
+      Report(1, "the count line gives " + Number(count_) + ", below zero: the window will refuse the file, a canvas " +
+                    Number(height) + " pixels high");
+      refused_ = true;
+    } else if (height > INT32_MAX) {
+      Report(1, "the count line gives " + Number(count_) + ": the window will refuse the file, a canvas " +
+                    Number(height) + " pixels high, more than the " + std::to_string(INT32_MAX) + " it can take");
+      refused_ = true;
+    } else if (count_ < 0) {
+      Report(1, "the count line gives " + Number(count_) + ", below zero: the canvas is " + Number(height) +
+                    " pixels high, less than the 200 of no lines");
+    }
+    canvas_height_ = std::isfinite(height) ? std::max(height, 0.0) : 0.0;
+  }
+
+  void Line(std::uint64_t number, const std::string& bytes, bool utf16) {
+    const bool legacy = !utf16 && !platform::IsValidUtf8(bytes);
+    const std::string text = legacy ? platform::LineToUtf8(std::string(bytes)) : bytes;
+    if (legacy) Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": \"" + text + "\"");
+    if (const auto silent = Silent(text); !silent.empty()) Report(number, "characters that draw nothing: " + Joined(silent));
+    const std::int64_t width = font_->Width(text);
+    if (width > canvas_width_) {
+      Report(number, std::to_string(width) + " px wide, " + std::to_string(width - canvas_width_) +
+                         " px more than the canvas's " + std::to_string(canvas_width_) + ": cut on both sides");
+    }
+    if (const auto undrawn = Undrawn(*font_, text); !undrawn.empty()) {
+      Report(number, "no installed face draws " + Joined(undrawn));
+    }
+    for (const std::string& face : font_->FacesOf(text)) {
+      if (std::find(faces_.begin(), faces_.end(), face) == faces_.end()) faces_.push_back(face);
+    }
+    // The canvas grows to hold each line, as the window's does.
+    canvas_height_ = std::max(canvas_height_, y_ + kShadowSteps + line_height_ + 1.0);
+    y_ += kShadowSteps + line_height_;
+    ++lines_;
+  }
+
+  int Finish() {
+    if (!refused_ && count_ >= 0 && count_ != double(lines_)) {
+      Report(1, "the count line says " + Number(count_) + " lines, and " + std::to_string(lines_) + " follow it");
+    }
+    if (faces_.empty()) faces_.push_back(font_->FacesOf("Test Height").empty() ? "none" : font_->FacesOf("Test Height")[0]);
+    const double height = std::nearbyint(std::min(canvas_height_, double(INT32_MAX)));
+    const double seconds = (270.0 + height + 1.0) * kTickMilliseconds / 1000.0;
+    std::ostringstream duration;
+    duration.precision(seconds < 100 ? 3 : 6);
+    duration << seconds;
+    out_ << shown_as_ << ": " << lines_ << (lines_ == 1 ? " line" : " lines") << ", ";
+    if (refused_) {
+      out_ << "which the window refuses (line 1)";
+    } else {
+      out_ << "a canvas " << Number(height) << " pixels high, a scroll of " << duration.str() << " s at 96 dpi";
+    }
+    out_ << "; faces: " << Joined(faces_) << "; "
+         << (problems_ == 0 ? "nothing to report" : std::to_string(problems_) + (problems_ == 1 ? " report" : " reports"))
+         << '\n';
+    return problems_ == 0 ? 0 : 1;
+  }
+
+  std::uint64_t Lines() const { return lines_; }
+
+ private:
+  std::string shown_as_;
+  std::ostream& out_;
+  std::shared_ptr<const platform::Font> font_;
+  int line_height_;
+  int canvas_width_;
+  double count_ = 0;
+  double canvas_height_ = 0;
+  double y_ = 0;
+  std::uint64_t lines_ = 0;
+  std::uint64_t problems_ = 0;
+  bool refused_ = false;  // the count line makes a canvas the window cannot take
+  std::vector<std::string> faces_;
+};
+
+}  // namespace
+
+int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
+                 std::ostream& errors, bool progress) {
+  try {
+    platform::TextFile text(file, platform::TextFile::kReadAheadFrom, platform::TextFile::kMaxBytes, true);
+    Checker checker(shown_as, out);
+    std::string line;
+    if (text.Eof()) {
+      checker.Report(1, "the file is empty: the window will refuse it, for its first line must give the number of "
+                        "credits lines");
+      return checker.Finish();
+    }
+    text.ReadLine(line);
+    checker.CountLine(text.Utf16() ? line : platform::LineToUtf8(std::string(line)));
+    for (std::uint64_t number = 2; !text.Eof(); ++number) {
+      text.ReadLine(line);
+      checker.Line(number, line, text.Utf16());
+      if (progress && number % 10000 == 0) errors << "\rchecked " << number << " lines" << std::flush;
+    }
+    if (progress && checker.Lines() >= 10000) errors << "\r\033[K" << std::flush;
+    return checker.Finish();
+  } catch (const platform::Failure& failure) {
+    errors << "credits: " << failure.what() << '\n';
+    return 2;
+  }
+}
+
+}  // namespace credits_window

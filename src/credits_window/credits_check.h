@@ -1,0 +1,19 @@
+// `credits --check`: a credits file judged as the window would show it, with no window. The
+// same reader and decoding, the canvas's font at 96 dpi and its widths, on this machine's
+// fonts: each line that will not show as meant is one report, "FILE:LINE: message" (the count
+// line is line 1), then one summary line.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+
+namespace credits_window {
+
+// Writes the reports and the summary of `file` (named `shown_as` in them) to `out`, and where
+// `progress` is set, how far it has got to `errors`. Returns the exit status: 0 when nothing
+// was found, 1 when something was, 2 when the file cannot be read (the reason on `errors`).
+int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
+                 std::ostream& errors, bool progress);
+
+}  // namespace credits_window

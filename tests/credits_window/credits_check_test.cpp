@@ -1,0 +1,126 @@
+// `credits --check`: small files, each to its exact reports and status. The faces are the
+// tests' pinned one (DejaVu Sans); sizes come from the canvas's font as the window opens it,
+// so the table holds on every platform.
+#include "credits_window/credits_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "credits_window/layout.h"
+#include "fixtures.h"
+#include "support.h"
+#include "text/font.h"
+
+namespace {
+
+struct Checked {
+  int status;
+  std::string out;
+  std::string errors;
+};
+
+Checked Check(const std::filesystem::path& path) {
+  std::ostringstream out, errors;
+  const int status = credits_window::CheckCredits(path, "f.txt", out, errors, false);
+  return {status, out.str(), errors.str()};
+}
+
+std::shared_ptr<const platform::Font> CanvasFont() {
+  return platform::Font::Open({credits_window::kCanvasFont.family, true, credits_window::kCanvasPoints}, 96);
+}
+
+// The summary of a file of `lines` lines whose canvas the count line sizes.
+// A count below zero (NaN here) means one the window refuses.
+std::string Summary(int lines, double count, int reports) {
+  const int h = CanvasFont()->LineHeight();
+  const double height = std::max(count * h + 200, double(lines * (h + 3) + 1));
+  std::ostringstream seconds;
+  seconds.precision(3);
+  seconds << (270 + height + 1) / 100;
+  const std::string canvas = std::isnan(count) ? "which the window refuses (line 1)"
+                                               : "a canvas " + std::to_string(int(height)) + " pixels high, a scroll of " +
+                                                     seconds.str() + " s at 96 dpi";
+  return "f.txt: " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", " + canvas + "; faces: DejaVu Sans; " +
+         (reports == 0 ? std::string("nothing to report") : std::to_string(reports) + (reports == 1 ? " report" : " reports")) +
+         "\n";
+}
+
+TEST(CreditsCheck, EachProblemIsOneReportAtItsLine) {
+  const std::string wide(60, 'W');
+  const std::int64_t wide_px = CanvasFont()->Width(wide);
+  ASSERT_GT(wide_px, 433);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string reports;
+    int lines;
+    double count;
+  } cases[] = {
+      {"nothing wrong", "2\nAda Marsh\nBen Okafor\n", "", 2, 2},
+      {"blank lines count", "3\nAda\n\nBen\n", "", 3, 3},
+      {"more lines than counted", "1\nAda\nBen\n", "f.txt:1: the count line says 1 lines, and 2 follow it\n", 2, 1},
+      {"no number", "names\nAda\n",
+       "f.txt:1: the count line \"names\" starts with no number: the window counts it as 0\n"
+       "f.txt:1: the count line says 0 lines, and 1 follow it\n",
+       1, 0},
+      {"negative past the spare room", "-100\nAda\n",
+       "f.txt:1: the count line gives -100, below zero: the window will refuse the file, a canvas " +
+           std::to_string(-100 * CanvasFont()->LineHeight() + 200) + " pixels high\n",
+       1, NAN},
+      {"infinite", "1e400\nAda\n", "f.txt:1: the count line gives inf: the window will refuse the file, a canvas of no finite height\n", 1, NAN},
+      {"wider than the canvas", "1\n" + wide + "\n",
+       "f.txt:2: " + std::to_string(wide_px) + " px wide, " + std::to_string(wide_px - 433) +
+           " px more than the canvas's 433: cut on both sides\n",
+       1, 1},
+      {"a character no face has", "1\nAda \xCD\xB8\n", "f.txt:2: no installed face draws U+0378 (\xCD\xB8)\n", 1, 1},
+      {"not UTF-8", "1\nCaf\xE9\n",
+#ifdef _WIN32
+       "f.txt:2: bytes that are not UTF-8, read as the system's ANSI code page: \"Caf\xC3\xA9\"\n",
+#else
+       "f.txt:2: bytes that are not UTF-8, read as Windows-1252: \"Caf\xC3\xA9\"\n",
+#endif
+       1, 1},
+      {"controls", "2\nAda\x07Marsh\n\xE2\x80\xAE" "Ben \xE2\x80\xAC\xE2\x80\xAC\n",
+       "f.txt:2: characters that draw nothing: U+0007\n"
+       "f.txt:3: characters that draw nothing: U+202C (closes nothing)\n",
+       2, 2},
+      {"an override never closed", "1\n\xE2\x81\xA7" "Ben\n", "f.txt:2: characters that draw nothing: U+2067 (never closed)\n", 1, 1},
+  };
+  testing_support::ScratchFolder folder;
+  for (const auto& c : cases) {
+    const Checked checked = Check(folder.Write("f.txt", c.bytes));
+    int reports = 0;
+    for (const char ch : c.reports) reports += ch == '\n';
+    EXPECT_EQ(checked.out, c.reports + Summary(c.lines, c.count, reports)) << c.what;
+    EXPECT_EQ(checked.status, reports == 0 ? 0 : 1) << c.what;
+    EXPECT_EQ(checked.errors, "") << c.what;
+  }
+}
+
+TEST(CreditsCheck, AFileThatCannotBeReadIsStatusTwoAndAnEmptyOneIsAReport) {
+  testing_support::ScratchFolder folder;
+  const Checked missing = Check(folder.Path() / "missing.txt");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.errors.find("missing.txt: cannot open the file for reading"), std::string::npos) << missing.errors;
+  const Checked folder_named = Check(folder.Path());
+  EXPECT_EQ(folder_named.status, 2);
+  const Checked empty = Check(folder.Write("f.txt", ""));
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.out.substr(0, empty.out.find('\n') + 1),
+            "f.txt:1: the file is empty: the window will refuse it, for its first line must give the number of credits "
+            "lines\n");
+}
+
+// The file the program ships with says what it holds.
+TEST(CreditsCheck, TheSampleFilePasses) {
+  testing_support::ScratchFolder folder;
+  std::ostringstream out, errors;
+  EXPECT_EQ(credits_window::CheckCredits(folder.Write("about.txt", fixtures::kSample), "about.txt", out, errors, false), 0)
+      << out.str();
+}
+
+}  // namespace
