@@ -17,5 +17,7 @@ wait_shadowed_text "$window"
 kill -TERM "$APP_PID"
 wait_program
 [ "$STATUS" = 0 ] || fail "SIGTERM mid-scroll gave status $STATUS: $(head -c 4000 "$WORK/stderr")"
-[ ! -s "$WORK/stderr" ] || fail "the run wrote: $(head -c 4000 "$WORK/stderr")"
+# (LeakSanitizer's summary of the suppressions it used is not a report.)
+reports=$(grep -v -E '^-+$|^Suppressions used:|^ +count +bytes +template|^ +[0-9]+ +[0-9]+ +[^ ]+$|^$' "$WORK/stderr" || true)
+[ -z "$reports" ] || fail "the run wrote: $(head -c 4000 "$WORK/stderr")"
 echo PASS
