@@ -24,9 +24,13 @@ namespace {
 
 using Action = credits_window::CommandLine::Action;
 
-// A path named on the command line, as the system's calls take it: UTF-8 bytes on Linux; on
-// Windows the argument arrives in the ANSI code page, which its own path type reads.
-std::filesystem::path Named(const std::string& file) { return std::filesystem::path(file); }
+// A path named on the command line, whose arguments come as UTF-8 on every system.
+std::filesystem::path Named(const std::string& file) { return std::filesystem::path(std::u8string(file.begin(), file.end())); }
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
 
 int Check(const std::string& file) {
   std::filesystem::path path;
@@ -36,7 +40,7 @@ int Check(const std::string& file) {
     std::cerr << "credits: " << failure.what() << '\n';
     return 2;
   }
-  return credits_window::CheckCredits(path, file.empty() ? path.string() : file, std::cout, std::cerr,
+  return credits_window::CheckCredits(path, file.empty() ? Utf8Of(path) : file, std::cout, std::cerr,
                                       platform::StandardErrorIsTerminal());
 }
 
@@ -46,7 +50,12 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   platform::SearchOnlyTheSystemForDlls();
 #endif
+#ifdef _WIN32
+  (void)argc;
+  const credits_window::CommandLine line = credits_window::ParseCommandLine(platform::CommandLineArguments());
+#else
   const credits_window::CommandLine line = credits_window::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+#endif
 #ifdef _WIN32
   if (line.action != Action::kShow) platform::UseParentConsole();  // a window program has none of its own
 #endif

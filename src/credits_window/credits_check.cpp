@@ -165,13 +165,19 @@ class Checker {
     const double height = std::nearbyint(std::min(canvas_height_, double(INT32_MAX)));
     const double seconds = (270.0 + height + 1.0) * kTickMilliseconds / 1000.0;
     std::ostringstream duration;
-    duration.precision(seconds < 100 ? 3 : 6);
-    duration << seconds;
+    duration.precision(3);
+    if (seconds < 60) {
+      duration << seconds << " s";
+    } else {
+      const auto whole = std::int64_t(std::llround(seconds));
+      if (whole >= 3600) duration << whole / 3600 << " h ";
+      duration << whole % 3600 / 60 << " min " << whole % 60 << " s";
+    }
     out_ << shown_as_ << ": " << lines_ << (lines_ == 1 ? " line" : " lines") << ", ";
     if (refused_) {
       out_ << "which the window refuses (line 1)";
     } else {
-      out_ << "a canvas " << Number(height) << " pixels high, a scroll of " << duration.str() << " s at 96 dpi";
+      out_ << "a canvas " << Number(height) << " pixels high, a scroll of " << duration.str() << " at 96 dpi";
     }
     out_ << "; faces: " << Joined(faces_) << "; "
          << (problems_ == 0 ? "nothing to report" : std::to_string(problems_) + (problems_ == 1 ? " report" : " reports"))

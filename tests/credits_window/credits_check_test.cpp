@@ -42,7 +42,7 @@ std::string Summary(int lines, double count, int reports) {
   seconds << (270 + height + 1) / 100;
   const std::string canvas = std::isnan(count) ? "which the window refuses (line 1)"
                                                : "a canvas " + std::to_string(int(height)) + " pixels high, a scroll of " +
-                                                     seconds.str() + " s at 96 dpi";
+                                                     seconds.str() + " s at 96 dpi";  // every case scrolls for under a minute
   return "f.txt: " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", " + canvas + "; faces: DejaVu Sans; " +
          (reports == 0 ? std::string("nothing to report") : std::to_string(reports) + (reports == 1 ? " report" : " reports")) +
          "\n";

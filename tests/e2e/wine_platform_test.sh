@@ -65,6 +65,21 @@ kill -TERM "$APP_PID"
 wait_program
 echo "runs from a folder of ${#long} characters"
 
+# --check and a preview, on a file whose path is neither ASCII nor of the ANSI code page.
+cp "$APP_DIR/about.txt" "$APP_DIR/名前.txt"
+wide=$(winepath -w "$APP_DIR/名前.txt" 2>/dev/null)
+status=0
+wine "$APP_DIR/credits.exe" --check "$wide" >"$WORK/check" 2>&1 || status=$?
+[ "$status" = 0 ] && grep -q "名前.txt: 3 lines, a canvas" "$WORK/check" || fail "--check on a wide path gave $status: $(cat "$WORK/check")"
+wine "$APP_DIR/credits.exe" "$wide" 2>"$WORK/stderr" &
+APP_PID=$!
+window=$(find_window)
+wait_shadowed_text "$window"
+kill -TERM "$APP_PID"
+wait_program
+rm "$APP_DIR/名前.txt"
+echo "--check and a preview of $wide"
+
 # A device, a link to one, and a pipe named about.txt: each is refused at once, with a report
 # that says what it is; none is read.
 check_refused() {

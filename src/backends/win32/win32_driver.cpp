@@ -366,10 +366,22 @@ void SearchOnlyTheSystemForDlls() {
   LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+std::vector<std::string> CommandLineArguments() {
+  using Split = LPWSTR* WINAPI(LPCWSTR, int*);
+  static auto* const split = SystemFunction<Split>(L"shell32.dll", "CommandLineToArgvW");
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = split != nullptr ? split(GetCommandLineW(), &count) : nullptr;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  if (wide != nullptr) LocalFree(wide);
+  return arguments;
+}
+
 void UseParentConsole() {
   const bool out = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN;
   const bool err = GetStdHandle(STD_ERROR_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN;
   if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  SetConsoleOutputCP(CP_UTF8);  // the reports name files in any script
   if (!out) std::freopen("CONOUT$", "w", stdout);
   if (!err) std::freopen("CONOUT$", "w", stderr);
 }

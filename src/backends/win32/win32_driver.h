@@ -92,6 +92,10 @@ void SearchOnlyTheSystemForDlls();
 // error go there (unless they were redirected already).
 void UseParentConsole();
 
+// The program's arguments, after its own name, in UTF-8: from the wide command line, where
+// the 8-bit argv would have lost what the ANSI code page lacks.
+std::vector<std::string> CommandLineArguments();
+
 // The folder that holds the program file. Throws Failure when the system cannot say.
 std::filesystem::path ProgramFolder();
 // Whether standard error is a console a person watches (for progress that redraws itself).
