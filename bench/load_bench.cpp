@@ -2,6 +2,9 @@
 // canvas holds afterwards. Time should grow linearly with the lines.
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "bench_support.h"
 
 namespace {
@@ -33,6 +36,32 @@ void BM_FormLoadInternational(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormLoadInternational)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What `credits --check` is held to: the window's load of the same file, then each of its
+// lines laid out once in the canvas's font (its width measured), which the window itself does
+// only as the lines come into view.
+void BM_FormLoadAndLayOutEveryLine(benchmark::State& state, bool international) {
+  const int lines = int(state.range(0));
+  testing_support::ScratchFolder folder;
+  const std::string text = international ? InternationalCredits(lines) : GeneratedCredits(lines);
+  folder.WriteCredits(text);
+  std::vector<std::string> each;
+  for (std::size_t at = text.find('\n') + 1; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    each.push_back(text.substr(at, end - at - (end > at && text[end - 1] == '\r' ? 1 : 0)));
+    at = end + 1;
+  }
+  for (auto _ : state) {
+    frmVesk form(folder.Path());
+    form.Form_Load();
+    for (const std::string& line : each) benchmark::DoNotOptimize(form.P1.CurrentFont().Width(line));
+  }
+}
+BENCHMARK_CAPTURE(BM_FormLoadAndLayOutEveryLine, latin, false)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormLoadAndLayOutEveryLine, international, true)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 // Separators, blank lines and repeated headings, which real credits files have: each costs
 // the canvas what a distinct line costs (compare canvas_MB with BM_FormLoad's).

@@ -421,14 +421,24 @@ std::vector<std::string> Font::FacesOf(std::string_view text) const {
   const auto libraries = OneAtATime();
   std::vector<std::string> faces;
   PangoLayout* layout = layout_->For(LayoutText(text.substr(0, std::min(text.size(), kShapedBytes))));
+  // Each font's family, found once; the font is held, as in IsColourFont.
+  static std::unordered_map<PangoFont*, std::string> families;
   PangoLayoutRun* last = nullptr;
   EachGlyph(layout, 0, SIZE_MAX, [&](PangoLayoutRun* run, int, std::int64_t, bool) {
     if (run == last) return;
     last = run;
-    PangoFontDescription* description = Lib().pango_font_describe(run->item->analysis.font);
-    const char* family = Lib().pango_font_description_get_family(description);
-    if (family != nullptr && std::find(faces.begin(), faces.end(), family) == faces.end()) faces.emplace_back(family);
-    Lib().pango_font_description_free(description);
+    PangoFont* font = run->item->analysis.font;
+    auto known = families.find(font);
+    if (known == families.end()) {
+      PangoFontDescription* description = Lib().pango_font_describe(font);
+      const char* family = Lib().pango_font_description_get_family(description);
+      known = families.emplace(font, family != nullptr ? family : "").first;
+      Lib().pango_font_description_free(description);
+      (Lib().g_object_ref)(font);
+    }
+    if (!known->second.empty() && std::find(faces.begin(), faces.end(), known->second) == faces.end()) {
+      faces.push_back(known->second);
+    }
   });
   return faces;
 }
