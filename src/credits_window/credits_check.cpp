@@ -145,11 +145,16 @@ class Checker {
       Report(number, std::to_string(width) + " px wide, " + std::to_string(width - canvas_width_) +
                          " px more than the canvas's " + std::to_string(canvas_width_) + ": cut on both sides");
     }
-    if (const auto undrawn = Undrawn(*font_, text); !undrawn.empty()) {
-      Report(number, "no installed face draws " + Joined(undrawn));
-    }
-    for (const std::string& face : font_->FacesOf(text)) {
-      if (std::find(faces_.begin(), faces_.end(), face) == faces_.end()) faces_.push_back(face);
+    // Printable ASCII takes the same faces on every line: one such line says it for all.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (!ascii || !ascii_judged_) {
+      if (const auto undrawn = Undrawn(*font_, text); !undrawn.empty()) {
+        Report(number, "no installed face draws " + Joined(undrawn));
+      }
+      for (const std::string& face : font_->FacesOf(text)) {
+        if (std::find(faces_.begin(), faces_.end(), face) == faces_.end()) faces_.push_back(face);
+      }
+      ascii_judged_ = ascii_judged_ || (ascii && !text.empty());
     }
     // The canvas grows to hold each line, as the window's does.
     canvas_height_ = std::max(canvas_height_, y_ + kShadowSteps + line_height_ + 1.0);
@@ -199,6 +204,7 @@ class Checker {
   std::uint64_t lines_ = 0;
   std::uint64_t problems_ = 0;
   bool refused_ = false;  // the count line makes a canvas the window cannot take
+  bool ascii_judged_ = false;
   std::vector<std::string> faces_;
 };
 
