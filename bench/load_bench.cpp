@@ -9,10 +9,10 @@
 
 namespace {
 
-void BM_FormLoad(benchmark::State& state) {
-  const int lines = int(state.range(0));
+// Form_Load of `credits` for each iteration, with what the canvas holds after it.
+void LoadEachTime(benchmark::State& state, const std::string& credits) {
   testing_support::ScratchFolder folder;
-  folder.WriteCredits(GeneratedCredits(lines));
+  folder.WriteCredits(credits);
   std::size_t canvas_bytes = 0;
   for (auto _ : state) {
     frmVesk form(folder.Path());
@@ -21,6 +21,11 @@ void BM_FormLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(form.PicHeight);
   }
   state.counters["canvas_MB"] = double(canvas_bytes) / 1e6;
+}
+
+void BM_FormLoad(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  LoadEachTime(state, GeneratedCredits(lines));
   state.SetComplexityN(lines);
 }
 BENCHMARK(BM_FormLoad)->Arg(66)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
@@ -70,16 +75,7 @@ void BM_FormLoadRepeated(benchmark::State& state) {
   const bool alternating = state.range(1) != 0;
   std::string text = std::to_string(lines) + "\r\n";
   for (int i = 0; i < lines; ++i) text += alternating ? (i % 2 == 0 ? "Thanks\r\n" : "\r\n") : "-----\r\n";
-  testing_support::ScratchFolder folder;
-  folder.WriteCredits(text);
-  std::size_t canvas_bytes = 0;
-  for (auto _ : state) {
-    frmVesk form(folder.Path());
-    form.Form_Load();
-    canvas_bytes = form.P1.Picture().BytesHeld();
-    benchmark::DoNotOptimize(form.PicHeight);
-  }
-  state.counters["canvas_MB"] = double(canvas_bytes) / 1e6;
+  LoadEachTime(state, text);
 }
 BENCHMARK(BM_FormLoadRepeated)
     ->Args({2000, 0})
