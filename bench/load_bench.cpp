@@ -28,7 +28,13 @@ void BM_FormLoad(benchmark::State& state) {
   LoadEachTime(state, GeneratedCredits(lines));
   state.SetComplexityN(lines);
 }
-BENCHMARK(BM_FormLoad)->Arg(66)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FormLoad)
+    ->Arg(66)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // The start-up bench's longest file: names in many scripts, some of them long.
 void BM_FormLoadInternational(benchmark::State& state) {

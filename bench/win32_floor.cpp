@@ -56,8 +56,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR arguments, int) {
   type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   type.lpszClassName = L"CreditsFloor";
   RegisterClassW(&type);
-  HWND window = CreateWindowExW(0, L"CreditsFloor", L"", WS_POPUP, 286, 246, kWidth + 2 * kFrame,
-                                kHeight + 2 * kFrame, nullptr, nullptr, instance, nullptr);
+  HWND window = CreateWindowExW(0, L"CreditsFloor", L"", WS_POPUP, 286, 246, kWidth + 2 * kFrame, kHeight + 2 * kFrame,
+                                nullptr, nullptr, instance, nullptr);
   ShowWindow(window, SW_SHOW);
   HMODULE winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   using Period = UINT WINAPI(UINT);

@@ -25,7 +25,9 @@ namespace {
 using Action = credits_window::CommandLine::Action;
 
 // A path named on the command line, whose arguments come as UTF-8 on every system.
-std::filesystem::path Named(const std::string& file) { return std::filesystem::path(std::u8string(file.begin(), file.end())); }
+std::filesystem::path Named(const std::string& file) {
+  return std::filesystem::path(std::u8string(file.begin(), file.end()));
+}
 
 std::string Utf8Of(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
@@ -54,7 +56,8 @@ int main(int argc, char** argv) {
   (void)argc;
   const credits_window::CommandLine line = credits_window::ParseCommandLine(platform::CommandLineArguments());
 #else
-  const credits_window::CommandLine line = credits_window::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const credits_window::CommandLine line =
+      credits_window::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 #endif
 #ifdef _WIN32
   if (line.action != Action::kShow) platform::UseParentConsole();  // a window program has none of its own
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
     case Action::kShow:
       break;
   }
-  const std::filesystem::path file = line.file.empty() ? std::filesystem::path() : std::filesystem::absolute(Named(line.file));
+  const std::filesystem::path file =
+      line.file.empty() ? std::filesystem::path() : std::filesystem::absolute(Named(line.file));
   return platform::RunInWindow(
       argv[0],
       [file](const std::filesystem::path& folder, const platform::Screen& screen) {

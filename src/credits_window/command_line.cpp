@@ -41,9 +41,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string Usage(const std::string& name) {
-  return "Usage: " + name + " [FILE]\n" +
-         "       " + name + " --check [FILE]\n" +
-         "       " + name + " --help | --version\n" +
+  return "Usage: " + name + " [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
+         " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
          "\n"

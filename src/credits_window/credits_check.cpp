@@ -118,7 +118,8 @@ class Checker {
       Report(1, "the count line \"" + text + "\" starts with no number: the window counts it as 0");
       count_ = 0;
     } else if (!std::isfinite(height)) {
-      Report(1, "the count line gives " + Number(count_) + ": the window will refuse the file, a canvas of no finite height");
+      Report(1, "the count line gives " + Number(count_) +
+                    ": the window will refuse the file, a canvas of no finite height");
       refused_ = true;
     } else if (height < 0) {
       Report(1, "the count line gives " + Number(count_) + ", below zero: the window will refuse the file, a canvas " +
@@ -138,8 +139,10 @@ class Checker {
   void Line(std::uint64_t number, const std::string& bytes, bool utf16) {
     const bool legacy = !utf16 && !platform::IsValidUtf8(bytes);
     const std::string text = legacy ? platform::LineToUtf8(std::string(bytes)) : bytes;
-    if (legacy) Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": \"" + text + "\"");
-    if (const auto silent = Silent(text); !silent.empty()) Report(number, "characters that draw nothing: " + Joined(silent));
+    if (legacy)
+      Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": \"" + text + "\"");
+    if (const auto silent = Silent(text); !silent.empty())
+      Report(number, "characters that draw nothing: " + Joined(silent));
     const std::int64_t width = font_->Width(text);
     if (width > canvas_width_) {
       Report(number, std::to_string(width) + " px wide, " + std::to_string(width - canvas_width_) +
@@ -166,7 +169,8 @@ class Checker {
     if (!refused_ && count_ >= 0 && count_ != double(lines_)) {
       Report(1, "the count line says " + Number(count_) + " lines, and " + std::to_string(lines_) + " follow it");
     }
-    if (faces_.empty()) faces_.push_back(font_->FacesOf("Test Height").empty() ? "none" : font_->FacesOf("Test Height")[0]);
+    if (faces_.empty())
+      faces_.push_back(font_->FacesOf("Test Height").empty() ? "none" : font_->FacesOf("Test Height")[0]);
     const double height = std::nearbyint(std::min(canvas_height_, double(INT32_MAX)));
     const double seconds = (270.0 + height + 1.0) * kTickMilliseconds / 1000.0;
     std::ostringstream duration;
@@ -185,7 +189,8 @@ class Checker {
       out_ << "a canvas " << Number(height) << " pixels high, a scroll of " << duration.str() << " at 96 dpi";
     }
     out_ << "; faces: " << Joined(faces_) << "; "
-         << (problems_ == 0 ? "nothing to report" : std::to_string(problems_) + (problems_ == 1 ? " report" : " reports"))
+         << (problems_ == 0 ? "nothing to report"
+                            : std::to_string(problems_) + (problems_ == 1 ? " report" : " reports"))
          << '\n';
     return problems_ == 0 ? 0 : 1;
   }
@@ -217,8 +222,9 @@ int CheckCredits(const std::filesystem::path& file, const std::string& shown_as,
     Checker checker(shown_as, out);
     std::string line;
     if (text.Eof()) {
-      checker.Report(1, "the file is empty: the window will refuse it, for its first line must give the number of "
-                        "credits lines");
+      checker.Report(1,
+                     "the file is empty: the window will refuse it, for its first line must give the number of "
+                     "credits lines");
       return checker.Finish();
     }
     text.ReadLine(line);

@@ -4,10 +4,9 @@
 // surface's scale unit, twips until the form code switches it to pixels. Across, they are
 // single-precision values; down, double precision: a canvas of millions of lines is taller
 // than single precision counts exactly (2^24 rows), and a line placed past that would land a
-// row or many away from where the form code put it. A text's width is a Single that measures the text only when it is read: a pen
-// placed by it, on a surface that keeps a record, is read when the record's rows are first
-// drawn (text/single.h). Printing paints the glyphs only, in the text colour, and leaves
-// every other pixel as it was.
+// row or many away from where the form code put it. A text's width is a Single that measures the text only when it is
+// read: a pen placed by it, on a surface that keeps a record, is read when the record's rows are first drawn
+// (text/single.h). Printing paints the glyphs only, in the text colour, and leaves every other pixel as it was.
 #pragma once
 
 #include <memory>

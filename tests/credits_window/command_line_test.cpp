@@ -27,7 +27,10 @@ TEST(CommandLine, TakesOneFileAndOneActionAndRefusesTheRest) {
       {{"--version"}, CommandLine::Action::kVersion, "", ""},
       {{"--bogus"}, CommandLine::Action::kUsageError, "", "unknown option '--bogus'"},
       {{"a.txt", "b.txt"}, CommandLine::Action::kUsageError, "", "a second FILE, 'b.txt': one file at a time"},
-      {{"--check", "a.txt", "b.txt"}, CommandLine::Action::kUsageError, "", "a second FILE, 'b.txt': one file at a time"},
+      {{"--check", "a.txt", "b.txt"},
+       CommandLine::Action::kUsageError,
+       "",
+       "a second FILE, 'b.txt': one file at a time"},
       {{"--help", "--version"}, CommandLine::Action::kUsageError, "", "--check, --help and --version go one at a time"},
       {{"--version", "a.txt"}, CommandLine::Action::kUsageError, "", "'a.txt': --help and --version take no FILE"},
   };

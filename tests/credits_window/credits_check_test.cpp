@@ -40,11 +40,14 @@ std::string Summary(int lines, double count, int reports) {
   std::ostringstream seconds;
   seconds.precision(3);
   seconds << (270 + height + 1) / 100;
-  const std::string canvas = std::isnan(count) ? "which the window refuses (line 1)"
-                                               : "a canvas " + std::to_string(int(height)) + " pixels high, a scroll of " +
-                                                     seconds.str() + " s at 96 dpi";  // every case scrolls for under a minute
-  return "f.txt: " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", " + canvas + "; faces: DejaVu Sans; " +
-         (reports == 0 ? std::string("nothing to report") : std::to_string(reports) + (reports == 1 ? " report" : " reports")) +
+  const std::string canvas = std::isnan(count)
+                                 ? "which the window refuses (line 1)"
+                                 : "a canvas " + std::to_string(int(height)) + " pixels high, a scroll of " +
+                                       seconds.str() + " s at 96 dpi";  // every case scrolls for under a minute
+  return "f.txt: " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", " + canvas +
+         "; faces: DejaVu Sans; " +
+         (reports == 0 ? std::string("nothing to report")
+                       : std::to_string(reports) + (reports == 1 ? " report" : " reports")) +
          "\n";
 }
 
@@ -70,7 +73,8 @@ TEST(CreditsCheck, EachProblemIsOneReportAtItsLine) {
        "f.txt:1: the count line gives -100, below zero: the window will refuse the file, a canvas " +
            std::to_string(-100 * CanvasFont()->LineHeight() + 200) + " pixels high\n",
        1, NAN},
-      {"infinite", "1e400\nAda\n", "f.txt:1: the count line gives inf: the window will refuse the file, a canvas of no finite height\n", 1, NAN},
+      {"infinite", "1e400\nAda\n",
+       "f.txt:1: the count line gives inf: the window will refuse the file, a canvas of no finite height\n", 1, NAN},
       {"wider than the canvas", "1\n" + wide + "\n",
        "f.txt:2: " + std::to_string(wide_px) + " px wide, " + std::to_string(wide_px - 433) +
            " px more than the canvas's 433: cut on both sides\n",
@@ -83,11 +87,16 @@ TEST(CreditsCheck, EachProblemIsOneReportAtItsLine) {
        "f.txt:2: bytes that are not UTF-8, read as Windows-1252: \"Caf\xC3\xA9\"\n",
 #endif
        1, 1},
-      {"controls", "2\nAda\x07Marsh\n\xE2\x80\xAE" "Ben \xE2\x80\xAC\xE2\x80\xAC\n",
+      {"controls",
+       "2\nAda\x07Marsh\n\xE2\x80\xAE"
+       "Ben \xE2\x80\xAC\xE2\x80\xAC\n",
        "f.txt:2: characters that draw nothing: U+0007\n"
        "f.txt:3: characters that draw nothing: U+202C (closes nothing)\n",
        2, 2},
-      {"an override never closed", "1\n\xE2\x81\xA7" "Ben\n", "f.txt:2: characters that draw nothing: U+2067 (never closed)\n", 1, 1},
+      {"an override never closed",
+       "1\n\xE2\x81\xA7"
+       "Ben\n",
+       "f.txt:2: characters that draw nothing: U+2067 (never closed)\n", 1, 1},
   };
   testing_support::ScratchFolder folder;
   for (const auto& c : cases) {
@@ -119,7 +128,8 @@ TEST(CreditsCheck, AFileThatCannotBeReadIsStatusTwoAndAnEmptyOneIsAReport) {
 TEST(CreditsCheck, TheSampleFilePasses) {
   testing_support::ScratchFolder folder;
   std::ostringstream out, errors;
-  EXPECT_EQ(credits_window::CheckCredits(folder.Write("about.txt", fixtures::kSample), "about.txt", out, errors, false), 0)
+  EXPECT_EQ(credits_window::CheckCredits(folder.Write("about.txt", fixtures::kSample), "about.txt", out, errors, false),
+            0)
       << out.str();
 }
 

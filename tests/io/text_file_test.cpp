@@ -161,9 +161,8 @@ TEST(TextFile, AFileThatGrowsPastTheLimitWhileReadIsRefused) {
       while (!file.Eof()) file.ReadLine();
       FAIL() << "read a file past its limit";
     } catch (const platform::Failure& failure) {
-      EXPECT_EQ(std::string(failure.what()),
-                path.string() + ": the file grew past the " + std::to_string(kLimit) +
-                    " bytes a credits file may have while it was being read");
+      EXPECT_EQ(std::string(failure.what()), path.string() + ": the file grew past the " + std::to_string(kLimit) +
+                                                 " bytes a credits file may have while it was being read");
     }
   }
   // Up to the limit it is read whole.

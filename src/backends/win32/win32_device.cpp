@@ -63,9 +63,8 @@ void Win32Device::FreeBand(Band& band) {
 void Win32Device::CatchUp() {
   if (pending_.empty()) return;
   const PendingCopy& last = pending_.back();
-  const bool same_columns = std::all_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) {
-    return p.x == last.x && p.width == last.width;
-  });
+  const bool same_columns = std::all_of(pending_.begin(), pending_.end(),
+                                        [&](const PendingCopy& p) { return p.x == last.x && p.width == last.width; });
   if (!same_columns) {
     for (const PendingCopy& p : pending_)
       ::BitBlt(image_.dc, p.x, p.y, p.width, p.height, p.band, p.source_x, p.source_y, SRCCOPY);

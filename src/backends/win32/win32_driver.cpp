@@ -194,7 +194,8 @@ void Win32Driver::Show(Form& form) {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(PointerMonitor(), &monitor);
   const RECT& work = monitor.rcWork;
-  const Rect place = PlaceWindow(Rect::FromEdges(work.left, work.top, work.right, work.bottom), frame_width_, frame_height_);
+  const Rect place =
+      PlaceWindow(Rect::FromEdges(work.left, work.top, work.right, work.bottom), frame_width_, frame_height_);
   SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -378,8 +379,10 @@ std::vector<std::string> CommandLineArguments() {
 }
 
 void UseParentConsole() {
-  const bool out = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN;
-  const bool err = GetStdHandle(STD_ERROR_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN;
+  const bool out =
+      GetStdHandle(STD_OUTPUT_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_UNKNOWN;
+  const bool err =
+      GetStdHandle(STD_ERROR_HANDLE) != nullptr && GetFileType(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN;
   if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
   SetConsoleOutputCP(CP_UTF8);  // the reports name files in any script
   if (!out) std::freopen("CONOUT$", "w", stdout);
@@ -390,7 +393,8 @@ int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<Fo
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
   std::wstring file(MAX_PATH, L'\0');
   DWORD length = 0;
-  while ((length = GetModuleFileNameW(nullptr, file.data(), DWORD(file.size()))) == file.size()) file.resize(2 * file.size());
+  while ((length = GetModuleFileNameW(nullptr, file.data(), DWORD(file.size()))) == file.size())
+    file.resize(2 * file.size());
   file.resize(length);
   const std::string name = length > 0 ? Utf8(std::filesystem::path(file).filename().native()) : "credits.exe";
   Win32Driver driver(name);

@@ -177,8 +177,8 @@ std::optional<Rect> MonitorForNewWindow(_XDisplay* display) {
   // Monitors came with RandR 1.5: an older server answers the request with an error.
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   const ErrorTrap trap(display);
-  if (XRRQueryExtension(display, &event_base, &error_base) == False ||
-      XRRQueryVersion(display, &major, &minor) == 0 || (major == 1 && minor < 5) || major < 1) {
+  if (XRRQueryExtension(display, &event_base, &error_base) == False || XRRQueryVersion(display, &major, &minor) == 0 ||
+      (major == 1 && minor < 5) || major < 1) {
     return std::nullopt;
   }
   int count = 0;
