@@ -1,7 +1,8 @@
 // A tall image's rows in bands, made only as they come within reach of what reads them: the
-// drawing record makes a band of pixels, the X server's copy a band as a pixmap. Both keep
-// the bands one read touches and one either side, and make the band below the last one read
-// ahead of need, since a rising canvas shows it next.
+// drawing record makes a band of pixels; a device, through its band cache (image/band_cache.h),
+// a band as a pixmap on the X server or a GDI bitmap. All keep the bands one read touches and
+// one either side, and make the band below the last one read ahead of need, since a rising
+// canvas shows it next.
 #pragma once
 
 #include <algorithm>

@@ -47,14 +47,13 @@ Win32Device::Win32Device(HWND client, Form& form) : client_(client), form_(form)
 }
 
 Win32Device::~Win32Device() {
-  for (Band& band : bands_) FreeBitmap(band.bitmap);
+  for (Bitmap& band : bands_.TakeAll()) FreeBitmap(band);
   FreeBitmap(image_);
 }
 
-void Win32Device::FreeBand(Band& band) {
-  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.band == band.bitmap.dc; }))
-    CatchUp();
-  FreeBitmap(band.bitmap);
+void Win32Device::FreeBand(Bitmap& band) {
+  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.band == band.dc; })) CatchUp();
+  FreeBitmap(band);
 }
 
 // Last copy first: of each, only the rows that no later copy covers. A scroll's copies each
@@ -108,60 +107,35 @@ void Win32Device::Copy(int x, int y, int width, int height, const Image& source,
   // What the client drew before this copy reaches the window first, in the order it was done.
   SendClientDrawing();
   const BandSpan span = BandSpan::Of(source_y, source_y + height);
-  room_ = std::max(room_, span.Room());
+  bands_.Reserve(span);
   // The tick's copy: into the window's device context, taken for it and given back.
   ::HDC window = GetDC(client_);
   for (int row = source_y; row < source_y + height;) {
     const int index = row / kBandRows;
     const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
-    const Band& band = BandFor(source, index);
+    const Bitmap& band = bands_.For(source, index);
     const int to_y = y + (row - source_y);
     const int from_y = row - index * kBandRows;
-    if (window != nullptr) ::BitBlt(window, x, to_y, width, rows, band.bitmap.dc, source_x, from_y, SRCCOPY);
-    pending_.push_back(PendingCopy{band.bitmap.dc, x, to_y, width, rows, source_x, from_y});
+    if (window != nullptr) ::BitBlt(window, x, to_y, width, rows, band.dc, source_x, from_y, SRCCOPY);
+    pending_.push_back(PendingCopy{band.dc, x, to_y, width, rows, source_x, from_y});
     row += rows;
   }
   if (window != nullptr) ReleaseDC(client_, window);
   if (pending_.size() > kMaxPending) CatchUp();
-  if (const int ahead = span.Ahead(source.Height()); ahead >= 0) BandFor(source, ahead);
+  bands_.MakeAhead(source, span);
 }
 
-const Win32Device::Band& Win32Device::BandFor(const Image& source, int index) {
-  ++uses_;
-  for (Band& band : bands_) {
-    if (band.source == &source && band.index == index && band.version == source.Version()) {
-      band.last_use = uses_;
-      return band;
-    }
-  }
-  // Bands of a source that has changed since, and the one read longest ago, go.
-  std::erase_if(bands_, [&](Band& band) {
-    const bool stale = band.source == &source && band.version != source.Version();
-    if (stale) FreeBand(band);
-    return stale;
-  });
-  while (bands_.size() >= room_) {
-    auto oldest = std::min_element(bands_.begin(), bands_.end(),
-                                   [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
-    FreeBand(*oldest);
-    bands_.erase(oldest);
-  }
-  Band band;
-  band.source = &source;
-  band.version = source.Version();
-  band.index = index;
-  band.last_use = uses_;
-  band.bitmap = MakeBitmap(source.Width(), kBandRows);
+Win32Device::Bitmap Win32Device::MakeBand(const Image& source, int index) {
+  Bitmap band = MakeBitmap(source.Width(), kBandRows);
   const int top = index * kBandRows;
   const int rows = std::min(kBandRows, source.Height() - top);
   source.Reserve(top, top + rows);
   GdiFlush();
   for (int r = 0; r < rows; ++r) {
-    std::memcpy(band.bitmap.bits + std::size_t(r) * std::size_t(band.bitmap.width), source.Row(top + r),
+    std::memcpy(band.bits + std::size_t(r) * std::size_t(band.width), source.Row(top + r),
                 std::size_t(source.Width()) * sizeof(Pixel));
   }
-  bands_.push_back(band);
-  return bands_.back();
+  return band;
 }
 
 void Win32Device::PrepareDrawing(int x, int y, int width, int height) {

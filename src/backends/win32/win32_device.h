@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/band_cache.h"
 #include "image/bands.h"
 #include "image/device.h"
 #include "image/image.h"
@@ -44,7 +45,7 @@ class Win32Device : public Device {
   // Draws `area` of the window's image into `dc` (a WM_PAINT's).
   void Paint(::HDC dc, const RECT& area);
   // GDI bitmaps held for the canvas's bands now.
-  std::size_t BandsHeld() const { return bands_.size(); }
+  std::size_t BandsHeld() const { return bands_.Count(); }
   // The window's image as the user sees it, for tests.
   Pixel ShownAt(int x, int y);
   // Copies made into the window that its own bitmap has not had yet.
@@ -59,13 +60,6 @@ class Win32Device : public Device {
     int width = 0;
     int height = 0;
   };
-  struct Band {
-    const Image* source = nullptr;
-    std::uint64_t version = 0;
-    int index = 0;
-    Bitmap bitmap;
-    std::uint64_t last_use = 0;
-  };
   // A copy from a band into the window, not yet in the window's bitmap.
   struct PendingCopy {
     ::HDC band;
@@ -76,18 +70,17 @@ class Win32Device : public Device {
   static constexpr std::size_t kMaxPending = 256;
   static Bitmap MakeBitmap(int width, int height);
   static void FreeBitmap(Bitmap& bitmap);
-  void FreeBand(Band& band);
+  Bitmap MakeBand(const Image& source, int index);
+  void FreeBand(Bitmap& band);
   // Brings the window's bitmap up to date with the copies made since it last was.
   void CatchUp();
-  const Band& BandFor(const Image& source, int index);
   void SendClientDrawing();
 
   HWND client_;
   Form& form_;
   Bitmap image_;  // the client area as the user sees it
-  std::vector<Band> bands_;
-  std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
-  std::uint64_t uses_ = 0;
+  BandCache<Bitmap> bands_{[this](const Image& source, int index) { return MakeBand(source, index); },
+                           [this](Bitmap& band) { FreeBand(band); }};
   Rect drawn_;  // what the client drew since the last present
   std::vector<PendingCopy> pending_;
 };

@@ -158,7 +158,7 @@ X11Device::~X11Device() {
     XUnmapWindow(buttons_display_, Window(window_));
     XFlush(buttons_display_);
   }
-  for (const Band& band : bands_) XFreePixmap(display_, Pixmap(band.pixmap));
+  for (const unsigned long pixmap : bands_.TakeAll()) XFreePixmap(display_, Pixmap(pixmap));
   XFreePixmap(display_, Pixmap(image_));
   XFreeGC(display_, gc_);
   XFreeGC(display_, window_gc_);
@@ -179,21 +179,21 @@ void X11Device::Copy(int x, int y, int width, int height, const Image& source, i
   if (pending_.size() > kMaxPending) SyncImage();
   // The bands of one copy, and one either side, stay on the server.
   const BandSpan span = BandSpan::Of(source_y, source_y + height);
-  room_ = std::max(room_, span.Room());
+  bands_.Reserve(span);
   const int frame = form_.Layout().frame;
   for (int row = source_y; row < source_y + height;) {
     const int index = row / kBandRows;
     const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
-    const Band& band = BandFor(source, index);
+    const unsigned long band = bands_.For(source, index);
     // Straight into the window, the one copy of a tick the server makes; the window's pixmap
     // catches up only when something needs it (an expose, the client drawing).
-    const PendingCopy copy{x, y + (row - source_y), width, rows, band.pixmap, source_x, row - index * kBandRows};
+    const PendingCopy copy{x, y + (row - source_y), width, rows, band, source_x, row - index * kBandRows};
     XCopyArea(display_, Pixmap(copy.pixmap), Window(window_), window_gc_, copy.source_x, copy.source_y,
               unsigned(copy.width), unsigned(copy.height), frame + copy.x, frame + copy.y);
     pending_.push_back(copy);
     row += rows;
   }
-  if (const int ahead = span.Ahead(source.Height()); ahead >= 0) BandFor(source, ahead);
+  bands_.MakeAhead(source, span);
 }
 
 // Brings the window's pixmap up to date with the copies made into the window since.
@@ -205,38 +205,14 @@ void X11Device::SyncImage() {
   pending_.clear();
 }
 
-void X11Device::FreeBand(const Band& band) {
-  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.pixmap == band.pixmap; }))
+void X11Device::FreeBand(unsigned long pixmap) {
+  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.pixmap == pixmap; }))
     SyncImage();
-  XFreePixmap(display_, Pixmap(band.pixmap));
+  XFreePixmap(display_, Pixmap(pixmap));
 }
 
-const X11Device::Band& X11Device::BandFor(const Image& source, int index) {
-  ++uses_;
-  for (Band& band : bands_) {
-    if (band.source == &source && band.index == index && band.version == source.Version()) {
-      band.last_use = uses_;
-      return band;
-    }
-  }
-  // Bands of a source that has changed since, and the one read longest ago, go.
-  std::erase_if(bands_, [&](const Band& band) {
-    const bool stale = band.source == &source && band.version != source.Version();
-    if (stale) FreeBand(band);
-    return stale;
-  });
-  while (bands_.size() >= room_) {
-    auto oldest = std::min_element(bands_.begin(), bands_.end(),
-                                   [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
-    FreeBand(*oldest);
-    bands_.erase(oldest);
-  }
-  Band band;
-  band.source = &source;
-  band.version = source.Version();
-  band.index = index;
-  band.last_use = uses_;
-  band.pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)), kBandRows, 24);
+unsigned long X11Device::MakeBand(const Image& source, int index) {
+  const Pixmap pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)), kBandRows, 24);
   const int top = index * kBandRows;
   const int rows = std::min(kBandRows, source.Height() - top);
   scratch_.resize(std::size_t(source.Width()) * kBandRows);
@@ -244,9 +220,8 @@ const X11Device::Band& X11Device::BandFor(const Image& source, int index) {
     std::memcpy(scratch_.data() + std::size_t(y) * source.Width(), source.Row(top + y),
                 std::size_t(source.Width()) * sizeof(Pixel));
   }
-  Put(display_, gc_, band.pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
-  bands_.push_back(band);
-  return bands_.back();
+  Put(display_, gc_, pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
+  return pixmap;
 }
 
 void X11Device::PrepareDrawing(int x, int y, int width, int height) {

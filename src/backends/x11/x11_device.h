@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "image/band_cache.h"
 #include "image/bands.h"
 #include "image/device.h"
 #include "image/image.h"
@@ -58,19 +59,12 @@ class X11Device : public Device {
   // The connection is gone: nothing is freed on the server, which has freed it all.
   void Abandon() { display_ = nullptr; }
   // Server pixmaps held for the canvas's bands now.
-  std::size_t BandsHeld() const { return bands_.size(); }
+  std::size_t BandsHeld() const { return bands_.Count(); }
 
  private:
   static constexpr std::uint64_t kPresentsBetweenErrorLooks = 100;
   void ReportErrors();
   std::uint64_t presents_ = 0;
-  struct Band {
-    const Image* source = nullptr;
-    std::uint64_t version = 0;
-    int index = 0;
-    unsigned long pixmap = 0;
-    std::uint64_t last_use = 0;
-  };
 
   // A copy from a band straight into the window, not yet made into the window's pixmap.
   struct PendingCopy {
@@ -82,8 +76,8 @@ class X11Device : public Device {
 
   X11Device(_XDisplay* display, unsigned long window, Form& form);
   void FindServerClock();
-  const Band& BandFor(const Image& source, int index);
-  void FreeBand(const Band& band);
+  unsigned long MakeBand(const Image& source, int index);  // a pixmap of the band's rows
+  void FreeBand(unsigned long pixmap);
   void SyncImage();
   void Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x,
            int y, int width, int height);
@@ -101,9 +95,8 @@ class X11Device : public Device {
   _XDisplay* buttons_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
-  std::vector<Band> bands_;
-  std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
-  std::uint64_t uses_ = 0;
+  BandCache<unsigned long> bands_{[this](const Image& source, int index) { return MakeBand(source, index); },
+                                  [this](unsigned long& pixmap) { FreeBand(pixmap); }};
   std::vector<PendingCopy> pending_;
   Rect drawn_;                        // what the client drew since the last present
   std::vector<Pixel> frame_;          // the whole window, composed here for full presents
