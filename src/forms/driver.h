@@ -1,8 +1,10 @@
 // What the event loop needs from a place to show a window: a clock, a way to wait for input
 // until a deadline, and a way to put the window's pixels in front of the user.
 //
-// Two drivers implement it: SdlDriver (a real window) and OffscreenDriver (no display, a
-// manual clock, scripted input; the tests use it).
+// Drivers implement it: SdlDriver and Win32Driver (a real window) and OffscreenDriver (no
+// display, a manual clock, scripted input; the tests use it). What a display may offer beyond
+// the least (its resolution known early, ticks handed over ahead of time) is said as such,
+// whichever device offers it.
 #pragma once
 
 #include <chrono>
@@ -45,12 +47,13 @@ class Driver {
   // `alongside`, if given, runs meanwhile on a thread the driver starts once that is safe
   // (a thread must not take signals that are the driver's), and has ended on return.
   virtual void Prepare(const std::function<void()>& alongside) = 0;
-  // Whether EarlyScreen can tell the desktop without Prepare (an X display's resolution, read
-  // on a connection of its own). Then the loop calls it on the thread that runs alongside
-  // Prepare, and builds and loads the form there; and again after Prepare, should
-  // DisplayScreen turn out to be another after all, or EarlyScreen give nothing.
-  virtual bool TellsScreenEarly() const { return false; }
-  virtual std::optional<Screen> EarlyScreen() { return std::nullopt; }
+  // Whether the driver can tell the desktop's resolution before Prepare has run (a display
+  // that can be asked on a connection of its own). Then the loop calls ScreenBeforePrepare on
+  // the thread that runs alongside Prepare, and builds and loads the form there; and again
+  // after Prepare, should DisplayScreen turn out to be another after all, or
+  // ScreenBeforePrepare give nothing.
+  virtual bool KnowsScreenBeforePrepare() const { return false; }
+  virtual std::optional<Screen> ScreenBeforePrepare() { return std::nullopt; }
   virtual void Show(Form& form) = 0;
   // Waits for the next input event, or until `deadline` has passed (kNone).
   virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;
@@ -64,13 +67,14 @@ class Driver {
   // The desktop the window will show on, once Prepare has run.
   virtual Screen DisplayScreen() const = 0;
 
-  // How long before its due time a tick may run. A driver whose display can hold back what
-  // it is sent until a given time lets the loop run a few ticks in one wake-up and sleep
-  // between; with none (zero), each tick runs when it is due.
-  virtual Clock::duration TickLead() { return Clock::duration::zero(); }
+  // Ticks can be handed over ahead of time: how long before its due time a tick may run. A
+  // driver whose display can be told to show what it is sent no earlier than a given time
+  // lets the loop run a few ticks in one wake-up and sleep between; with none (zero), each
+  // tick runs when it is due.
+  virtual Clock::duration TicksHandedOverAhead() { return Clock::duration::zero(); }
   // What is sent to the display from here on shows no earlier than `due`. Called before each
   // tick that runs ahead of its time, with due times that never go back.
-  virtual void HoldUntil(Clock::time_point /*due*/) {}
+  virtual void ShowNoEarlierThan(Clock::time_point /*due*/) {}
 };
 
 }  // namespace platform

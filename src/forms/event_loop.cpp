@@ -61,13 +61,13 @@ bool EventLoop::Start() {
     std::optional<Screen> early;
     std::exception_ptr load_failure;
     const char* load_failed_while = nullptr;
-    if (driver_.TellsScreenEarly()) {
+    if (driver_.KnowsScreenBeforePrepare()) {
       alongside = [&] {
         const char* doing = "building the window";
         try {
           // The display's resolution is read on a third thread meanwhile: the fonts'
           // libraries and configuration need none.
-          auto screen = std::async(std::launch::async, [this] { return driver_.EarlyScreen(); });
+          auto screen = std::async(std::launch::async, [this] { return driver_.ScreenBeforePrepare(); });
           Font::Prepare();
           early = screen.get();
           if (!early) return;
@@ -105,7 +105,7 @@ bool EventLoop::Start() {
     }
     doing_ = "showing the window";
     driver_.Show(*form_);
-    lead_ = driver_.TickLead();
+    lead_ = driver_.TicksHandedOverAhead();
     if (observer_ != nullptr) observer_->OnShown(driver_.Now());
   });
   doing_ = "drawing the window";
@@ -177,7 +177,7 @@ void EventLoop::RunDueTimers() {
     const auto due = schedule->due;
     const bool late = due <= now;
     ran_late = ran_late || late;
-    if (!late) driver_.HoldUntil(due);
+    if (!late) driver_.ShowNoEarlierThan(due);
     if (timer->OnTimer) timer->OnTimer();
     if (observer_ != nullptr) observer_->OnTick(late ? now : due);
     if (schedule->settings_seen != timer->SettingsChanges()) continue;  // the handler changed the timer

@@ -5,7 +5,7 @@
 // Ticks follow absolute deadlines: the k-th tick of a timer is due k intervals after it was
 // started, so the pace never drifts. A late tick runs at once, but after a stall of more than
 // a few intervals the schedule restarts from now rather than racing to catch up. Where the
-// driver can hold a tick's effect back until the tick is due (TickLead), the loop wakes a
+// driver can hold a tick's effect back until the tick is due (TicksHandedOverAhead), the loop wakes a
 // fifth of that lead before the next tick and runs every tick due within the lead at once:
 // what the user sees keeps the pace, and the program wakes a fraction as often.
 //

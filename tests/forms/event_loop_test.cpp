@@ -209,7 +209,7 @@ TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
 // a click still ends the program when it comes.
 TEST(EventLoop, WithALeadTicksRunInBatchesEachHeldUntilDue) {
   ProbeRun run;
-  run.driver.SetTickLead(50ms);
+  run.driver.SetTicksHandedOverAhead(50ms);
   ASSERT_TRUE(run.loop.Start());
   run.driver.Script(75ms, InputEvent{InputKind::kActivate});
   run.driver.RunUntil(run.loop, 200ms);

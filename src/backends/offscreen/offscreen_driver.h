@@ -30,11 +30,11 @@ class OffscreenDriver : public Driver {
   Screen DisplayScreen() const override { return screen_; }
   // The desktop the form is built for: 96 dpi unless set.
   void SetScreen(const Screen& screen) { screen_ = screen; }
-  Clock::duration TickLead() override { return lead_; }
-  void HoldUntil(Clock::time_point due) override { holds_.push_back(due - start_); }
+  Clock::duration TicksHandedOverAhead() override { return lead_; }
+  void ShowNoEarlierThan(Clock::time_point due) override { holds_.push_back(due - start_); }
 
   // Lets ticks run up to `lead` ahead, as a display that holds them back until due would.
-  void SetTickLead(Clock::duration lead) { lead_ = lead; }
+  void SetTicksHandedOverAhead(Clock::duration lead) { lead_ = lead; }
   // The times the loop asked what followed to be held until, past the clock's start.
   const std::vector<Clock::duration>& Holds() const { return holds_; }
 

@@ -67,7 +67,7 @@ bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.
 
 SdlDriver::SdlDriver(std::string name) : name_(std::move(name)) {
 #if CREDITS_X11
-  // Before any other call into Xlib: two threads may open connections at once (EarlyScreen).
+  // Before any other call into Xlib: two threads may open connections at once (ScreenBeforePrepare).
   XInitThreads();
 #endif
 }
@@ -95,7 +95,7 @@ SdlDriver::~SdlDriver() {
 // SDL 2 takes X11 wherever DISPLAY is set, unless told another driver: there the display's
 // resolution can be read on a short connection of our own while SDL starts, which takes it
 // as long again as loading the credits.
-bool SdlDriver::TellsScreenEarly() const {
+bool SdlDriver::KnowsScreenBeforePrepare() const {
 #if CREDITS_X11
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   return std::getenv("DISPLAY") != nullptr && (driver == nullptr || std::strncmp(driver, "x11", 3) == 0);
@@ -106,7 +106,7 @@ bool SdlDriver::TellsScreenEarly() const {
 
 // On the thread beside Prepare's, which opens a connection of SDL's meanwhile: Xlib is made
 // safe for that in the constructor.
-std::optional<Screen> SdlDriver::EarlyScreen() {
+std::optional<Screen> SdlDriver::ScreenBeforePrepare() {
 #if CREDITS_X11
   _XDisplay* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;  // Prepare says why
@@ -385,7 +385,7 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
 // at a time, each held there until due: the program wakes a tenth as often, and the server
 // copies on time. The buttons' looks do not wait behind them; an expose's repaint does, by
 // at most the lead.
-Driver::Clock::duration SdlDriver::TickLead() {
+Driver::Clock::duration SdlDriver::TicksHandedOverAhead() {
 #if CREDITS_X11
   return device_ != nullptr && device_->CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
 #else
@@ -393,9 +393,9 @@ Driver::Clock::duration SdlDriver::TickLead() {
 #endif
 }
 
-void SdlDriver::HoldUntil(Clock::time_point due) {
+void SdlDriver::ShowNoEarlierThan(Clock::time_point due) {
 #if CREDITS_X11
-  if (device_ != nullptr) device_->HoldUntil(due);
+  if (device_ != nullptr) device_->ShowNoEarlierThan(due);
 #else
   (void)due;
 #endif

@@ -56,8 +56,8 @@ class SdlDriver : public Driver {
 
   Clock::time_point Now() override { return Clock::now(); }
   void Prepare(const std::function<void()>& alongside) override;
-  bool TellsScreenEarly() const override;
-  std::optional<Screen> EarlyScreen() override;
+  bool KnowsScreenBeforePrepare() const override;
+  std::optional<Screen> ScreenBeforePrepare() override;
   void Show(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Rect* changed) override;
@@ -66,8 +66,8 @@ class SdlDriver : public Driver {
   Screen DisplayScreen() const override { return screen_; }
   // The folder that holds the program. Throws Failure when the system cannot say.
   std::filesystem::path ProgramFolder() const;
-  Clock::duration TickLead() override;
-  void HoldUntil(Clock::time_point due) override;
+  Clock::duration TicksHandedOverAhead() override;
+  void ShowNoEarlierThan(Clock::time_point due) override;
   // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
   unsigned long X11Window() const { return x11_window_; }
 

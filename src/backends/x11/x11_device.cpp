@@ -134,7 +134,7 @@ void X11Device::ReportErrors() {
   throw Failure("the X server refused a drawing request: " + error);
 }
 
-void X11Device::HoldUntil(std::chrono::steady_clock::time_point due) {
+void X11Device::ShowNoEarlierThan(std::chrono::steady_clock::time_point due) {
   if (!CanHold()) return;
   using namespace std::chrono;
   // Rounded up: the server's clock counts whole milliseconds, and early would be wrong.

@@ -48,11 +48,11 @@ class X11Device : public Device {
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
   void Present(const Rect* changed, int window_width, int window_height);
-  // Whether HoldUntil can hold anything: the server keeps a clock the client can wait on, and
+  // Whether ShowNoEarlierThan can hold anything: the server keeps a clock the client can wait on, and
   // the device has a connection of its own to wait on it (SDL's must not wait).
   bool CanHold() const { return server_clock_ != 0 && display_ != buttons_display_; }
   // The server carries out what follows no earlier than `due` (by the client's clock).
-  void HoldUntil(std::chrono::steady_clock::time_point due);
+  void ShowNoEarlierThan(std::chrono::steady_clock::time_point due);
   // Waits until the server has carried out all that was sent, held ticks included. Throws
   // Failure for a request the server refused.
   void Sync();

@@ -187,7 +187,7 @@ TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
     ASSERT_EQ(OnScreen(7, 5), canvas.At(7, 5));
     const std::int64_t asked_at = ServerMs(watcher);
     ASSERT_GE(asked_at, 0);
-    device_->HoldUntil(Clock::now() + hold);
+    device_->ShowNoEarlierThan(Clock::now() + hold);
     Tick(canvas, 100);
     Present();
     const auto deadline = Clock::now() + hold + 60s;  // only against a hang
@@ -228,7 +228,7 @@ TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
     ASSERT_NE(pressed, released) << "the pressed look must differ at the pixel looked at";
     ASSERT_EQ(OnScreen(31, 21), released);
     const std::int64_t asked_at = ServerMs(watcher);
-    device_->HoldUntil(Clock::now() + hold);
+    device_->ShowNoEarlierThan(Clock::now() + hold);
     Tick(canvas, 100);
     Present();
     const auto deadline = Clock::now() + hold + 60s;  // only against a hang
