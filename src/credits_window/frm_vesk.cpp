@@ -125,11 +125,55 @@ void frmVesk::Timer1_Timer() {
   PicTop = PicTop - 1;
   if (PicTop < -PicHeight) {
     Timer1.SetEnabled(false);
-    const std::string message = "Finished With Scrolling";
-    SetCurrentY(ScaleHeight() / 2);
-    SetCurrentX((ScaleWidth() - TextWidth(message)) / 2);
-    Print(message);
+    ShowEndMessage();
   }
+}
+
+void frmVesk::ShowEndMessage() {
+  const std::string message = "Finished With Scrolling";
+  SetCurrentY(ScaleHeight() / 2);
+  SetCurrentX((ScaleWidth() - TextWidth(message)) / 2);
+  Print(message);
+}
+
+void frmVesk::Form_KeyDown(platform::Key key) {
+  const std::int32_t line = std::int32_t(P1.TextHeight("Test Height")) + kShadowSteps;
+  const std::int32_t page = Whole(ScaleHeight());
+  switch (key) {
+    case platform::Key::kPause:
+      // Resumed from where it stands; past the end there is nothing left to scroll.
+      paused_ = !paused_ || PicTop < -PicHeight;
+      Timer1.SetEnabled(!paused_);
+      return;
+    case platform::Key::kLineBack:
+      return MoveTo(PicTop + line);
+    case platform::Key::kLineOn:
+      return MoveTo(PicTop - line);
+    case platform::Key::kPageBack:
+      return MoveTo(PicTop + page);
+    case platform::Key::kPageOn:
+      return MoveTo(PicTop - page);
+    case platform::Key::kFirst:
+      return MoveTo(0);
+    case platform::Key::kLast:
+      return MoveTo(-PicHeight - 1);
+  }
+}
+
+void frmVesk::Form_MouseWheel(int lines) {
+  const std::int64_t line = std::int64_t(P1.TextHeight("Test Height")) + kShadowSteps;
+  MoveTo(std::int32_t(std::clamp<std::int64_t>(std::int64_t(PicTop) - lines * line, INT32_MIN, INT32_MAX)));
+}
+
+// The credits moved by hand, and paused there: the window shows the canvas with its top at
+// `top`, between just below the window and just past the end, where the end message shows.
+void frmVesk::MoveTo(std::int32_t top) {
+  paused_ = true;
+  Timer1.SetEnabled(false);
+  PicTop = std::clamp(top, -PicHeight - 1, Whole(ScaleHeight()));
+  Cls();
+  if (PicTop < -PicHeight) return ShowEndMessage();
+  platform::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, platform::SRCCOPY);
 }
 
 void frmVesk::Command1_Click() { platform::End(); }

@@ -20,6 +20,11 @@ class frmVesk : public platform::Form {
   void Form_Load() override;
   void Timer1_Timer();
   void Command1_Click();
+  // Pausing and moving the credits by hand: P or Pause pauses the scroll and resumes it from
+  // where it stands; the arrows move a line back or on, the page keys a window's height, Home
+  // to the first line, End to the end message; each move pauses. The wheel moves lines.
+  void Form_KeyDown(platform::Key key) override;
+  void Form_MouseWheel(int lines) override;
 
   // Controls.
   platform::PictureBox P1;
@@ -35,9 +40,12 @@ class frmVesk : public platform::Form {
 
  private:
   void PrintText(const std::string& Text);
+  void MoveTo(std::int32_t top);
+  void ShowEndMessage();
   void SizeCanvas(double count, double line_height);
   void MakeRoomForLine(const std::string& Text);
   std::string TooTall() const;
 
   credits_file::CreditsFile credits_;
+  bool paused_ = false;  // by a key, the wheel or a move: the timer waits for P
 };

@@ -29,12 +29,19 @@ enum class InputKind {
   kSpaceUp,    // Space up: clicks the button that has the focus, if Space pressed it
   kExpose,     // the window must be drawn again, all of it (also after a change of size)
   kQuit,       // Escape, a close request, SIGINT or SIGTERM
+  kKey,        // a key that moves what the window shows: `key`
+  kWheel,      // the mouse wheel turned: `lines`, the desktop's lines for the notches turned
 };
+
+// Keys the form may take, whatever the keyboard and the system call them.
+enum class Key { kPause, kLineBack, kLineOn, kPageBack, kPageOn, kFirst, kLast };
 
 struct InputEvent {
   InputKind kind = InputKind::kNone;
   int x = 0;  // window pixels, frame included
   int y = 0;
+  Key key = Key::kPause;
+  int lines = 0;  // kWheel: on (towards the end) where positive, back where negative
 };
 
 class Driver {

@@ -234,6 +234,12 @@ void EventLoop::Handle(const InputEvent& event) {
         Click(*released);
       }
       break;
+    case InputKind::kKey:
+      form_->Form_KeyDown(event.key);
+      break;
+    case InputKind::kWheel:
+      form_->Form_MouseWheel(event.lines);
+      break;
     case InputKind::kQuit:
       End();
     case InputKind::kNone:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forms/controls.h"
+#include "forms/driver.h"
 #include "forms/surface.h"
 #include "io/text_file.h"
 
@@ -32,6 +33,10 @@ class Form : public Surface {
 
   // Runs once, before the window shows.
   virtual void Form_Load() {}
+  // A key that moves what the window shows, and the mouse wheel (`lines` as the desktop counts
+  // the notches turned, positive towards the end).
+  virtual void Form_KeyDown(Key /*key*/) {}
+  virtual void Form_MouseWheel(int /*lines*/) {}
 
   const FormLayout& Layout() const { return layout_; }
   // The directory that holds the program.

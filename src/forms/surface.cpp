@@ -60,6 +60,12 @@ void Surface::Print(const std::string& text) {
   current_y_px_ += double(font_->LineHeight());
 }
 
+void Surface::Cls() {
+  image_.Clear();
+  current_x_px_ = 0.0f;
+  current_y_px_ = 0.0;
+}
+
 const GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {
   const bool reusable = cached_font_ == font_ && cached_mask_.Covers(pen_x, image_.Width()) && cached_text_ == text;
   if (!reusable) {

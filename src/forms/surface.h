@@ -65,6 +65,8 @@ class Surface {
   // Draws `text` with its top-left corner at the current position, then moves the position
   // to the start of the next text line.
   void Print(const std::string& text);
+  // Clears the image to the background colour, and the position to the top left.
+  void Cls();
 
   HDC hDC() { return &image_; }
   const Image& Picture() const { return image_; }

@@ -552,3 +552,119 @@ TEST(frmVesk, TakesOnlyResolutionsADesktopCanMean) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::InputEvent;
+using platform::InputKind;
+using platform::Key;
+
+InputEvent KeyDown(Key key) { return InputEvent{InputKind::kKey, 0, 0, key}; }
+
+// The window shows the canvas with its top at window row `top`, and background outside it.
+void ExpectCanvasAt(const Credits& run, int top, const char* when) {
+  const Image& window = run.Window();
+  const Image& canvas = run.Canvas();
+  const platform::Rect button = run.form->Command1.Bounds();
+  int checked = 0;
+  for (int y = 0; y < window.Height(); ++y) {
+    for (int x = 0; x < kCanvasWidth; ++x) {
+      if (button.Contains(x, y)) continue;
+      const int canvas_y = y - top;
+      const Pixel want = canvas_y >= 0 && canvas_y < canvas.Height() ? canvas.At(x, canvas_y) : kBackground;
+      ASSERT_EQ(window.At(x, y), want) << when << " at " << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100000) << when;
+}
+
+int EndMessagePixels(const Credits& run) {
+  return CountPixels(run.Window(), kWindowHeight / 2, kWindowHeight / 2 + 20,
+                     platform::PixelFromColour(credits_window::kWindowForeColour));
+}
+
+std::string ManyNames() {
+  std::string file = "40\n";
+  for (int i = 1; i <= 40; ++i) file += "Name number " + std::to_string(i) + "\n";
+  return file;
+}
+
+// P pauses: no tick runs, nothing is scheduled, the window keeps what it shows; P again goes
+// on from there.
+TEST(frmVesk, PauseStopsTheScrollAndPResumesItFromWhereItStands) {
+  Credits run(ManyNames());
+  ASSERT_TRUE(run.loop.Start());
+  run.RunToTick(100);
+  run.driver.Script(1005ms, KeyDown(Key::kPause));
+  run.RunToTick(300);
+  EXPECT_FALSE(run.form->Timer1.Enabled());
+  EXPECT_EQ(run.form->PicTop, kWindowHeight - 100);
+  ExpectCanvasAt(run, kWindowHeight - 100 + 1, "paused");  // where the last tick copied it
+  run.driver.Script(3005ms, KeyDown(Key::kPause));
+  run.RunToTick(350);
+  EXPECT_TRUE(run.form->Timer1.Enabled());
+  const int top = run.form->PicTop;
+  EXPECT_LT(top, kWindowHeight - 100 - 40);
+  ExpectCanvasAt(run, top + 1, "resumed");
+}
+
+// Each key and the wheel, from the same paused place: where the canvas's top then stands.
+TEST(frmVesk, KeysAndTheWheelMoveTheCreditsAndPauseThem) {
+  const int start = kWindowHeight - 100;
+  const struct {
+    const char* what;
+    InputEvent input;
+    int lines;     // how far back (+) or on (-) in text lines, or
+    int to = 999;  // where the top goes
+  } cases[] = {
+      {"Down", KeyDown(Key::kLineOn), -1},
+      {"Up", KeyDown(Key::kLineBack), +1},
+      {"Up past the start stays just below the window", KeyDown(Key::kPageBack), 0, kWindowHeight},
+      {"PageDown", KeyDown(Key::kPageOn), 0, start - kWindowHeight},
+      {"Home", KeyDown(Key::kFirst), 0, 0},
+      {"a wheel notch towards the user", InputEvent{InputKind::kWheel, 0, 0, Key::kPause, 3}, -3},
+      {"a wheel notch away", InputEvent{InputKind::kWheel, 0, 0, Key::kPause, -3}, +3},
+  };
+  for (const auto& c : cases) {
+    Credits run(ManyNames());
+    ASSERT_TRUE(run.loop.Start());
+    run.RunToTick(100);
+    run.driver.Script(1005ms, c.input);
+    run.RunToTick(150);
+    const int line = run.LineHeight() + 3;
+    const int want = c.to != 999 ? c.to : start + c.lines * line;
+    EXPECT_EQ(run.form->PicTop, want) << c.what;
+    EXPECT_FALSE(run.form->Timer1.Enabled()) << c.what;
+    ExpectCanvasAt(run, want, c.what);
+  }
+}
+
+// End goes to where the scroll ends: the message shows. Back from there the canvas shows
+// again, without it; P goes on, and the message shows again at the end.
+TEST(frmVesk, EndShowsTheMessageAndMovingBackBringsTheCanvasBack) {
+  Credits run(ManyNames());
+  ASSERT_TRUE(run.loop.Start());
+  run.RunToTick(10);
+  run.driver.Script(105ms, KeyDown(Key::kLast));
+  run.RunToTick(20);
+  EXPECT_EQ(run.form->PicTop, -run.form->PicHeight - 1);
+  EXPECT_GT(EndMessagePixels(run), 20);
+  run.driver.Script(205ms, KeyDown(Key::kPageBack));
+  run.RunToTick(30);
+  const int back = -run.form->PicHeight - 1 + kWindowHeight;
+  EXPECT_EQ(run.form->PicTop, back);
+  ExpectCanvasAt(run, back, "back from the end");
+  EXPECT_EQ(EndMessagePixels(run), 0);
+  run.driver.Script(305ms, KeyDown(Key::kPause));
+  run.RunToTick(31 + kWindowHeight + 5);
+  EXPECT_FALSE(run.form->Timer1.Enabled());
+  EXPECT_GT(EndMessagePixels(run), 20);
+  // "OK" still ends the program.
+  run.driver.Script((36 + kWindowHeight) * 10ms + 5ms, InputEvent{InputKind::kPress, 10, 265});
+  run.driver.Script((36 + kWindowHeight) * 10ms + 6ms, InputEvent{InputKind::kRelease, 10, 265});
+  run.RunToTick(40 + kWindowHeight);
+  EXPECT_TRUE(run.loop.Ended());
+}
+
+}  // namespace

@@ -338,6 +338,34 @@ bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
   return true;
 }
 
+namespace {
+
+constexpr int kLinesPerNotch = 3;
+
+std::optional<Key> MovingKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_p:
+    case SDLK_PAUSE:
+      return Key::kPause;
+    case SDLK_UP:
+      return Key::kLineBack;
+    case SDLK_DOWN:
+      return Key::kLineOn;
+    case SDLK_PAGEUP:
+      return Key::kPageBack;
+    case SDLK_PAGEDOWN:
+      return Key::kPageOn;
+    case SDLK_HOME:
+      return Key::kFirst;
+    case SDLK_END:
+      return Key::kLast;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
   // The pointer is in the compositor's units; the form is in pixels.
   switch (event.type) {
@@ -359,6 +387,14 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return InputEvent{InputKind::kActivate};
       if (key == SDLK_SPACE) return InputEvent{InputKind::kSpaceDown};
       if (key == SDLK_ESCAPE) return InputEvent{InputKind::kQuit};
+      if (const std::optional<Key> moving = MovingKey(key)) return InputEvent{InputKind::kKey, 0, 0, *moving};
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      // Turned towards the user (y below zero) moves on, as it scrolls a page down; a notch is
+      // the three lines desktops take for one.
+      const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
+      if (notches != 0) return InputEvent{InputKind::kWheel, 0, 0, Key::kPause, notches * kLinesPerNotch};
       break;
     }
     case SDL_KEYUP:

@@ -101,6 +101,28 @@ double MonitorDpi(HMONITOR monitor) {
   return dpi > 0 ? double(dpi) : Screen::kDefaultDotsPerInch;
 }
 
+std::optional<Key> MovingKey(WPARAM key) {
+  switch (key) {
+    case 'P':
+    case VK_PAUSE:
+      return Key::kPause;
+    case VK_UP:
+      return Key::kLineBack;
+    case VK_DOWN:
+      return Key::kLineOn;
+    case VK_PRIOR:
+      return Key::kPageBack;
+    case VK_NEXT:
+      return Key::kPageOn;
+    case VK_HOME:
+      return Key::kFirst;
+    case VK_END:
+      return Key::kLast;
+    default:
+      return std::nullopt;
+  }
+}
+
 Win32Driver* DriverOf(HWND window) { return reinterpret_cast<Win32Driver*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 }  // namespace
@@ -269,6 +291,21 @@ void Win32Driver::Pump() {
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
       events_.push_back({InputKind::kActivate});
+      continue;
+    }
+    if (message.message == WM_KEYDOWN && (message.lParam & (1 << 30)) == 0) {
+      if (const std::optional<Key> key = MovingKey(message.wParam)) {
+        events_.push_back({InputKind::kKey, 0, 0, *key});
+        continue;
+      }
+    }
+    if (message.message == WM_MOUSEWHEEL) {
+      // Turned towards the user (below zero) moves on; a notch is the desktop's lines for one.
+      UINT lines = 3;
+      SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+      if (lines == WHEEL_PAGESCROLL) lines = 10;
+      const int notches = -GET_WHEEL_DELTA_WPARAM(message.wParam) / WHEEL_DELTA;
+      if (notches != 0) events_.push_back({InputKind::kWheel, 0, 0, Key::kPause, notches * int(lines)});
       continue;
     }
     TranslateMessage(&message);
