@@ -1,6 +1,6 @@
 # The keyboard: Escape closes the window, Return presses the focused "OK", and Space presses
 # it on its way down (the button shows pressed) and clicks it on its way up. Each ends the
-# program with status 0.
+# program with status 0. Then the keys and the wheel that move the credits by hand.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb
@@ -31,4 +31,35 @@ running || fail "Space down ended the program: a button acts on release"
 xdotool keyup space
 wait_program
 [ "$STATUS" = 0 ] || fail "Space gave status $STATUS"
+
+# Moving the credits by hand, in a real window: Home brings the first line to the window's
+# top (its yellow on the top rows), End to the end message, Up back from it, and the wheel
+# turned towards the user moves on again to the end.
+{ echo 30; for i in $(seq 1 30); do echo "Name number $i"; done; } >"$WORK/app/about.txt"
+yellow_at_top() { pixels "$1" | awk '$2 >= 3 && $2 < 30 && $3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
+wait_until() {
+  local what=$1 limit
+  shift
+  limit=$(deadline 60000)
+  until "$@"; do
+    before "$limit" || fail "$what"
+    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
+    sleep 0.05
+  done
+}
+start_program
+window=$(find_window)
+xdotool key --clearmodifiers p
+xdotool key --clearmodifiers Home
+wait_until "Home brought the first line to the top" eval '[ "$(yellow_at_top "$window")" -gt 30 ]'
+xdotool key --clearmodifiers End
+wait_until "End showed the end message" eval '[ "$(end_message_pixels "$window")" -gt 50 ]'
+xdotool key --clearmodifiers Up
+wait_until "Up took the end message away" eval '[ "$(end_message_pixels "$window")" -lt 50 ]'  # the frame's edges are light too
+xdotool mousemove --window "$window" 200 100
+for _ in 1 2 3 4; do xdotool click 5; done
+wait_until "the wheel moved on to the end message" eval '[ "$(end_message_pixels "$window")" -gt 50 ]'
+kill -TERM "$APP_PID"
+wait_program
+[ "$STATUS" = 0 ] || fail "the moved credits ended with $STATUS"
 echo PASS
