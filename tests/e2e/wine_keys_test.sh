@@ -1,6 +1,7 @@
 # The Windows program's keyboard under Wine: Escape closes the window, Return clicks the
 # focused "OK", and Space clicks it as a native button does; a close request from the
 # desktop (WM_DELETE_WINDOW, which Wine makes a WM_CLOSE) ends it too. Each ends with status 0.
+# Then the keys and the wheel that move the credits by hand.
 source "$(dirname "$0")/wine_lib.sh"
 
 printf '1\r\nAda\r\n' | install_program
@@ -17,4 +18,30 @@ window=$(find_window)
 "$XPROBE" close "$window"
 wait_program
 [ "$STATUS" = 0 ] || fail "a close request gave status $STATUS"
+
+# Moving the credits by hand: End goes to the end message, Up back from it, and the wheel
+# turned towards the user on to it again. (The window may not have the focus yet, and there
+# is no window manager to give it: each key is given with the focus, until it shows.)
+{ printf '30\r\n'; for i in $(seq 1 30); do printf 'Name number %d\r\n' "$i"; done; } >"$APP_DIR/about.txt"
+press_until() {
+  local what=$1 key=$2 limit
+  shift 2
+  limit=$(deadline 60000)
+  until "$@"; do
+    before "$limit" || fail "$what"
+    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
+    focus_and_type "$window" "$key" || true
+    sleep 0.2
+  done
+}
+message_shows() { [ "$(end_message_pixels "$window")" -gt 50 ]; }
+message_gone() { [ "$(end_message_pixels "$window")" -lt 50 ]; }
+start_program
+window=$(find_window)
+press_until "End showed the end message" End message_shows
+press_until "Up took the end message away" Up message_gone
+xdotool mousemove --window "$window" 200 100
+press_until "the wheel moved on to the end message" "" eval 'xdotool click 5; message_shows'
+kill -TERM "$APP_PID" 2>/dev/null || true
+wait_program
 echo PASS
