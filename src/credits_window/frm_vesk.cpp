@@ -70,6 +70,9 @@ void frmVesk::Form_Load() {
   PicWidth = Whole(P1.ScaleWidth());
   Timer1.SetEnabled(true);
   Timer1.SetInterval(kTickMilliseconds);
+  // A desktop that asks for less motion gets the credits paused, their first line at the
+  // window's top: they move when moved, and P starts the scroll.
+  if (OnScreen().LessMotion()) MoveTo(0);
 }
 
 // One text line height for every counted line, and a flat spare below.

@@ -1,7 +1,7 @@
 // The desktop a window shows on: its resolution in dots per inch, and so how many twips
-// (1/1440 inch) make one of its pixels. Layouts are given in twips and fonts in points; both
-// become pixels through this. The driver reads it from the desktop and hands it to the form
-// it builds; where nothing says otherwise it is 96, at which 15 twips make a pixel.
+// (1/1440 inch) make one of its pixels; and whether it asks for less motion. Layouts are given in twips and fonts in
+// points; both become pixels through this. The driver reads it from the desktop and hands it to the form it builds;
+// where nothing says otherwise it is 96, at which 15 twips make a pixel.
 #pragma once
 
 #include <cmath>
@@ -23,6 +23,15 @@ class Screen {
       : dots_per_inch_(dots_per_inch >= kMinDotsPerInch && dots_per_inch <= kMaxDotsPerInch ? dots_per_inch
                                                                                             : kDefaultDotsPerInch) {}
 
+  // The same desktop where it asks for less motion (animations turned off): what moves by
+  // itself then waits to be asked.
+  Screen WithLessMotion(bool less) const {
+    Screen screen = *this;
+    screen.less_motion_ = less;
+    return screen;
+  }
+  bool LessMotion() const { return less_motion_; }
+
   double DotsPerInch() const { return dots_per_inch_; }
   bool operator==(const Screen&) const = default;
   double TwipsPerPixel() const { return kTwipsPerInch / dots_per_inch_; }
@@ -31,6 +40,7 @@ class Screen {
 
  private:
   double dots_per_inch_ = kDefaultDotsPerInch;
+  bool less_motion_ = false;
 };
 
 }  // namespace platform

@@ -668,3 +668,25 @@ TEST(frmVesk, EndShowsTheMessageAndMovingBackBringsTheCanvasBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A desktop that asks for less motion: the credits open paused with their first line at the
+// window's top, nothing ticks, and P starts the scroll.
+TEST(frmVesk, LessMotionOpensPausedAtTheFirstLineAndPStartsTheScroll) {
+  Credits run(ManyNames());
+  run.driver.SetScreen(platform::Screen().WithLessMotion(true));
+  ASSERT_TRUE(run.loop.Start());
+  EXPECT_FALSE(run.form->Timer1.Enabled());
+  EXPECT_EQ(run.form->PicTop, 0);
+  run.RunToTick(200);
+  EXPECT_EQ(run.form->PicTop, 0);
+  ExpectCanvasAt(run, 0, "opened paused");
+  ExpectShadowedLine(run, "Name number 1", CentredX(run, "Name number 1"), 0);
+  run.driver.Script(2005ms, platform::InputEvent{platform::InputKind::kKey, 0, 0, platform::Key::kPause});
+  run.RunToTick(250);
+  EXPECT_TRUE(run.form->Timer1.Enabled());
+  EXPECT_LT(run.form->PicTop, -40);
+}
+
+}  // namespace

@@ -62,4 +62,28 @@ wait_until "the wheel moved on to the end message" eval '[ "$(end_message_pixels
 kill -TERM "$APP_PID"
 wait_program
 [ "$STATUS" = 0 ] || fail "the moved credits ended with $STATUS"
+
+# A desktop that asks for less motion (XSETTINGS' Gtk/EnableAnimations 0, as GNOME publishes
+# it with animations off): the credits open paused with the first line at the window's top,
+# where a scroll that starts by itself never has it; P starts them.
+printf 'Gtk/EnableAnimations 0\n' >"$WORK/xsettingsd.conf"
+xsettingsd -c "$WORK/xsettingsd.conf" >"$WORK/xsettingsd.log" 2>&1 &
+settings_pid=$!
+limit=$(deadline 60000)
+until "$XPROBE" owner _XSETTINGS_S0 >/dev/null; do
+  before "$limit" || fail "xsettingsd did not start: $(cat "$WORK/xsettingsd.log")"
+  sleep 0.05
+done
+start_program
+window=$(find_window)
+# The window's first picture (its background showing) already has the first line at the
+# top; a scroll that starts by itself shows nothing of the canvas for its first 2.7 s.
+painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
+wait_until "the window was painted" painted "$window"
+[ "$(yellow_at_top "$window")" -gt 30 ] || fail "with less motion asked for, the credits did not open at their first line"
+xdotool key --clearmodifiers p
+wait_until "P started the scroll" eval '[ "$(yellow_at_top "$window")" -lt 10 ]'
+kill -TERM "$APP_PID"
+wait_program
+kill "$settings_pid"
 echo PASS

@@ -10,6 +10,7 @@
 //   xprobe expose WINDOW-ID   the whole window painted over, and an Expose of it: what
 //                             uncovering it without a backing store gives
 //   xprobe close WINDOW-ID    a WM_DELETE_WINDOW request, as a window manager sends it
+//   xprobe owner SELECTION    the id of the window that owns SELECTION (_XSETTINGS_S0, say)
 // Exits 1 when the display cannot be opened or nothing was found, 2 on a usage error.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -192,8 +193,9 @@ int Close(Display* display, Window window) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s find-pid PID | find-title TITLE | pixels | hash | expose | close WINDOW\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s find-pid PID | find-title TITLE | owner SELECTION | pixels | hash | expose | close WINDOW\n",
+        argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -219,6 +221,10 @@ int main(int argc, char** argv) {
     status = SendExpose(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
   } else if (verb == "close") {
     status = Close(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
+  } else if (verb == "owner") {
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, argument.c_str(), False));
+    if (owner != None) std::printf("0x%lx\n", owner);
+    status = owner != None ? 0 : 1;
   } else {
     std::fprintf(stderr, "%s: unknown verb %s\n", argv[0], verb.c_str());
   }

@@ -110,7 +110,8 @@ std::optional<Screen> SdlDriver::ScreenBeforePrepare() {
 #if CREDITS_X11
   _XDisplay* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;  // Prepare says why
-  const Screen screen(x11::DotsPerInch(display).value_or(Screen::kDefaultDotsPerInch));
+  const Screen screen =
+      Screen(x11::DotsPerInch(display).value_or(Screen::kDefaultDotsPerInch)).WithLessMotion(x11::LessMotion(display));
   XCloseDisplay(display);
   return screen;
 #else
@@ -175,7 +176,8 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
     x11_window_ = info.info.x11.window;
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay(name_);
-    screen_ = Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch));
+    screen_ =
+        Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch)).WithLessMotion(x11::LessMotion(x11_));
     return;
   }
 #endif

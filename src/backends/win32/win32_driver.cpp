@@ -178,7 +178,10 @@ void Win32Driver::Prepare(const std::function<void()>& alongside) {
     throw Failure(LastError("cannot open a window"));
   }
   SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  screen_ = Screen(MonitorDpi(PointerMonitor()));
+  // Animations turned off in the desktop's settings ask for less motion.
+  BOOL animations = TRUE;
+  if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) animations = TRUE;
+  screen_ = Screen(MonitorDpi(PointerMonitor())).WithLessMotion(!animations);
 }
 
 std::filesystem::path Win32Driver::ProgramFolder() const { return platform::ProgramFolder(); }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform::x11 {
 
@@ -117,7 +118,10 @@ unsigned long XsettingsOwner(_XDisplay* display) {
   return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
 }
 
-std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner) {
+namespace {
+
+// The owner's settings, as bytes; none where it has gone or holds none.
+std::vector<std::uint8_t> SettingsOf(_XDisplay* display, unsigned long owner) {
   const Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
   Atom type = None;
   int format = 0;
@@ -128,13 +132,33 @@ std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner) 
   const ErrorTrap trap(display);
   const int read =
       XGetWindowProperty(display, owner, settings, 0, 65536, False, settings, &type, &format, &items, &left, &data);
-  std::optional<double> dpi;
-  if (read == Success && !trap.Failed() && data != nullptr && format == 8) dpi = XsettingsDotsPerInch(data, items);
+  std::vector<std::uint8_t> bytes;
+  if (read == Success && !trap.Failed() && data != nullptr && format == 8) bytes.assign(data, data + items);
   if (data != nullptr) XFree(data);
-  return dpi;
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner) {
+  const std::vector<std::uint8_t> bytes = SettingsOf(display, owner);
+  return XsettingsDotsPerInch(bytes.data(), bytes.size());
+}
+
+bool LessMotion(_XDisplay* display) {
+  const unsigned long owner = XsettingsOwner(display);
+  if (owner == None) return false;
+  const std::vector<std::uint8_t> bytes = SettingsOf(display, owner);
+  return XsettingsInteger(bytes.data(), bytes.size(), "Gtk/EnableAnimations") == 0;
 }
 
 std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size) {
+  const std::optional<std::int32_t> value = XsettingsInteger(data, size, "Xft/DPI");
+  if (!value || *value <= 0) return std::nullopt;
+  return *value / 1024.0;
+}
+
+std::optional<std::int32_t> XsettingsInteger(const std::uint8_t* data, std::size_t size, const std::string& wanted) {
   if (size < 12) return std::nullopt;
   SettingsReader in{data, size, data[0] != 0};
   in.at = 4;
@@ -152,7 +176,7 @@ std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t
     if (kind == 0) {  // integer
       if (!in.Has(4)) return std::nullopt;
       const auto value = std::int32_t(in.Card(4));
-      if (name == "Xft/DPI" && value > 0) return value / 1024.0;
+      if (name == wanted) return value;
     } else if (kind == 1) {  // string
       if (!in.Has(4)) return std::nullopt;
       const std::size_t length = in.Card(4);

@@ -28,6 +28,11 @@ unsigned long XsettingsOwner(_XDisplay* display);
 std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner);
 // Xft/DPI from the bytes of an _XSETTINGS_SETTINGS property, where they hold it.
 std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size);
+// An integer setting of those bytes (Xft/DPI, Gtk/EnableAnimations), where they hold it.
+std::optional<std::int32_t> XsettingsInteger(const std::uint8_t* data, std::size_t size, const std::string& wanted);
+// Whether the desktop asks for less motion: XSETTINGS' Gtk/EnableAnimations is 0, what GNOME
+// publishes with animations turned off.
+bool LessMotion(_XDisplay* display);
 
 // The monitor that holds the pointer, or else the primary one, or else the first; none where
 // RandR knows no monitors.

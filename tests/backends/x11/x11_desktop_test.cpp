@@ -60,4 +60,13 @@ TEST(XsettingsDotsPerInch, SaysNothingForACutBlockOrANonsenseValue) {
   EXPECT_EQ(platform::x11::XsettingsDotsPerInch(nullptr, 0), std::nullopt);
 }
 
+// Gtk/EnableAnimations 0 is what GNOME publishes with animations off: the same reader finds
+// any integer setting by its name.
+TEST(XsettingsInteger, FindsASettingByItsName) {
+  const auto block = Settings(false, 96 * 1024);
+  EXPECT_EQ(platform::x11::XsettingsInteger(block.data(), block.size(), "Xft/DPI"), 96 * 1024);
+  EXPECT_EQ(platform::x11::XsettingsInteger(block.data(), block.size(), "Gtk/EnableAnimations"), std::nullopt);
+  EXPECT_EQ(platform::x11::XsettingsInteger(block.data(), block.size(), "Net/ThemeName"), std::nullopt);  // a string
+}
+
 }  // namespace
