@@ -52,7 +52,10 @@ std::string Usage(const std::string& name) {
          "  --help     print this help and exit\n"
          "  --version  print the version and exit\n"
          "\n"
-         "In the window: Escape ends the program, as \"OK\" does; Return and Space click \"OK\".\n";
+         "In the window: P or Pause pauses the scroll and resumes it; Up and Down move the\n"
+         "credits a line, Page Up and Page Down a window's height, the mouse wheel a few lines,\n"
+         "Home to the first line and End to the end (each move pauses); Escape ends the program,\n"
+         "as \"OK\" does; Return and Space click \"OK\".\n";
 }
 
 std::string VersionLine() { return std::string("credits ") + CREDITS_VERSION; }
