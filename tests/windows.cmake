@@ -14,9 +14,12 @@ set_tests_properties(win32_code_page PROPERTIES TIMEOUT 300 ENVIRONMENT "LANG=ru
 
 # End to end, under Wine on the run's one display, in this order: the resolution test comes
 # last, since a change of Wine's LogPixels unsettles the desktop for a while after.
+# The keys' test turns the desktop's animations off with this, as a user would.
+add_executable(client_area_animation e2e/client_area_animation.cpp)
 foreach(script wine_window_test wine_keys_test wine_failure_test wine_msi_test wine_hidpi_test)
   add_test(NAME e2e_${script}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:credits> ${CMAKE_BINARY_DIR}/xprobe)
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:credits> ${CMAKE_BINARY_DIR}/xprobe
+                   $<TARGET_FILE:client_area_animation>)
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
 

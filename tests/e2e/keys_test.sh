@@ -81,8 +81,10 @@ window=$(find_window)
 painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
 wait_until "the window was painted" painted "$window"
 [ "$(yellow_at_top "$window")" -gt 30 ] || fail "with less motion asked for, the credits did not open at their first line"
+# Paused, the window never changes; started, it does.
+paused_look=$("$XPROBE" hash "$window")
 xdotool key --clearmodifiers p
-wait_until "P started the scroll" eval '[ "$(yellow_at_top "$window")" -lt 10 ]'
+wait_until "P started the scroll" eval '[ "$("$XPROBE" hash "$window")" != "$paused_look" ]'
 kill -TERM "$APP_PID"
 wait_program
 kill "$settings_pid"

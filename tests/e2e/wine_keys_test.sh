@@ -44,4 +44,31 @@ xdotool mousemove --window "$window" 200 100
 press_until "the wheel moved on to the end message" "" eval 'xdotool click 5; message_shows'
 kill -TERM "$APP_PID" 2>/dev/null || true
 wait_program
+
+# Animations turned off in the desktop's settings (SPI_SETCLIENTAREAANIMATION, which Wine
+# keeps for the next process): the credits open paused with the first line at the top, and
+# P starts them. The setting goes back on however the test ends.
+animation=${3:?usage: $0 credits.exe xprobe client_area_animation.exe}
+trap 'wine "$animation" 1 >/dev/null 2>&1 || true; cleanup' EXIT
+wine "$animation" 0 || fail "could not turn the desktop's animations off"
+yellow_at_top() { pixels "$1" | awk '$2 >= 3 && $2 < 30 && $3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
+painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
+start_program
+window=$(find_window)
+limit=$(deadline 60000)
+until painted "$window"; do
+  before "$limit" || fail "the window was never painted"
+  sleep 0.05
+done
+[ "$(yellow_at_top "$window")" -gt 30 ] || fail "with animations off, the credits did not open at their first line"
+# Once: a second P would pause it again. Paused, the window never changes; started, it does.
+paused_look=$("$XPROBE" hash "$window")
+focus_and_type "$window" p || fail "could not type P"
+limit=$(deadline 60000)
+until [ "$("$XPROBE" hash "$window")" != "$paused_look" ]; do
+  before "$limit" || fail "P did not start the scroll"
+  sleep 0.05
+done
+kill -TERM "$APP_PID" 2>/dev/null || true
+wait_program
 echo PASS
