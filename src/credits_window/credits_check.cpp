@@ -24,9 +24,6 @@ namespace credits_window {
 namespace {
 
 constexpr double kDotsPerInch = 96.0;
-constexpr int kShadowSteps = 3;
-constexpr double kCanvasSpare = 200.0;
-constexpr int kTickMilliseconds = 10;
 
 #ifdef _WIN32
 constexpr const char* kLegacyEncoding = "the system's ANSI code page";
@@ -172,7 +169,9 @@ class Checker {
     if (faces_.empty())
       faces_.push_back(font_->FacesOf("Test Height").empty() ? "none" : font_->FacesOf("Test Height")[0]);
     const double height = std::nearbyint(std::min(canvas_height_, double(INT32_MAX)));
-    const double seconds = (270.0 + height + 1.0) * kTickMilliseconds / 1000.0;
+    // A scroll runs from the window's inner height down to the canvas's whole height above.
+    const double window = platform::Screen(kDotsPerInch).Pixels(kClientHeightTwips);
+    const double seconds = (window + height + 1.0) * kTickMilliseconds / 1000.0;
     std::ostringstream duration;
     duration.precision(3);
     if (seconds < 60) {

@@ -13,12 +13,12 @@
 
 namespace {
 
+using credits_window::kCanvasSpare;
+using credits_window::kShadowSteps;
+using credits_window::kTickMilliseconds;
+
 constexpr platform::Colour kShadowColour = 0x000000;  // black
 constexpr platform::Colour kFaceColour = 0x00FFFF;    // yellow: full red and full green
-constexpr int kShadowSteps = 3;
-constexpr int kTickMilliseconds = 10;
-// Room the canvas gives beyond one text line a counted line.
-constexpr double kCanvasSpare = 200.0;
 
 // Whole pixels from the surfaces' values: nearest, ties to even, and never past what the
 // integers hold.
@@ -139,8 +139,11 @@ void frmVesk::ShowEndMessage() {
   Print(message);
 }
 
+// What a credits line takes of the canvas: one text line and the shadow's steps.
+std::int32_t frmVesk::LineStep() const { return std::int32_t(P1.TextHeight("Test Height")) + kShadowSteps; }
+
 void frmVesk::Form_KeyDown(platform::Key key) {
-  const std::int32_t line = std::int32_t(P1.TextHeight("Test Height")) + kShadowSteps;
+  const std::int32_t line = LineStep();
   const std::int32_t page = Whole(ScaleHeight());
   switch (key) {
     case platform::Key::kPause:
@@ -164,7 +167,7 @@ void frmVesk::Form_KeyDown(platform::Key key) {
 }
 
 void frmVesk::Form_MouseWheel(int lines) {
-  const std::int64_t line = std::int64_t(P1.TextHeight("Test Height")) + kShadowSteps;
+  const std::int64_t line = LineStep();
   MoveTo(std::int32_t(std::clamp<std::int64_t>(std::int64_t(PicTop) - lines * line, INT32_MIN, INT32_MAX)));
 }
 

@@ -41,6 +41,7 @@ class frmVesk : public platform::Form {
  private:
   void PrintText(const std::string& Text);
   void MoveTo(std::int32_t top);
+  std::int32_t LineStep() const;
   void ShowEndMessage();
   void SizeCanvas(double count, double line_height);
   void MakeRoomForLine(const std::string& Text);

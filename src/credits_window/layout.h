@@ -35,6 +35,12 @@ inline const platform::FontRequest kWindowFont{"Sans", false, 8.25f};
 inline const platform::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
 inline constexpr float kCanvasPoints = 12.0f;  // what Form_Load sets
 
+// How the credits are drawn and scrolled, which the window and `--check` both follow: three
+// shadow copies a line, a step down each; a flat spare below the counted lines; a tick.
+inline constexpr int kShadowSteps = 3;
+inline constexpr double kCanvasSpare = 200.0;
+inline constexpr int kTickMilliseconds = 10;
+
 // The fonts the window asks for: the button's, the canvas's in the layout and at the size
 // Form_Load gives it.
 std::vector<platform::FontRequest> FontsUsed();

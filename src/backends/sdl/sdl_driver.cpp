@@ -110,8 +110,7 @@ std::optional<Screen> SdlDriver::ScreenBeforePrepare() {
 #if CREDITS_X11
   _XDisplay* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;  // Prepare says why
-  const Screen screen =
-      Screen(x11::DotsPerInch(display).value_or(Screen::kDefaultDotsPerInch)).WithLessMotion(x11::LessMotion(display));
+  const Screen screen = x11::DesktopScreen(display);
   XCloseDisplay(display);
   return screen;
 #else
@@ -176,8 +175,7 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
     x11_window_ = info.info.x11.window;
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay(name_);
-    screen_ =
-        Screen(x11::DotsPerInch(x11_).value_or(Screen::kDefaultDotsPerInch)).WithLessMotion(x11::LessMotion(x11_));
+    screen_ = x11::DesktopScreen(x11_);
     return;
   }
 #endif

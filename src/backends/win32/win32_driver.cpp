@@ -191,18 +191,25 @@ bool StandardErrorIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
-std::filesystem::path ProgramFolder() {
+namespace {
+
+// The program file, by its wide name. Throws Failure when the system cannot say.
+std::filesystem::path ProgramFile() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
     if (length == 0) throw Failure(LastError("cannot tell where the program file is"));
     if (length < path.size()) {
       path.resize(length);
-      return std::filesystem::path(path).parent_path();
+      return std::filesystem::path(path);
     }
     path.resize(path.size() * 2);
   }
 }
+
+}  // namespace
+
+std::filesystem::path ProgramFolder() { return ProgramFile().parent_path(); }
 
 void Win32Driver::Show(Form& form) {
   const int frame = form.Layout().frame;
@@ -431,12 +438,12 @@ void UseParentConsole() {
 
 int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
-  std::wstring file(MAX_PATH, L'\0');
-  DWORD length = 0;
-  while ((length = GetModuleFileNameW(nullptr, file.data(), DWORD(file.size()))) == file.size())
-    file.resize(2 * file.size());
-  file.resize(length);
-  const std::string name = length > 0 ? Utf8(std::filesystem::path(file).filename().native()) : "credits.exe";
+  std::string name = "credits.exe";
+  try {
+    name = Utf8(ProgramFile().filename().native());
+  } catch (const Failure&) {
+    // The report names the program as it ships; the folder's own failure comes with the form.
+  }
   Win32Driver driver(name);
   EventLoop loop(
       driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));

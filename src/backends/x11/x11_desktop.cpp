@@ -80,11 +80,6 @@ class ErrorTrap {
   Display* display_;
 };
 
-std::optional<double> XsettingsFromServer(Display* display) {
-  const unsigned long owner = XsettingsOwner(display);
-  return owner == None ? std::nullopt : XsettingsOfOwner(display, owner);
-}
-
 std::optional<double> ResourceDotsPerInch(Display* display) {
   const char* resources = XResourceManagerString(display);
   if (resources == nullptr) return std::nullopt;
@@ -145,11 +140,14 @@ std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner) 
   return XsettingsDotsPerInch(bytes.data(), bytes.size());
 }
 
-bool LessMotion(_XDisplay* display) {
+Screen DesktopScreen(_XDisplay* display) {
+  // The settings' property is read once, for both of what it says.
   const unsigned long owner = XsettingsOwner(display);
-  if (owner == None) return false;
-  const std::vector<std::uint8_t> bytes = SettingsOf(display, owner);
-  return XsettingsInteger(bytes.data(), bytes.size(), "Gtk/EnableAnimations") == 0;
+  const std::vector<std::uint8_t> bytes = owner == None ? std::vector<std::uint8_t>() : SettingsOf(display, owner);
+  const std::optional<double> dpi = XsettingsDotsPerInch(bytes.data(), bytes.size());
+  const bool less_motion = XsettingsInteger(bytes.data(), bytes.size(), "Gtk/EnableAnimations") == 0;
+  return Screen(dpi ? *dpi : ResourceDotsPerInch(display).value_or(Screen::kDefaultDotsPerInch))
+      .WithLessMotion(less_motion);
 }
 
 std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size) {
@@ -193,7 +191,8 @@ std::optional<std::int32_t> XsettingsInteger(const std::uint8_t* data, std::size
 }
 
 std::optional<double> DotsPerInch(_XDisplay* display) {
-  if (auto dpi = XsettingsFromServer(display)) return dpi;
+  const unsigned long owner = XsettingsOwner(display);
+  if (auto dpi = owner == None ? std::nullopt : XsettingsOfOwner(display, owner)) return dpi;
   return ResourceDotsPerInch(display);
 }
 

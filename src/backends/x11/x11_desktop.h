@@ -14,6 +14,7 @@
 #include <string>
 
 #include "forms/controls.h"
+#include "forms/screen.h"
 
 struct _XDisplay;
 
@@ -30,9 +31,10 @@ std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner);
 std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size);
 // An integer setting of those bytes (Xft/DPI, Gtk/EnableAnimations), where they hold it.
 std::optional<std::int32_t> XsettingsInteger(const std::uint8_t* data, std::size_t size, const std::string& wanted);
-// Whether the desktop asks for less motion: XSETTINGS' Gtk/EnableAnimations is 0, what GNOME
-// publishes with animations turned off.
-bool LessMotion(_XDisplay* display);
+// The desktop as the window will see it: its resolution (as DotsPerInch, 96 where it says
+// none), and whether it asks for less motion (XSETTINGS' Gtk/EnableAnimations 0, what GNOME
+// publishes with animations turned off). One read of the settings for both.
+Screen DesktopScreen(_XDisplay* display);
 
 // The monitor that holds the pointer, or else the primary one, or else the first; none where
 // RandR knows no monitors.
