@@ -11,6 +11,7 @@
 #ifdef _WIN32
 #include "backends/win32/win32_driver.h"
 #else
+#include "access/atk/desktop_reader.h"
 #include "backends/sdl/sdl_driver.h"
 #endif
 #include "base/failure.h"
@@ -80,10 +81,16 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path file =
       line.file.empty() ? std::filesystem::path() : std::filesystem::absolute(Named(line.file));
+#ifdef _WIN32
+  const std::unique_ptr<platform::Reader> reader;
+#else
+  const std::unique_ptr<platform::Reader> reader =
+      accessibility::DesktopReader([] { return platform::ProgramFolder(); });
+#endif
   return platform::RunInWindow(
       argv[0],
       [file](const std::filesystem::path& folder, const platform::Screen& screen) {
         return std::make_unique<frmVesk>(folder, screen, file);
       },
-      credits_window::FontsUsed());
+      credits_window::FontsUsed(), reader.get());
 }

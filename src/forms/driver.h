@@ -19,6 +19,12 @@ namespace platform {
 
 class Form;
 
+struct Point {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point&) const = default;
+};
+
 enum class InputKind {
   kNone,       // the deadline passed
   kPress,      // primary mouse button down at (x, y)
@@ -31,6 +37,7 @@ enum class InputKind {
   kQuit,       // Escape, a close request, SIGINT or SIGTERM
   kKey,        // a key that moves what the window shows: `key`
   kWheel,      // the mouse wheel turned: `lines`, the desktop's lines for the notches turned
+  kClick,      // a button clicked by other means than the pointer (a screen reader): `control`
 };
 
 // Keys the form may take, whatever the keyboard and the system call them.
@@ -41,7 +48,8 @@ struct InputEvent {
   int x = 0;  // window pixels, frame included
   int y = 0;
   Key key = Key::kPause;
-  int lines = 0;  // kWheel: on (towards the end) where positive, back where negative
+  int lines = 0;    // kWheel: on (towards the end) where positive, back where negative
+  int control = 0;  // kClick: the button's place among the form's
 };
 
 class Driver {
@@ -73,6 +81,12 @@ class Driver {
   virtual std::string ProgramName() const = 0;
   // The desktop the window will show on, once Prepare has run.
   virtual Screen DisplayScreen() const = 0;
+  // Where the window's top-left corner (its frame's) is on the desktop, where the display
+  // tells its clients (a Wayland compositor does not).
+  virtual std::optional<Point> WindowOrigin() const { return std::nullopt; }
+  // Hands Wait an event from another thread (a screen reader's action), waking it. Safe to
+  // call from any thread while the window shows.
+  virtual void PostFromElsewhere(const InputEvent& event) = 0;
 
   // Ticks can be handed over ahead of time: how long before its due time a tick may run. A
   // driver whose display can be told to show what it is sent no earlier than a given time

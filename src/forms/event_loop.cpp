@@ -71,7 +71,7 @@ bool EventLoop::Start() {
           Font::Prepare();
           early = screen.get();
           if (!early) return;
-          form_ = make_form_(*early);
+          form_ = MakeForm(*early);
           doing = "loading the window";
           // The captions' first layout opens their font's faces, some milliseconds, which
           // the load of a long file covers: beside it. The fonts the form asks for are open
@@ -99,7 +99,7 @@ bool EventLoop::Start() {
     }
     if (!early || driver_.DisplayScreen() != *early) {
       doing_ = "building the window";
-      form_ = make_form_(driver_.DisplayScreen());
+      form_ = MakeForm(driver_.DisplayScreen());
       doing_ = "loading the window";
       form_->Form_Load();
     }
@@ -107,6 +107,8 @@ bool EventLoop::Start() {
     driver_.Show(*form_);
     lead_ = driver_.TicksHandedOverAhead();
     if (observer_ != nullptr) observer_->OnShown(driver_.Now());
+    if (reader_ != nullptr && !reader_->Listening()) reader_ = nullptr;
+    if (reader_ != nullptr) reader_->Shown(*form_, driver_);
   });
   doing_ = "drawing the window";
   if (!ended_) Guard([&] { PresentIfChanged(true); });
@@ -124,8 +126,16 @@ bool EventLoop::Step() {
     Handle(event);
     RunDueTimers();
     PresentIfChanged(event.kind == InputKind::kExpose);
+    if (reader_ != nullptr && !ended_) reader_->Changed(*form_);
   });
   return !ended_;
+}
+
+// Built, and where someone listens, made to keep its texts before it loads.
+std::unique_ptr<Form> EventLoop::MakeForm(const Screen& screen) {
+  std::unique_ptr<Form> form = make_form_(screen);
+  if (reader_ != nullptr && reader_->Listening()) form->KeepTexts();
+  return form;
 }
 
 int EventLoop::Run() {
@@ -239,6 +249,11 @@ void EventLoop::Handle(const InputEvent& event) {
       break;
     case InputKind::kWheel:
       form_->Form_MouseWheel(event.lines);
+      break;
+    case InputKind::kClick:
+      if (event.control >= 0 && std::size_t(event.control) < form_->Buttons().size()) {
+        Click(*form_->Buttons()[std::size_t(event.control)]);
+      }
       break;
     case InputKind::kQuit:
       End();

@@ -20,6 +20,7 @@
 
 #include "forms/driver.h"
 #include "forms/form.h"
+#include "forms/reader.h"
 
 namespace platform {
 
@@ -57,6 +58,8 @@ class EventLoop {
   bool Ended() const { return ended_; }
   int ExitStatus() const { return exit_status_; }
   void SetObserver(LoopObserver* observer) { observer_ = observer; }
+  // Told what the window shows, once it shows; before Start.
+  void SetReader(Reader* reader) { reader_ = reader; }
 
  private:
   template <typename Action>
@@ -69,12 +72,14 @@ class EventLoop {
   void RunDueTimers();
   void Click(CommandButton& button);
   void PresentIfChanged(bool force);
+  std::unique_ptr<Form> MakeForm(const Screen& screen);
 
   Driver& driver_;
   FormFactory make_form_;
   std::vector<FontRequest> fonts_ahead_;
   std::unique_ptr<Form> form_;
   LoopObserver* observer_ = nullptr;
+  Reader* reader_ = nullptr;  // while someone listens
   // When each timer's next tick is due, and which of its settings that counts from.
   struct Schedule {
     Driver::Clock::time_point due;

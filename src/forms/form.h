@@ -38,6 +38,12 @@ class Form : public Surface {
   virtual void Form_KeyDown(Key /*key*/) {}
   virtual void Form_MouseWheel(int /*lines*/) {}
 
+  // The texts printed from now on, on the form and its picture boxes, are kept for reading out.
+  void KeepTexts() {
+    Surface::KeepTexts();
+    for (PictureBox* box : picture_boxes_) box->KeepTexts();
+  }
+
   const FormLayout& Layout() const { return layout_; }
   // The directory that holds the program.
   const std::filesystem::path& AppPath() const { return app_path_; }

@@ -45,6 +45,7 @@ int FloorToInt(double y) {
 
 void Surface::Print(const std::string& text) {
   const int pen_y = FloorToInt(current_y_px_);
+  if (keep_texts_ && !text.empty()) KeepText(text, pen_y);
   if (text.empty()) {
   } else if (image_.Recording()) {
     // A pen placed by this text's width stays unmeasured until the record draws it.
@@ -60,7 +61,20 @@ void Surface::Print(const std::string& text) {
   current_y_px_ += double(font_->LineHeight());
 }
 
+void Surface::KeepText(const std::string& text, int pen_y) {
+  const double top = pen_y, bottom = top + font_->LineHeight();
+  if (!texts_.empty()) {
+    PrintedText& last = texts_.back();
+    if (last.text == text && top >= last.top && top <= last.bottom) {
+      last.bottom = std::max(last.bottom, bottom);
+      return;
+    }
+  }
+  texts_.push_back({text, top, bottom});
+}
+
 void Surface::Cls() {
+  texts_.clear();
   image_.Clear();
   current_x_px_ = 0.0f;
   current_y_px_ = 0.0;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "forms/screen.h"
 #include "image/block_copy.h"
@@ -24,6 +25,15 @@ namespace platform {
 // Scale units a surface can work in.
 inline constexpr int kScaleTwips = 1;
 inline constexpr int kScalePixels = 3;
+
+// A text as printed, kept for whoever reads the window out: what it says and the rows it took
+// (pixels). The same text printed again over itself, as a shadow is, counts once.
+struct PrintedText {
+  std::string text;
+  double top = 0.0;
+  double bottom = 0.0;
+  bool operator==(const PrintedText&) const = default;
+};
 
 class Surface {
  public:
@@ -68,6 +78,10 @@ class Surface {
   // Clears the image to the background colour, and the position to the top left.
   void Cls();
 
+  // From now on every text printed is kept, until the surface is cleared (Cls).
+  void KeepTexts() { keep_texts_ = true; }
+  const std::vector<PrintedText>& Texts() const { return texts_; }
+
   HDC hDC() { return &image_; }
   const Image& Picture() const { return image_; }
 
@@ -76,6 +90,7 @@ class Surface {
 
  private:
   void DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y);
+  void KeepText(const std::string& text, int pen_y);
   const GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   Image image_;
@@ -86,6 +101,8 @@ class Surface {
   Colour fore_colour_ = 0x000000;
   Colour back_colour_;
   std::shared_ptr<const Font> font_;
+  bool keep_texts_ = false;
+  std::vector<PrintedText> texts_;
 
   // The last line rendered: a shadowed line prints the same text four times over.
   std::string cached_text_;

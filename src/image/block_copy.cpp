@@ -31,6 +31,9 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
   std::int64_t dy = y, sy = ySrc, height = nHeight;
   if (!ClipAxis(dx, sx, width, hDestDC->Width(), hSrcDC->Width())) return 1;
   if (!ClipAxis(dy, sy, height, hDestDC->Height(), hSrcDC->Height())) return 1;
+  if (hDestDC != hSrcDC) {
+    hDestDC->NoteCopiedIn({hSrcDC, Rect{int(dx), int(dy), int(width), int(height)}, int(sx), int(sy)});
+  }
   if (Device* device = hDestDC->GetDevice(); device != nullptr && hDestDC != hSrcDC) {
     device->Copy(int(dx), int(dy), int(width), int(height), *hSrcDC, int(sx), int(sy));
     hDestDC->MarkChanged(int(dx), int(dy), int(width), int(height));

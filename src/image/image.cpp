@@ -75,6 +75,7 @@ void Image::Clear() {
   } else {
     FillRows(0, height_);
   }
+  copied_in_ = CopiedIn();
   MarkAllChanged();
 }
 

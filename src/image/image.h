@@ -103,6 +103,18 @@ class Image {
   }
   Rect TakeChanged();
 
+  // Where the last block copy from another image put that image's rows, until this one is
+  // cleared: what someone reading the window out is told shows there.
+  struct CopiedIn {
+    const Image* source = nullptr;
+    Rect to;  // in this image, clipped
+    int source_left = 0;
+    int source_top = 0;
+    bool operator==(const CopiedIn&) const = default;
+  };
+  const CopiedIn& LastCopiedIn() const { return copied_in_; }
+  void NoteCopiedIn(const CopiedIn& copy) { copied_in_ = copy; }
+
  private:
   Pixel* OwnRow(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
   const Pixel* RecordedRow(int y) const;
@@ -117,6 +129,7 @@ class Image {
   Rect changed_;
   std::unique_ptr<DrawingRecord> record_;  // only while recording
   Device* device_ = nullptr;
+  CopiedIn copied_in_;
 };
 
 }  // namespace platform

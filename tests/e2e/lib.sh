@@ -35,10 +35,12 @@ now_ms() { date +%s%3N; }
 deadline() { echo $(($(now_ms) + $1 * TIME_SCALE)); }
 before() { [ "$(now_ms)" -lt "$1" ]; }
 
-# Copies the program into a folder of its own, with `about.txt` holding what stdin gives.
+# Copies the program into a folder of its own, with `about.txt` holding what stdin gives, and
+# the module that screen readers need beside it.
 install_program() {
   mkdir -p "$WORK/app"
   cp "$PROGRAM" "$WORK/app/credits"
+  [ -f "$(dirname "$PROGRAM")/credits-atk.so" ] && cp "$(dirname "$PROGRAM")/credits-atk.so" "$WORK/app/"
   cat >"$WORK/app/about.txt"
 }
 

@@ -24,7 +24,20 @@ void OffscreenDriver::Script(Clock::duration after, InputEvent event) {
   script_.insert(at, entry);
 }
 
+void OffscreenDriver::PostFromElsewhere(const InputEvent& event) {
+  const std::lock_guard lock(posted_lock_);
+  posted_.push_back(event);
+}
+
 InputEvent OffscreenDriver::Wait(std::optional<Clock::time_point> deadline) {
+  {
+    const std::lock_guard lock(posted_lock_);
+    if (!posted_.empty()) {
+      const InputEvent event = posted_.front();
+      posted_.pop_front();
+      return event;
+    }
+  }
   const Clock::time_point until = deadline ? std::min(*deadline, limit_) : limit_;
   if (!script_.empty() && script_.front().at <= until) {
     now_ = std::max(now_, script_.front().at);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <mutex>
 #include <vector>
 
 #include "forms/driver.h"
@@ -28,11 +29,15 @@ class OffscreenDriver : public Driver {
   void ShowFailure(const std::string& message) override { failures_.push_back(message); }
   std::string ProgramName() const override { return "credits"; }
   Screen DisplayScreen() const override { return screen_; }
+  std::optional<Point> WindowOrigin() const override { return origin_; }
+  // Taken by the next Wait, at the clock's time then.
+  void PostFromElsewhere(const InputEvent& event) override;
   // The desktop the form is built for: 96 dpi unless set.
   void SetScreen(const Screen& screen) { screen_ = screen; }
   Clock::duration TicksHandedOverAhead() override { return lead_; }
   void ShowNoEarlierThan(Clock::time_point due) override { holds_.push_back(due - start_); }
 
+  void SetWindowOrigin(std::optional<Point> origin) { origin_ = origin; }
   // Lets ticks run up to `lead` ahead, as a display that holds them back until due would.
   void SetTicksHandedOverAhead(Clock::duration lead) { lead_ = lead; }
   // The times the loop asked what followed to be held until, past the clock's start.
@@ -74,6 +79,9 @@ class OffscreenDriver : public Driver {
   std::vector<std::string> failures_;
   Clock::duration lead_{};
   std::vector<Clock::duration> holds_;
+  std::optional<Point> origin_;
+  std::mutex posted_lock_;
+  std::deque<InputEvent> posted_;
 };
 
 }  // namespace platform

@@ -4,9 +4,10 @@
 #if CREDITS_X11
 #include <SDL_syswm.h>
 #endif
+#include <sys/eventfd.h>
+#include <unistd.h>
 #if CREDITS_X11
 #include <poll.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -75,6 +76,7 @@ SdlDriver::SdlDriver(std::string name) : name_(std::move(name)) {
 SdlDriver::~SdlDriver() {
   relay_.reset();
   loading_watch_.reset();
+  if (posted_fd_ >= 0) close(posted_fd_);
   if (display_lost_) {
     // Every call would only meet the broken connection.
 #if CREDITS_X11
@@ -194,6 +196,7 @@ void SdlDriver::Show(Form& form) {
   // SDL does the waiting (every video driver but X11, whose connection this driver polls
   // itself), a thread turns a quit signal into SDL's quit event, which wakes that wait.
   loading_watch_.reset();
+  posted_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (x11_ == nullptr) {
     relay_ = std::make_unique<QuitWatcher>(*quit_signals_, [] {
       SDL_Event quit{};
@@ -260,8 +263,45 @@ void SdlDriver::Place(int width, int height) {
                         int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
 }
 
+std::optional<Point> SdlDriver::WindowOrigin() const {
+  // A Wayland compositor keeps where its windows are to itself.
+  if (window_ == nullptr || std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) return std::nullopt;
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  return Point{x * scale_, y * scale_};
+}
+
+void SdlDriver::PostFromElsewhere(const InputEvent& event) {
+  {
+    const std::lock_guard lock(posted_lock_);
+    posted_.push_back(event);
+  }
+  if (posted_fd_ >= 0) {
+    const std::uint64_t one = 1;
+    (void)!write(posted_fd_, &one, sizeof one);
+  }
+  // Where SDL waits on the display, an event of its own wakes it; Translate passes it by.
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+}
+
+std::optional<InputEvent> SdlDriver::TakePosted() {
+  if (posted_readable_) {
+    std::uint64_t count = 0;
+    (void)!read(posted_fd_, &count, sizeof count);
+    posted_readable_ = false;
+  }
+  const std::lock_guard lock(posted_lock_);
+  if (posted_.empty()) return std::nullopt;
+  const InputEvent event = posted_.front();
+  posted_.pop_front();
+  return event;
+}
+
 InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
   for (;;) {
+    if (const std::optional<InputEvent> posted = TakePosted()) return *posted;
     if (MayHaveEvents(deadline.has_value())) {
       // One pump, then every queued event. (SDL_PollEvent would not pump again while the
       // marker it leaves at the end of what it pumped is queued, and a return from the
@@ -312,16 +352,17 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
 bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
 #if CREDITS_X11
   if (display_fd_ >= 0) {
-    pollfd fds[2] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}};
+    pollfd fds[3] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}, {posted_fd_, POLLIN, 0}};
     timespec timeout{};
     if (deadline) {
       const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
     }
-    const int ready = ppoll(fds, 2, deadline ? &timeout : nullptr, nullptr);
+    const int ready = ppoll(fds, 3, deadline ? &timeout : nullptr, nullptr);
     display_readable_ = display_readable_ || (fds[0].revents & POLLIN) != 0;
     signal_readable_ = signal_readable_ || (fds[1].revents & POLLIN) != 0;
+    posted_readable_ = posted_readable_ || (fds[2].revents & POLLIN) != 0;
     if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
       display_lost_ = true;
       x11::LostDisplayReported();
@@ -543,13 +584,15 @@ std::filesystem::path ProgramFolder() {
   return folder;
 }
 
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
+                Reader* reader) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");
   SdlDriver driver(name);
   EventLoop loop(
       driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));
+  loop.SetReader(reader);
   return loop.Run();
 }
 

@@ -23,15 +23,18 @@
 // display SDL would quietly pick its "offscreen" video driver, so that is refused here.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "forms/driver.h"
 #include "forms/event_loop.h"
+#include "forms/reader.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -64,6 +67,8 @@ class SdlDriver : public Driver {
   void ShowFailure(const std::string& message) override;
   std::string ProgramName() const override { return name_; }
   Screen DisplayScreen() const override { return screen_; }
+  std::optional<Point> WindowOrigin() const override;
+  void PostFromElsewhere(const InputEvent& event) override;
   // The folder that holds the program. Throws Failure when the system cannot say.
   std::filesystem::path ProgramFolder() const;
   Clock::duration TicksHandedOverAhead() override;
@@ -82,7 +87,14 @@ class SdlDriver : public Driver {
   void PresentSurface(Form& form, const Rect* changed);
   void PresentRendered(Form& form, const Rect* changed);
 
+  std::optional<InputEvent> TakePosted();
+
   std::unique_ptr<QuitSignals> quit_signals_;
+  // Events from other threads, and what wakes a wait on the display for them.
+  std::mutex posted_lock_;
+  std::deque<InputEvent> posted_;
+  int posted_fd_ = -1;
+  bool posted_readable_ = false;
   std::unique_ptr<QuitWatcher> relay_;          // where SDL, not this driver, waits on the display
   std::unique_ptr<QuitWatcher> loading_watch_;  // until the window shows
   bool video_ = false;
@@ -120,6 +132,8 @@ std::filesystem::path ProgramFolder();
 // Whether standard error is a terminal a person watches (for progress that redraws itself).
 bool StandardErrorIsTerminal();
 
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {});
+// `reader`, if given, is told what the window shows, for a screen reader.
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
+                Reader* reader = nullptr);
 
 }  // namespace platform

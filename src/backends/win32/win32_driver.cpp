@@ -323,10 +323,32 @@ void Win32Driver::Pump() {
   }
 }
 
+std::optional<Point> Win32Driver::WindowOrigin() const {
+  RECT window{};
+  if (frame_ == nullptr || !GetWindowRect(frame_, &window)) return std::nullopt;
+  return Point{int(window.left), int(window.top)};
+}
+
+void Win32Driver::PostFromElsewhere(const InputEvent& event) {
+  {
+    const std::lock_guard lock(posted_lock_);
+    posted_.push_back(event);
+  }
+  // Any message wakes the wait; the frame's procedure passes this one by.
+  if (frame_ != nullptr) PostMessageW(frame_, WM_NULL, 0, 0);
+}
+
 InputEvent Win32Driver::Wait(std::optional<Clock::time_point> deadline) {
   UseFineTimer(deadline.has_value());
   for (;;) {
     Pump();
+    {
+      const std::lock_guard lock(posted_lock_);
+      while (!posted_.empty()) {
+        events_.push_back(posted_.front());
+        posted_.pop_front();
+      }
+    }
     if (!events_.empty()) {
       const InputEvent event = events_.front();
       events_.pop_front();
@@ -436,7 +458,8 @@ void UseParentConsole() {
   if (!err) std::freopen("CONOUT$", "w", stderr);
 }
 
-int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead) {
+int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
+                Reader* reader) {
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
   std::string name = "credits.exe";
   try {
@@ -447,6 +470,7 @@ int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<Fo
   Win32Driver driver(name);
   EventLoop loop(
       driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));
+  loop.SetReader(reader);
   return loop.Run();
 }
 

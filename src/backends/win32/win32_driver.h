@@ -22,11 +22,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "forms/driver.h"
 #include "forms/event_loop.h"
+#include "forms/reader.h"
 
 namespace platform {
 
@@ -48,6 +50,8 @@ class Win32Driver : public Driver {
   void ShowFailure(const std::string& message) override;
   std::string ProgramName() const override { return name_; }
   Screen DisplayScreen() const override { return screen_; }
+  std::optional<Point> WindowOrigin() const override;
+  void PostFromElsewhere(const InputEvent& event) override;
   // The folder that holds the program file. Throws Failure when the system cannot say.
   std::filesystem::path ProgramFolder() const;
   // The top-level window and its client area, once shown: for tests that look at them.
@@ -74,6 +78,8 @@ class Win32Driver : public Driver {
   int frame_width_ = 0;
   int frame_height_ = 0;
   std::deque<InputEvent> events_;
+  std::mutex posted_lock_;  // events from other threads
+  std::deque<InputEvent> posted_;
   bool fine_timer_ = false;
 };
 
@@ -82,7 +88,9 @@ class Win32Driver : public Driver {
 // `fonts_ahead` are the fonts the form asks for, opened while the window is made.
 using ProgramFormFactory =
     std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {});
+// `reader`, if given, is told what the window shows, for a screen reader.
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
+                Reader* reader = nullptr);
 
 // Every DLL loaded from now on comes from the system's folder, never from the program's own
 // (where a planted one would run its code in ours): the first thing the program does.

@@ -1,0 +1,23 @@
+// Someone who reads the window out to the user: a bridge to a screen reader, told by the run
+// time what the window shows. It keeps to the loop's thread; whatever it runs elsewhere hands
+// its input back through Driver::PostFromElsewhere.
+#pragma once
+
+namespace platform {
+
+class Driver;
+class Form;
+
+class Reader {
+ public:
+  virtual ~Reader() = default;
+  // Whether anyone listens: asked once a form is built, before it loads, since only then are
+  // its texts kept for reading out.
+  virtual bool Listening() = 0;
+  // The window has shown, its form loaded.
+  virtual void Shown(const Form& form, Driver& driver) = 0;
+  // After each step: what the window shows may have changed.
+  virtual void Changed(const Form& form) = 0;
+};
+
+}  // namespace platform
