@@ -9,6 +9,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "access/uia/desktop_reader.h"
 #include "backends/win32/win32_driver.h"
 #else
 #include "access/atk/desktop_reader.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path file =
       line.file.empty() ? std::filesystem::path() : std::filesystem::absolute(Named(line.file));
 #ifdef _WIN32
-  const std::unique_ptr<platform::Reader> reader;
+  const std::unique_ptr<platform::Reader> reader = accessibility::DesktopReader();
 #else
   const std::unique_ptr<platform::Reader> reader =
       accessibility::DesktopReader([] { return platform::ProgramFolder(); });

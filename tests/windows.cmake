@@ -23,6 +23,14 @@ foreach(script wine_window_test wine_keys_test wine_failure_test wine_msi_test w
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
 
+# A screen reader's view through UI Automation's flat client API, which Wine implements.
+add_executable(uia_reader e2e/uia_reader.cpp)
+target_link_libraries(uia_reader PRIVATE ole32 oleaut32)
+add_test(NAME e2e_wine_screen_reader_test
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_screen_reader_test.sh $<TARGET_FILE:credits>
+                 ${CMAKE_BINARY_DIR}/xprobe $<TARGET_FILE:uia_reader>)
+set_tests_properties(e2e_wine_screen_reader_test PROPERTIES TIMEOUT 600 LABELS e2e)
+
 # The program by Windows' rules: a marker DLL planted beside it under each name it loads.
 add_library(planted_dll SHARED e2e/planted_dll.cpp)
 target_link_options(planted_dll PRIVATE -static)

@@ -99,7 +99,7 @@ void Reading::Shown(const platform::Form& form, platform::Driver& driver) {
   if (!Listening() || tree_ != nullptr) return;
   driver_ = &driver;
   clicks_ = std::make_unique<Clicks>(driver);
-  tree_ = open_(ContentOf(form, application_), *clicks_);
+  tree_ = open_(ContentOf(form, application_), *clicks_, driver.NativeWindow());
   Changed(form);
 }
 

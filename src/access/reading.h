@@ -28,7 +28,8 @@ View ViewOf(const platform::Form& form, std::optional<platform::Point> window_or
 
 class Reading : public platform::Reader {
  public:
-  using Opener = std::function<std::unique_ptr<Tree>(const Content& content, Host& host)>;
+  // `native_window` is the driver's (Driver::NativeWindow).
+  using Opener = std::function<std::unique_ptr<Tree>(const Content& content, Host& host, void* native_window)>;
   // `listening` is asked once; `open` builds the tree once the window shows.
   Reading(std::string application, std::function<bool()> listening, Opener open);
   ~Reading() override;

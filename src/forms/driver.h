@@ -84,6 +84,8 @@ class Driver {
   // Where the window's top-left corner (its frame's) is on the desktop, where the display
   // tells its clients (a Wayland compositor does not).
   virtual std::optional<Point> WindowOrigin() const { return std::nullopt; }
+  // The window's handle on its system, for a bridge to its screen readers; null where none is.
+  virtual void* NativeWindow() const { return nullptr; }
   // Hands Wait an event from another thread (a screen reader's action), waking it. Safe to
   // call from any thread while the window shows.
   virtual void PostFromElsewhere(const InputEvent& event) = 0;

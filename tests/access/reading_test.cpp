@@ -53,7 +53,7 @@ struct ReadRun {
     folder.WriteCredits(credits);
     reading = std::make_unique<accessibility::Reading>(
         "Credits", [listening] { return listening; },
-        [this](const accessibility::Content& content, accessibility::Host& host) {
+        [this](const accessibility::Content& content, accessibility::Host& host, void*) {
           recorded.content = content;
           recorded.host = &host;
           return std::make_unique<RecordingTree>(recorded);

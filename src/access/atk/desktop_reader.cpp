@@ -109,7 +109,7 @@ bool AssistiveTechnologyOn() {
 
 std::unique_ptr<platform::Reader> DesktopReader(std::function<std::filesystem::path()> program_folder) {
   return std::make_unique<Reading>("Credits", AssistiveTechnologyOn,
-                                   [folder = std::move(program_folder)](const Content& content, Host& host) {
+                                   [folder = std::move(program_folder)](const Content& content, Host& host, void*) {
                                      return OpenAtkTree(folder, content, host);
                                    });
 }

@@ -51,6 +51,7 @@ class Win32Driver : public Driver {
   std::string ProgramName() const override { return name_; }
   Screen DisplayScreen() const override { return screen_; }
   std::optional<Point> WindowOrigin() const override;
+  void* NativeWindow() const override { return frame_; }
   void PostFromElsewhere(const InputEvent& event) override;
   // The folder that holds the program file. Throws Failure when the system cannot say.
   std::filesystem::path ProgramFolder() const;

@@ -1,0 +1,14 @@
+// The window read out on Windows: UI Automation (uia_tree.h). The lines are kept for it where
+// the system says a screen reader runs (SPI_GETSCREENREADER, which screen readers set).
+#pragma once
+
+#include <memory>
+
+#include "forms/reader.h"
+
+namespace accessibility {
+
+bool ScreenReaderRuns();
+std::unique_ptr<platform::Reader> DesktopReader();
+
+}  // namespace accessibility

@@ -1,0 +1,379 @@
+#include "access/uia/uia_tree.h"
+
+#include <ole2.h>
+#include <uiautomationcore.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace accessibility {
+
+namespace {
+
+// MinGW-w64 has no import library for uiautomationcore and lacks some ids: their documented
+// values.
+constexpr PROPERTYID kBoundingRectangle = 30001;
+constexpr PROPERTYID kControlType = 30003;
+constexpr PROPERTYID kName = 30005;
+constexpr PROPERTYID kHelpText = 30013;
+constexpr PROPERTYID kIsControlElement = 30016;
+constexpr PROPERTYID kIsContentElement = 30017;
+constexpr PROPERTYID kIsOffscreen = 30022;
+constexpr PROPERTYID kLiveSetting = 30135;
+constexpr int kListItemControl = 50007;
+constexpr int kListControl = 50008;
+constexpr int kTextControl = 50020;
+constexpr int kPolite = 1;
+constexpr EVENTID kLiveRegionChanged = 20024;
+constexpr LONG kRootObjectId = -25;  // UiaRootObjectId
+constexpr int kAppendRuntimeId = 3;  // UiaAppendRuntimeId
+
+// uiautomationcore's entries (its MinGW-w64 header does not compile as C++).
+using ReturnRawElementProviderCall = LRESULT(WINAPI*)(HWND, WPARAM, LPARAM, IRawElementProviderSimple*);
+using HostProviderFromHwndCall = HRESULT(WINAPI*)(HWND, IRawElementProviderSimple**);
+using RaiseAutomationEventCall = HRESULT(WINAPI*)(IRawElementProviderSimple*, EVENTID);
+
+// What the program needs of uiautomationcore and oleaut32, taken from the system's folder.
+struct Uia {
+  ReturnRawElementProviderCall ReturnRawElementProvider = nullptr;
+  HostProviderFromHwndCall HostProviderFromHwnd = nullptr;
+  RaiseAutomationEventCall RaiseAutomationEvent = nullptr;
+  decltype(&SysAllocStringLen) AllocString = nullptr;
+  decltype(&SafeArrayCreateVector) CreateVector = nullptr;
+  decltype(&SafeArrayPutElement) PutElement = nullptr;
+
+  static const Uia* Load() {
+    static const Uia uia = [] {
+      Uia loaded;
+      HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+      HMODULE ole = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+      if (core == nullptr || ole == nullptr) return loaded;
+      auto take = [](HMODULE module, const char* name, auto& function) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+            reinterpret_cast<void*>(GetProcAddress(module, name)));
+      };
+      take(core, "UiaReturnRawElementProvider", loaded.ReturnRawElementProvider);
+      take(core, "UiaHostProviderFromHwnd", loaded.HostProviderFromHwnd);
+      take(core, "UiaRaiseAutomationEvent", loaded.RaiseAutomationEvent);
+      take(ole, "SysAllocStringLen", loaded.AllocString);
+      take(ole, "SafeArrayCreateVector", loaded.CreateVector);
+      take(ole, "SafeArrayPutElement", loaded.PutElement);
+      return loaded;
+    }();
+    const bool whole = uia.ReturnRawElementProvider && uia.HostProviderFromHwnd && uia.AllocString &&
+                       uia.CreateVector && uia.PutElement;
+    return whole ? &uia : nullptr;
+  }
+};
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+  std::wstring wide(std::size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+enum class Kind { kRoot, kList, kItem, kLabel };
+
+}  // namespace
+
+// What every element reads, behind one lock: UI Automation may call from its own threads.
+struct UiaTree::Shared {
+  std::mutex lock;
+  Content content;
+  View view;
+  HWND window = nullptr;
+  Host* host = nullptr;
+  const Uia* uia = nullptr;
+  IRawElementProviderSimple* root = nullptr;
+};
+
+namespace {
+
+class Element : public IRawElementProviderSimple,
+                public IRawElementProviderFragment,
+                public IRawElementProviderFragmentRoot {
+ public:
+  Element(std::shared_ptr<UiaTree::Shared> shared, Kind kind, int index)
+      : shared_(std::move(shared)), kind_(kind), index_(index) {}
+  virtual ~Element() = default;
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (id == __uuidof(IUnknown) || id == __uuidof(IRawElementProviderSimple)) {
+      *out = static_cast<IRawElementProviderSimple*>(this);
+    } else if (id == __uuidof(IRawElementProviderFragment)) {
+      *out = static_cast<IRawElementProviderFragment*>(this);
+    } else if (id == __uuidof(IRawElementProviderFragmentRoot) && kind_ == Kind::kRoot) {
+      *out = static_cast<IRawElementProviderFragmentRoot*>(this);
+    } else {
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // IRawElementProviderSimple
+  HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override {
+    if (options == nullptr) return E_POINTER;
+    *options = ProviderOptions_ServerSideProvider;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** provider) override {
+    if (provider == nullptr) return E_POINTER;
+    *provider = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT* value) override {
+    if (value == nullptr) return E_POINTER;
+    value->vt = VT_EMPTY;
+    const std::lock_guard lock(shared_->lock);
+    switch (property) {
+      case kName:
+        return Text(Name(), value);
+      case kHelpText:
+        return kind_ == Kind::kRoot ? Text(shared_->content.description, value) : S_OK;
+      case kControlType:
+        if (kind_ == Kind::kRoot) return S_OK;  // the window's own, from its host
+        value->vt = VT_I4;
+        value->lVal = kind_ == Kind::kList ? kListControl : kind_ == Kind::kItem ? kListItemControl : kTextControl;
+        return S_OK;
+      case kIsControlElement:
+      case kIsContentElement:
+        value->vt = VT_BOOL;
+        value->boolVal = VARIANT_TRUE;
+        return S_OK;
+      case kIsOffscreen:
+        if (kind_ != Kind::kItem) return S_OK;
+        value->vt = VT_BOOL;
+        value->boolVal = Shows(Line(), shared_->view) ? VARIANT_FALSE : VARIANT_TRUE;
+        return S_OK;
+      case kLiveSetting:
+        if (kind_ != Kind::kLabel) return S_OK;
+        value->vt = VT_I4;
+        value->lVal = kPolite;
+        return S_OK;
+      default:
+        return S_OK;
+    }
+  }
+  HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) override {
+    if (host == nullptr) return E_POINTER;
+    *host = nullptr;
+    if (kind_ != Kind::kRoot) return S_OK;
+    return shared_->uia->HostProviderFromHwnd(shared_->window, host);
+  }
+
+  // IRawElementProviderFragment
+  HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    const std::lock_guard lock(shared_->lock);
+    const int lines = int(shared_->content.lines.size());
+    const int labels = int(shared_->view.labels.size());
+    std::optional<std::pair<Kind, int>> to;
+    switch (kind_) {
+      case Kind::kRoot:
+        if (direction == NavigateDirection_FirstChild) to = {Kind::kList, 0};
+        if (direction == NavigateDirection_LastChild)
+          to = labels > 0 ? std::pair{Kind::kLabel, labels - 1} : std::pair{Kind::kList, 0};
+        break;
+      case Kind::kList:
+        if (direction == NavigateDirection_Parent) to = {Kind::kRoot, 0};
+        if (direction == NavigateDirection_NextSibling && labels > 0) to = {Kind::kLabel, 0};
+        if (direction == NavigateDirection_FirstChild && lines > 0) to = {Kind::kItem, 0};
+        if (direction == NavigateDirection_LastChild && lines > 0) to = {Kind::kItem, lines - 1};
+        break;
+      case Kind::kItem:
+        if (direction == NavigateDirection_Parent) to = {Kind::kList, 0};
+        if (direction == NavigateDirection_NextSibling && index_ + 1 < lines) to = {Kind::kItem, index_ + 1};
+        if (direction == NavigateDirection_PreviousSibling && index_ > 0) to = {Kind::kItem, index_ - 1};
+        break;
+      case Kind::kLabel:
+        if (direction == NavigateDirection_Parent) to = {Kind::kRoot, 0};
+        if (direction == NavigateDirection_NextSibling && index_ + 1 < labels) to = {Kind::kLabel, index_ + 1};
+        if (direction == NavigateDirection_PreviousSibling) {
+          to = index_ > 0 ? std::pair{Kind::kLabel, index_ - 1} : std::pair{Kind::kList, 0};
+        }
+        break;
+    }
+    if (!to) return S_OK;
+    if (to->first == Kind::kRoot) {
+      return shared_->root->QueryInterface(__uuidof(IRawElementProviderFragment), reinterpret_cast<void**>(out));
+    }
+    *out = new Element(shared_, to->first, to->second);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** id) override {
+    if (id == nullptr) return E_POINTER;
+    *id = nullptr;
+    if (kind_ == Kind::kRoot) return S_OK;  // its host's
+    const int parts[] = {kAppendRuntimeId, int(kind_), index_};
+    SAFEARRAY* array = shared_->uia->CreateVector(VT_I4, 0, 3);
+    if (array == nullptr) return E_OUTOFMEMORY;
+    for (LONG i = 0; i < 3; ++i) shared_->uia->PutElement(array, &i, const_cast<int*>(&parts[i]));
+    *id = array;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* rect) override {
+    if (rect == nullptr) return E_POINTER;
+    const std::lock_guard lock(shared_->lock);
+    const Box box = BoxOf();
+    const View& view = shared_->view;
+    rect->left = double(box.left + view.screen_x.value_or(0));
+    rect->top = double(box.top + view.screen_y.value_or(0));
+    rect->width = box.width;
+    rect->height = box.height;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) override {
+    if (roots == nullptr) return E_POINTER;
+    *roots = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetFocus() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** root) override {
+    if (root == nullptr) return E_POINTER;
+    return shared_->root->QueryInterface(__uuidof(IRawElementProviderFragmentRoot), reinterpret_cast<void**>(root));
+  }
+
+  // IRawElementProviderFragmentRoot
+  HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double, double, IRawElementProviderFragment** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** out) override {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;  // the focus is on the native button, which its own window tells
+    return S_OK;
+  }
+
+ private:
+  const accessibility::Line& Line() const { return shared_->content.lines[std::size_t(index_)]; }
+
+  std::string Name() const {
+    switch (kind_) {
+      case Kind::kRoot:
+        return shared_->content.window;
+      case Kind::kList:
+        return shared_->content.list;
+      case Kind::kItem:
+        return std::size_t(index_) < shared_->content.lines.size() ? Line().name : std::string();
+      case Kind::kLabel:
+        return std::size_t(index_) < shared_->view.labels.size() ? shared_->view.labels[std::size_t(index_)].name
+                                                                 : std::string();
+    }
+    return {};
+  }
+
+  Box BoxOf() const {
+    const Content& content = shared_->content;
+    const View& view = shared_->view;
+    switch (kind_) {
+      case Kind::kRoot:
+        return content.window_box;
+      case Kind::kList:
+        return content.client;
+      case Kind::kItem: {
+        if (std::size_t(index_) >= content.lines.size()) return {};
+        const double top = std::floor(Line().top + view.content_top);
+        return {view.content_left, int(top), content.content_width, int(std::ceil(Line().bottom - Line().top))};
+      }
+      case Kind::kLabel:
+        return std::size_t(index_) < view.labels.size() ? view.labels[std::size_t(index_)].box : Box{};
+    }
+    return {};
+  }
+
+  HRESULT Text(const std::string& text, VARIANT* value) const {
+    const std::wstring wide = Wide(text);
+    value->vt = VT_BSTR;
+    value->bstrVal = shared_->uia->AllocString(wide.data(), UINT(wide.size()));
+    return value->bstrVal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+  std::shared_ptr<UiaTree::Shared> shared_;
+  Kind kind_;
+  int index_;
+  std::atomic<ULONG> references_{1};
+};
+
+// The one tree's window procedure in front of the window's own: it answers UI Automation's
+// request for the window's provider, and hands every other message on.
+UiaTree* tree_of_window = nullptr;
+WNDPROC window_procedure = nullptr;
+
+}  // namespace
+
+LRESULT CALLBACK UiaTree::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  UiaTree* tree = tree_of_window;
+  if (message == WM_GETOBJECT && LONG(l) == kRootObjectId && tree != nullptr) {
+    if (const LRESULT provided = tree->Provide(w, l); provided != 0) return provided;
+  }
+  if (message == WM_DESTROY && tree != nullptr && tree->shared_->uia != nullptr) {
+    tree->shared_->uia->ReturnRawElementProvider(window, 0, 0, nullptr);
+  }
+  return CallWindowProcW(window_procedure, window, message, w, l);
+}
+
+UiaTree::UiaTree(const Content& content, Host& host, HWND window) : shared_(std::make_shared<Shared>()) {
+  shared_->content = content;
+  shared_->window = window;
+  shared_->host = &host;
+  tree_of_window = this;
+  window_procedure =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+}
+
+UiaTree::~UiaTree() {
+  if (IsWindow(shared_->window)) {
+    SetWindowLongPtrW(shared_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_procedure));
+    if (shared_->uia != nullptr) shared_->uia->ReturnRawElementProvider(shared_->window, 0, 0, nullptr);
+  }
+  tree_of_window = nullptr;
+  if (shared_->root != nullptr) shared_->root->Release();
+}
+
+// uiautomationcore is loaded on the first request, when a client first asks.
+LRESULT UiaTree::Provide(WPARAM w, LPARAM l) {
+  if (shared_->uia == nullptr) {
+    shared_->uia = Uia::Load();
+    if (shared_->uia == nullptr) return 0;
+    shared_->root = new Element(shared_, Kind::kRoot, 0);
+  }
+  return shared_->uia->ReturnRawElementProvider(shared_->window, w, l, shared_->root);
+}
+
+void UiaTree::Publish(const View& view) {
+  std::size_t labels_before = 0;
+  {
+    const std::lock_guard lock(shared_->lock);
+    labels_before = shared_->view.labels.size();
+    shared_->view = view;
+  }
+  // A message that has come is announced, politely: where no client has asked yet, none listens.
+  if (view.labels.size() <= labels_before || shared_->uia == nullptr || shared_->uia->RaiseAutomationEvent == nullptr) {
+    return;
+  }
+  for (std::size_t i = labels_before; i < view.labels.size(); ++i) {
+    Element* label = new Element(shared_, Kind::kLabel, int(i));
+    shared_->uia->RaiseAutomationEvent(label, kLiveRegionChanged);
+    label->Release();
+  }
+}
+
+}  // namespace accessibility
