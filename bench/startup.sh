@@ -12,7 +12,8 @@
 #
 # PROGRAMS="NAME=PATH ..." measures other builds of the program instead, each beside the same
 # floor runs, in turn within every round (to see what a change saved); FILES="sample 10000"
-# picks the files.
+# picks the files. A NAME that ends in "+a11y" runs with assistive technology on
+# (GNOME_ACCESSIBILITY=1), its screen-reader module beside it: what that costs.
 #
 # usage: [BUS=none] [PROGRAMS=...] [FILES=...] bash bench/startup.sh [RUNS]
 set -euo pipefail
@@ -48,6 +49,8 @@ make_folder() {
   for entry in "${programs[@]}"; do
     mkdir -p "$work/$name/${entry%%=*}"
     cp "${entry#*=}" "$work/$name/${entry%%=*}/credits"
+    module=$(dirname "${entry#*=}")/credits-atk.so
+    [ -f "$module" ] && cp "$module" "$work/$name/${entry%%=*}/"
     ln -sf ../about.txt "$work/$name/${entry%%=*}/about.txt"
   done
 }
@@ -62,7 +65,10 @@ for name in "${files[@]}"; do
   for ((run = 0; run < runs; run++)); do
     build-bench/bench/credits_first_frame build-bench/bench/credits_floor_window >>"$work/floor.txt"
     for entry in "${programs[@]}"; do
-      (cd "$work/$name/${entry%%=*}" && "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) >>"$work/${entry%%=*}.txt"
+      a11y=0
+      [[ ${entry%%=*} == *+a11y ]] && a11y=1
+      (cd "$work/$name/${entry%%=*}" && GNOME_ACCESSIBILITY=$a11y "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) \
+        >>"$work/${entry%%=*}.txt"
     done
   done
   floor_ms=$(cut -d' ' -f1 "$work/floor.txt" | median)
