@@ -96,7 +96,12 @@ bool Reading::Listening() {
 }
 
 void Reading::Shown(const platform::Form& form, platform::Driver& driver) {
-  if (!Listening() || tree_ != nullptr) return;
+  if (!Listening()) return;
+  if (tree_ != nullptr) {
+    tree_->Renew(ContentOf(form, application_));
+    published_.reset();
+    return Changed(form);
+  }
   driver_ = &driver;
   clicks_ = std::make_unique<Clicks>(driver);
   tree_ = open_(ContentOf(form, application_), *clicks_, driver.NativeWindow());

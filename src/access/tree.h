@@ -78,6 +78,8 @@ class Tree {
   virtual ~Tree() = default;
   // What shows now; called on the window's thread, after each change.
   virtual void Publish(const View& view) = 0;
+  // The window was built anew (another resolution): the same lines, in new places.
+  virtual void Renew(const Content& content) = 0;
 };
 
 // Whether a line shows: any of its rows within the window's shown rows.

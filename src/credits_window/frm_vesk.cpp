@@ -46,18 +46,22 @@ frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen,
   Command1.OnClick = [this] { Command1_Click(); };
 }
 
-void frmVesk::Form_Load() {
+void frmVesk::SetUpCanvas() {
   P1.SetAutoRedraw(true);
   P1.SetVisible(false);
   P1.SetFontSize(credits_window::kCanvasPoints);
   P1.SetBackColor(BackColor());
   P1.SetScaleMode(platform::kScalePixels);
   SetScaleMode(platform::kScalePixels);
+}
 
+void frmVesk::Form_Load() {
+  SetUpCanvas();
   credits_.Open(AppPath());
   credits_.ReadCountLine(LineText);
   const double h = P1.TextHeight("Test Height");
-  SizeCanvas(credits_file::CountLineValue(LineText), h);
+  counted_ = credits_file::CountLineValue(LineText);
+  SizeCanvas(counted_, h);
   while (!credits_.AtEnd()) {
     credits_.ReadLine(LineText);
     PrintText(LineText);
@@ -73,6 +77,55 @@ void frmVesk::Form_Load() {
   // A desktop that asks for less motion gets the credits paused, their first line at the
   // window's top: they move when moved, and P starts the scroll.
   if (OnScreen().LessMotion()) MoveTo(0);
+}
+
+void frmVesk::Form_Reload(platform::Form& before_form) {
+  frmVesk& before = static_cast<frmVesk&>(before_form);
+  SetUpCanvas();
+  counted_ = before.counted_;
+  SizeCanvas(counted_, P1.TextHeight("Test Height"));
+  // Each line stood a whole number of steps down the canvas, blank ones too; its face is the
+  // last of its four prints, kShadowSteps rows below the first.
+  const double step_before = before.LineStep(), step = LineStep();
+  const platform::Pixel face = platform::PixelFromColour(kFaceColour);
+  before.P1.Picture().ForEachRecordedText([&](std::string_view text, std::int64_t y, platform::Pixel colour) {
+    if (colour != face) return;
+    const double slot = std::round(double(y - kShadowSteps) / step_before);
+    P1.SetCurrentY(slot * step);
+    PrintText(std::string(text));
+  });
+  // Room for the blank lines at the end, as the load made it.
+  const double slots = std::round(before.P1.CurrentY() / step_before);
+  if (slots > 0) {
+    P1.SetCurrentY((slots - 1) * step);
+    MakeRoomForLine("");
+  }
+  P1.SetCurrentY(slots * step);
+  LineText = before.LineText;
+
+  PicLeft = 0;
+  PicHeight = Whole(P1.ScaleHeight());
+  PicWidth = Whole(P1.ScaleWidth());
+  // The same place in the credits: below the window's top, the same share of the window;
+  // above it, the same share of a line step.
+  if (before.PicTop < -before.PicHeight) {
+    PicTop = -PicHeight - 1;
+  } else if (before.PicTop >= 0) {
+    PicTop = Whole(before.PicTop * ScaleHeight() / before.ScaleHeight());
+  } else {
+    PicTop = std::max(Whole(before.PicTop * step / step_before), -PicHeight);
+  }
+  paused_ = before.paused_;
+  Timer1.SetInterval(kTickMilliseconds);
+  Timer1.SetEnabled(before.Timer1.Enabled());
+  Redraw();
+}
+
+// What the window shows with the canvas's top at PicTop, past the end the message.
+void frmVesk::Redraw() {
+  Cls();
+  if (PicTop < -PicHeight) return ShowEndMessage();
+  platform::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, platform::SRCCOPY);
 }
 
 // One text line height for every counted line, and a flat spare below.
@@ -177,9 +230,7 @@ void frmVesk::MoveTo(std::int32_t top) {
   paused_ = true;
   Timer1.SetEnabled(false);
   PicTop = std::clamp(top, -PicHeight - 1, Whole(ScaleHeight()));
-  Cls();
-  if (PicTop < -PicHeight) return ShowEndMessage();
-  platform::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, platform::SRCCOPY);
+  Redraw();
 }
 
 void frmVesk::Command1_Click() { platform::End(); }

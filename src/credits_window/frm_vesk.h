@@ -18,6 +18,9 @@ class frmVesk : public platform::Form {
                    std::filesystem::path credits_file = {});
 
   void Form_Load() override;
+  // The window anew at another resolution: the lines as the canvas before holds them, drawn
+  // at the new size in the same places, and the scroll on from the same place in the credits.
+  void Form_Reload(platform::Form& before) override;
   void Timer1_Timer();
   void Command1_Click();
   // Pausing and moving the credits by hand: P or Pause pauses the scroll and resumes it from
@@ -40,6 +43,8 @@ class frmVesk : public platform::Form {
 
  private:
   void PrintText(const std::string& Text);
+  void SetUpCanvas();
+  void Redraw();
   void MoveTo(std::int32_t top);
   std::int32_t LineStep() const;
   void ShowEndMessage();
@@ -48,5 +53,6 @@ class frmVesk : public platform::Form {
   std::string TooTall() const;
 
   credits_file::CreditsFile credits_;
-  bool paused_ = false;  // by a key, the wheel or a move: the timer waits for P
+  bool paused_ = false;   // by a key, the wheel or a move: the timer waits for P
+  double counted_ = 0.0;  // the lines the count line gives
 };

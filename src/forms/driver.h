@@ -26,18 +26,19 @@ struct Point {
 };
 
 enum class InputKind {
-  kNone,       // the deadline passed
-  kPress,      // primary mouse button down at (x, y)
-  kMotion,     // pointer moved to (x, y)
-  kRelease,    // primary mouse button up at (x, y)
-  kActivate,   // Return: clicks the button that has the focus
-  kSpaceDown,  // Space down: presses the button that has the focus
-  kSpaceUp,    // Space up: clicks the button that has the focus, if Space pressed it
-  kExpose,     // the window must be drawn again, all of it (also after a change of size)
-  kQuit,       // Escape, a close request, SIGINT or SIGTERM
-  kKey,        // a key that moves what the window shows: `key`
-  kWheel,      // the mouse wheel turned: `lines`, the desktop's lines for the notches turned
-  kClick,      // a button clicked by other means than the pointer (a screen reader): `control`
+  kNone,           // the deadline passed
+  kPress,          // primary mouse button down at (x, y)
+  kMotion,         // pointer moved to (x, y)
+  kRelease,        // primary mouse button up at (x, y)
+  kActivate,       // Return: clicks the button that has the focus
+  kSpaceDown,      // Space down: presses the button that has the focus
+  kSpaceUp,        // Space up: clicks the button that has the focus, if Space pressed it
+  kExpose,         // the window must be drawn again, all of it (also after a change of size)
+  kQuit,           // Escape, a close request, SIGINT or SIGTERM
+  kKey,            // a key that moves what the window shows: `key`
+  kWheel,          // the mouse wheel turned: `lines`, the desktop's lines for the notches turned
+  kClick,          // a button clicked by other means than the pointer (a screen reader): `control`
+  kScreenChanged,  // the desktop's resolution for the window changed: `dots_per_inch`
 };
 
 // Keys the form may take, whatever the keyboard and the system call them.
@@ -48,8 +49,9 @@ struct InputEvent {
   int x = 0;  // window pixels, frame included
   int y = 0;
   Key key = Key::kPause;
-  int lines = 0;    // kWheel: on (towards the end) where positive, back where negative
-  int control = 0;  // kClick: the button's place among the form's
+  int lines = 0;               // kWheel: on (towards the end) where positive, back where negative
+  int control = 0;             // kClick: the button's place among the form's
+  double dots_per_inch = 0.0;  // kScreenChanged
 };
 
 class Driver {
@@ -70,6 +72,9 @@ class Driver {
   virtual bool KnowsScreenBeforePrepare() const { return false; }
   virtual std::optional<Screen> ScreenBeforePrepare() { return std::nullopt; }
   virtual void Show(Form& form) = 0;
+  // The window's form was built anew, for a change of resolution: the window takes the new
+  // form's size, and shows it from now on. The form shown before is gone once this returns.
+  virtual void ShowAgain(Form& form) { Show(form); }
   // Waits for the next input event, or until `deadline` has passed (kNone).
   virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;
   // Puts the window in front of the user: all of it, or where `changed` is not null, what

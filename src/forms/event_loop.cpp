@@ -125,10 +125,27 @@ bool EventLoop::Step() {
     const InputEvent event = driver_.Wait(ScheduleTimers());
     Handle(event);
     RunDueTimers();
-    PresentIfChanged(event.kind == InputKind::kExpose);
+    PresentIfChanged(event.kind == InputKind::kExpose || event.kind == InputKind::kScreenChanged);
     if (reader_ != nullptr && !ended_) reader_->Changed(*form_);
   });
   return !ended_;
+}
+
+// The window anew at another resolution: the form built for it takes over from the one
+// before, and the window shows it from the next present. Ticks go on from now.
+void EventLoop::Rebuild(const Screen& screen) {
+  if (screen == form_->OnScreen()) return;
+  doing_ = "building the window anew";
+  std::unique_ptr<Form> next = MakeForm(screen);
+  next->Form_Reload(*form_);
+  captured_ = nullptr;
+  key_pressed_ = nullptr;
+  schedules_.clear();
+  driver_.ShowAgain(*next);
+  std::swap(form_, next);
+  presented_version_ = ~std::uint64_t{0};
+  if (reader_ != nullptr) reader_->Shown(*form_, driver_);
+  doing_ = "running the window";
 }
 
 // Built, and where someone listens, made to keep its texts before it loads.
@@ -254,6 +271,9 @@ void EventLoop::Handle(const InputEvent& event) {
       if (event.control >= 0 && std::size_t(event.control) < form_->Buttons().size()) {
         Click(*form_->Buttons()[std::size_t(event.control)]);
       }
+      break;
+    case InputKind::kScreenChanged:
+      Rebuild(Screen(event.dots_per_inch).WithLessMotion(form_->OnScreen().LessMotion()));
       break;
     case InputKind::kQuit:
       End();

@@ -73,6 +73,7 @@ class EventLoop {
   void Click(CommandButton& button);
   void PresentIfChanged(bool force);
   std::unique_ptr<Form> MakeForm(const Screen& screen);
+  void Rebuild(const Screen& screen);
 
   Driver& driver_;
   FormFactory make_form_;

@@ -33,6 +33,10 @@ class Form : public Surface {
 
   // Runs once, before the window shows.
   virtual void Form_Load() {}
+  // Runs in place of Form_Load where the window is built anew for another resolution: the
+  // form takes over what `before`, the same window as it was, holds, and goes on from where
+  // it stood, reading nothing again. By default it loads afresh.
+  virtual void Form_Reload(Form& /*before*/) { Form_Load(); }
   // A key that moves what the window shows, and the mouse wheel (`lines` as the desktop counts
   // the notches turned, positive towards the end).
   virtual void Form_KeyDown(Key /*key*/) {}

@@ -51,6 +51,19 @@ class DrawingRecord {
 
   std::size_t BytesHeld() const;
 
+  // Every text drawn, in drawing order: the text, the row its pen stood on, and its colour.
+  template <typename Visit>
+  void ForEachText(Visit&& visit) const {
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const Run& run = runs_[i];
+      if (run.pattern == kNoPattern) continue;
+      const std::string_view text = texts_.At(TextOf(run));
+      for (const Stamp& stamp : patterns_[run.pattern].stamps) {
+        visit(text, std::int64_t(run.pen_y) + stamp.dy, stamp.colour);
+      }
+    }
+  }
+
  private:
   // Operations come in runs: the same text in the same font drawn a few times over at small
   // offsets (a shadowed line is four). A run keeps its text once and its offsets and colours

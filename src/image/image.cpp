@@ -68,6 +68,10 @@ void Image::Resize(int width, int height) {
   MarkAllChanged();
 }
 
+void Image::ForEachRecordedText(const std::function<void(std::string_view, std::int64_t, Pixel)>& visit) const {
+  if (record_ != nullptr) record_->ForEachText(visit);
+}
+
 void Image::Clear() {
   if (device_ != nullptr) device_->PrepareDrawing(0, 0, width_, height_);
   if (record_ != nullptr) {

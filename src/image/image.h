@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +69,8 @@ class Image {
   // rows it reaches is drawn.
   void RecordText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
                   const std::shared_ptr<const Font>& font);
+  // Every text a recording image has drawn, in order: visit(text, pen row, colour).
+  void ForEachRecordedText(const std::function<void(std::string_view, std::int64_t, Pixel)>& visit) const;
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void Reserve(int top, int bottom) const;
 

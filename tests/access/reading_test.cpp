@@ -43,6 +43,7 @@ class RecordingTree : public accessibility::Tree {
  public:
   explicit RecordingTree(Recorded& recorded) : recorded_(recorded) {}
   void Publish(const accessibility::View& view) override { recorded_.views.push_back(view); }
+  void Renew(const accessibility::Content& content) override { recorded_.content = content; }
 
  private:
   Recorded& recorded_;

@@ -537,6 +537,58 @@ TEST(frmVesk, FollowsTheScreensResolution) {
   EXPECT_FALSE(run.form->Timer1.Enabled());
 }
 
+// A change of resolution while the credits scroll: a tick later the window is what a run
+// started at the new resolution shows at the same PicTop, with blank lines, more lines than
+// counted and a blank line at the end kept in their places; and the same the other way.
+// Past the end, the end message shows again at the new size.
+TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
+  const std::string credits = "5\nAda\n\nGrace Hopper\nHedy\n\u00c9mile \u00d6zil\nKatherine\nLast line\n\n";
+  const struct {
+    double from, to;
+    int ticks;
+  } cases[] = {{96, 192, 200}, {192, 96, 600}, {96, 144, 330}};
+  for (const auto& c : cases) {
+    Credits moved(credits, c.from);
+    ASSERT_TRUE(moved.loop.Start());
+    moved.RunToTick(c.ticks);
+    platform::InputEvent change{platform::InputKind::kScreenChanged};
+    change.dots_per_inch = c.to;
+    moved.driver.Script(moved.driver.Elapsed(), change);
+    moved.driver.RunUntil(moved.loop, moved.driver.Elapsed());
+    ASSERT_EQ(moved.form->OnScreen().DotsPerInch(), c.to);
+    const std::int32_t top = moved.form->PicTop;
+    moved.driver.RunUntil(moved.loop, moved.driver.Elapsed() + 10ms);  // one tick
+    ASSERT_EQ(moved.form->PicTop, top - 1) << c.from << " to " << c.to;
+
+    Credits fresh(credits, c.to);
+    ASSERT_TRUE(fresh.loop.Start());
+    EXPECT_EQ(fresh.form->PicHeight, moved.form->PicHeight);
+    const int fresh_ticks = fresh.form->PicTop - (top - 1);
+    ASSERT_GT(fresh_ticks, 0);
+    fresh.RunToTick(fresh_ticks);
+    ASSERT_EQ(fresh.form->PicTop, moved.form->PicTop);
+    ASSERT_EQ(fresh.driver.FrameWidth(), moved.driver.FrameWidth());
+    ASSERT_EQ(fresh.driver.FrameHeight(), moved.driver.FrameHeight());
+    EXPECT_TRUE(fresh.driver.Frame() == moved.driver.Frame()) << c.from << " to " << c.to << " at tick " << c.ticks;
+  }
+  // Scrolled to the end, then changed: the message at the new size, and the scroll over.
+  Credits ended("1\nAda\n", 96.0);
+  ASSERT_TRUE(ended.loop.Start());
+  ended.driver.RunUntil(ended.loop, 10s);
+  ASSERT_FALSE(ended.form->Timer1.Enabled());
+  platform::InputEvent change{platform::InputKind::kScreenChanged};
+  change.dots_per_inch = 192;
+  ended.driver.Script(ended.driver.Elapsed(), change);
+  ended.driver.RunUntil(ended.loop, ended.driver.Elapsed() + 100ms);
+  EXPECT_FALSE(ended.form->Timer1.Enabled());
+  EXPECT_EQ(ended.driver.FrameWidth(), 892 + 2 * 6);
+  int light = 0;
+  for (int y = 250; y < 300; ++y) {
+    for (int x = 0; x < ended.driver.FrameWidth(); ++x) light += (ended.driver.FrameAt(x, y) & 0xFF) > 200;
+  }
+  EXPECT_GT(light, 100) << "no end message at the new size";
+}
+
 // A resolution no desktop can mean (a broken Xft.dpi) counts as not set; the ends of the
 // range a desktop can scale to still count.
 TEST(frmVesk, TakesOnlyResolutionsADesktopCanMean) {

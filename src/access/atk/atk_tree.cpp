@@ -388,6 +388,19 @@ class AtkTree : public accessibility::Tree {
     thread_.join();
   }
 
+  // The lines are the same; only their places changed, which the tree reads when asked.
+  void Renew(const accessibility::Content& content) override {
+    auto* renewed = new accessibility::Content(content);
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) {
+          auto* fresh = static_cast<accessibility::Content*>(data);
+          if (state != nullptr && fresh->lines.size() == state->content.lines.size()) state->content = *fresh;
+          return gboolean(G_SOURCE_REMOVE);
+        },
+        renewed, [](gpointer data) { delete static_cast<accessibility::Content*>(data); });
+  }
+
   void Publish(const accessibility::View& view) override {
     const std::lock_guard lock(lock_);
     const bool scheduled = pending_.has_value();

@@ -358,6 +358,11 @@ LRESULT UiaTree::Provide(WPARAM w, LPARAM l) {
   return shared_->uia->ReturnRawElementProvider(shared_->window, w, l, shared_->root);
 }
 
+void UiaTree::Renew(const Content& content) {
+  const std::lock_guard lock(shared_->lock);
+  shared_->content = content;
+}
+
 void UiaTree::Publish(const View& view) {
   std::size_t labels_before = 0;
   {

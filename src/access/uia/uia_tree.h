@@ -24,6 +24,7 @@ class UiaTree : public Tree {
   UiaTree& operator=(const UiaTree&) = delete;
 
   void Publish(const View& view) override;
+  void Renew(const Content& content) override;
 
   struct Shared;
 

@@ -43,6 +43,8 @@ InputEvent OffscreenDriver::Wait(std::optional<Clock::time_point> deadline) {
     now_ = std::max(now_, script_.front().at);
     const InputEvent event = script_.front().event;
     script_.pop_front();
+    if (event.kind == InputKind::kScreenChanged)
+      screen_ = Screen(event.dots_per_inch).WithLessMotion(screen_.LessMotion());
     return event;
   }
   now_ = std::max(now_, until);
