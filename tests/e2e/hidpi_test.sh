@@ -25,4 +25,50 @@ done
 xdotool mousemove --window "$window" $((6 + 20)) $((6 + 525)) click 1
 wait_program
 [ "$STATUS" = 0 ] || fail "OK at 192 dpi gave status $STATUS"
+
+# The resolution changed while the credits scroll: by the Xft.dpi resource (xrdb), then by
+# an XSETTINGS daemon's Xft/DPI (xsettingsd, told by SIGHUP). Each time the window takes the
+# new size and goes on scrolling, and "OK" is where the new layout puts it.
+{ echo 60; for i in $(seq 1 60); do echo "Name number $i"; done; } >"$WORK/app/about.txt"
+size_is() { [ "$(window_geometry "$window" | cut -d' ' -f3-4)" = "$1" ]; }
+wait_for_size() {
+  local limit
+  limit=$(deadline 60000)
+  until size_is "$1"; do
+    before "$limit" || fail "the window did not become $1 $2; it is $(window_geometry "$window")"
+    running || fail "the program ended before $2: $(cat "$WORK/stderr")"
+    sleep 0.05
+  done
+}
+still_scrolls() {
+  local look limit
+  look=$("$XPROBE" hash "$window")
+  limit=$(deadline 60000)
+  until [ "$("$XPROBE" hash "$window")" != "$look" ]; do
+    before "$limit" || fail "the credits stopped scrolling $1"
+    sleep 0.05
+  done
+}
+echo "Xft.dpi: 96" | xrdb -nocpp -merge
+start_program
+window=$(find_window)
+wait_for_size "452 276" "at 96 dpi"
+still_scrolls "at 96 dpi"
+echo "Xft.dpi: 192" | xrdb -nocpp -merge
+wait_for_size "904 552" "after Xft.dpi became 192"
+still_scrolls "after Xft.dpi became 192"
+
+printf 'Xft/DPI 98304\n' >"$WORK/xsettingsd.conf"
+xsettingsd -c "$WORK/xsettingsd.conf" >"$WORK/xsettingsd.log" 2>&1 &
+settings_pid=$!
+trap 'kill "$settings_pid" 2>/dev/null; cleanup' EXIT
+wait_for_size "452 276" "when xsettingsd said 96 dpi"
+printf 'Xft/DPI 196608\n' >"$WORK/xsettingsd.conf"
+kill -HUP "$settings_pid"
+wait_for_size "904 552" "when xsettingsd said 192 dpi"
+still_scrolls "after xsettingsd said 192 dpi"
+read -r x y width height < <(window_geometry "$window")
+xdotool mousemove --window "$window" $((6 + 20)) $((6 + 525)) click 1
+wait_program
+[ "$STATUS" = 0 ] || fail "OK after the change gave status $STATUS"
 echo PASS

@@ -205,20 +205,18 @@ void SdlDriver::Show(Form& form) {
     });
   }
   const FormLayout& layout = form.Layout();
-  const int width = form.Picture().Width() + 2 * layout.frame;
-  const int height = form.Picture().Height() + 2 * layout.frame;
   SDL_SetWindowTitle(window_, layout.caption.c_str());
   SetIcon(window_, layout.icon_xpm);
-  // Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
-  // tiling window manager float it.
-  // In the compositor's units: on a scaled output the window is that many times as many pixels.
-  const int units_wide = (width + scale_ - 1) / scale_, units_high = (height + scale_ - 1) / scale_;
-  SDL_SetWindowSize(window_, units_wide, units_high);
-  Place(units_wide, units_high);
+  SizeWindow(form);
   SDL_ShowWindow(window_);
   // On X11 the server keeps the window's image and carries out the ticks' copies; elsewhere,
   // or with a visual that does not hold our pixels as they are, SDL's window surface.
 #if CREDITS_X11
+  if (x11_ != nullptr) {
+    // The desktop's settings are watched from now: a change of resolution builds the window anew.
+    settings_watch_ = std::make_unique<x11::SettingsWatch>(x11_);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   if (x11_ != nullptr) device_ = X11Device::Make(x11_, x11_window_, form);
   if (device_ != nullptr) {
     form.hDC()->SetDevice(device_.get());
@@ -232,6 +230,33 @@ void SdlDriver::Show(Form& form) {
   }
   // Taken now, not in the first tick: the first call sets up the surface's shared memory.
   if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
+}
+
+// Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
+// tiling window manager float it. In the compositor's units: on a scaled output the window is
+// that many times as many pixels.
+void SdlDriver::SizeWindow(const Form& form) {
+  const int width = form.Picture().Width() + 2 * form.Layout().frame;
+  const int height = form.Picture().Height() + 2 * form.Layout().frame;
+  const int units_wide = (width + scale_ - 1) / scale_, units_high = (height + scale_ - 1) / scale_;
+  SDL_SetWindowSize(window_, units_wide, units_high);
+  Place(units_wide, units_high);
+}
+
+// The window at the new form's size, placed anew, its image on the X server made for it.
+// SDL's window surface or texture follows the window's size at the next present.
+void SdlDriver::ShowAgain(Form& form) {
+  SizeWindow(form);
+#if CREDITS_X11
+  if (device_ != nullptr) {
+    // The old device goes first: its ticks still held on the server play out before the new
+    // device draws.
+    device_->LeaveWindowShowing();
+    device_.reset();
+    device_ = X11Device::Make(x11_, x11_window_, form);
+    if (device_ != nullptr) form.hDC()->SetDevice(device_.get());
+  }
+#endif
 }
 
 // Centred on the monitor that holds the pointer. On X11 that is RandR's list of monitors;
@@ -286,6 +311,34 @@ void SdlDriver::PostFromElsewhere(const InputEvent& event) {
   SDL_PushEvent(&wake);
 }
 
+// On X11, the desktop's settings saying another resolution; elsewhere the window on an
+// output of another scale (Wayland's are whole numbers: 2 is 192 dpi).
+std::optional<InputEvent> SdlDriver::ResolutionChanged(const SDL_Event& event) {
+  std::optional<Screen> now;
+#if CREDITS_X11
+  if (event.type == SDL_SYSWMEVENT && settings_watch_ != nullptr && event.syswm.msg != nullptr &&
+      event.syswm.msg->subsystem == SDL_SYSWM_X11 && settings_watch_->Concerns(event.syswm.msg->msg.x11.event)) {
+    now = x11::DesktopScreen(x11_);
+  }
+#endif
+  if (x11_ == nullptr && event.type == SDL_WINDOWEVENT &&
+      (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+    int width = 0, height = 0, pixels_wide = 0, pixels_high = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
+    const int scale = width > 0 ? std::clamp(pixels_wide / width, 1, 8) : scale_;
+    if (scale != scale_) {
+      scale_ = scale;
+      now = Screen(Screen::kDefaultDotsPerInch * scale);
+    }
+  }
+  if (!now || now->DotsPerInch() == screen_.DotsPerInch()) return std::nullopt;
+  screen_ = now->WithLessMotion(screen_.LessMotion());
+  InputEvent changed{InputKind::kScreenChanged};
+  changed.dots_per_inch = screen_.DotsPerInch();
+  return changed;
+}
+
 std::optional<InputEvent> SdlDriver::TakePosted() {
   if (posted_readable_) {
     std::uint64_t count = 0;
@@ -309,6 +362,7 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
       SDL_PumpEvents();
       SDL_Event event;
       while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (const std::optional<InputEvent> changed = ResolutionChanged(event)) return *changed;
         if (const std::optional<InputEvent> input = Translate(event)) return *input;
       }
       display_readable_ = false;

@@ -48,6 +48,9 @@ namespace platform {
 class QuitSignals;
 class QuitWatcher;
 class X11Device;
+namespace x11 {
+class SettingsWatch;
+}
 
 class SdlDriver : public Driver {
  public:
@@ -62,6 +65,7 @@ class SdlDriver : public Driver {
   bool KnowsScreenBeforePrepare() const override;
   std::optional<Screen> ScreenBeforePrepare() override;
   void Show(Form& form) override;
+  void ShowAgain(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Rect* changed) override;
   void ShowFailure(const std::string& message) override;
@@ -88,6 +92,8 @@ class SdlDriver : public Driver {
   void PresentRendered(Form& form, const Rect* changed);
 
   std::optional<InputEvent> TakePosted();
+  std::optional<InputEvent> ResolutionChanged(const SDL_Event& event);
+  void SizeWindow(const Form& form);
 
   std::unique_ptr<QuitSignals> quit_signals_;
   // Events from other threads, and what wakes a wait on the display for them.
@@ -101,7 +107,8 @@ class SdlDriver : public Driver {
   _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
   unsigned long x11_window_ = 0;
 #if CREDITS_X11
-  std::unique_ptr<X11Device> device_;  // the window's image on the X server, where it can be
+  std::unique_ptr<X11Device> device_;                   // the window's image on the X server, where it can be
+  std::unique_ptr<x11::SettingsWatch> settings_watch_;  // for a change of resolution
 #endif
   int display_fd_ = -1;
   bool display_lost_ = false;

@@ -80,11 +80,28 @@ class ErrorTrap {
   Display* display_;
 };
 
+// The resources as the root window holds them now: what Xlib read when the connection opened
+// is not brought up to date when xrdb changes them.
+std::string Resources(Display* display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  std::string resources;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 20, False, XA_STRING, &type,
+                         &format, &items, &left, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_STRING && format == 8) resources.assign(reinterpret_cast<const char*>(data), items);
+  }
+  if (data != nullptr) XFree(data);
+  return resources;
+}
+
 std::optional<double> ResourceDotsPerInch(Display* display) {
-  const char* resources = XResourceManagerString(display);
-  if (resources == nullptr) return std::nullopt;
+  const std::string resources = Resources(display);
+  if (resources.empty()) return std::nullopt;
   XrmInitialize();
-  XrmDatabase database = XrmGetStringDatabase(resources);
+  XrmDatabase database = XrmGetStringDatabase(resources.c_str());
   if (database == nullptr) return std::nullopt;
   char* type = nullptr;
   XrmValue value{};
@@ -243,5 +260,52 @@ void ExitQuietlyOnLostDisplay(const std::string& program_name) {
 }
 
 void LostDisplayReported() { reported = true; }
+
+SettingsWatch::SettingsWatch(_XDisplay* display)
+    : display_(display),
+      settings_(XInternAtom(display, "_XSETTINGS_SETTINGS", False)),
+      selection_(XInternAtom(display, ("_XSETTINGS_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
+      manager_(XInternAtom(display, "MANAGER", False)) {
+  // Added to what the connection already asks of the root window (SDL's own), never in place.
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes{};
+  {
+    const ErrorTrap trap(display);
+    if (XGetWindowAttributes(display, root, &attributes) != 0) {
+      XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask | StructureNotifyMask);
+    }
+  }
+  WatchOwner();
+}
+
+// The settings daemon's window: its property changes, and its going, are what to look for.
+void SettingsWatch::WatchOwner() {
+  owner_ = XsettingsOwner(display_);
+  if (owner_ == None) return;
+  const ErrorTrap trap(display_);
+  XSelectInput(display_, owner_, PropertyChangeMask | StructureNotifyMask);
+  if (trap.Failed()) owner_ = None;  // gone already
+}
+
+bool SettingsWatch::Concerns(const _XEvent& event) {
+  switch (event.type) {
+    case PropertyNotify:
+      if (event.xproperty.window == DefaultRootWindow(display_) && event.xproperty.atom == XA_RESOURCE_MANAGER) {
+        return true;
+      }
+      return owner_ != None && event.xproperty.window == owner_ && event.xproperty.atom == settings_;
+    case DestroyNotify:
+      if (owner_ == None || event.xdestroywindow.window != owner_) return false;
+      WatchOwner();  // a new daemon may be there already
+      return true;
+    case ClientMessage:
+      // A new settings daemon announces itself on the root window.
+      if (event.xclient.message_type != manager_ || Atom(event.xclient.data.l[1]) != selection_) return false;
+      WatchOwner();
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace platform::x11

@@ -17,6 +17,7 @@
 #include "forms/screen.h"
 
 struct _XDisplay;
+union _XEvent;
 
 namespace platform::x11 {
 
@@ -35,6 +36,25 @@ std::optional<std::int32_t> XsettingsInteger(const std::uint8_t* data, std::size
 // none), and whether it asks for less motion (XSETTINGS' Gtk/EnableAnimations 0, what GNOME
 // publishes with animations turned off). One read of the settings for both.
 Screen DesktopScreen(_XDisplay* display);
+
+// Watches the desktop's settings for a change that may change the window's resolution: the
+// XSETTINGS daemon's settings (a new daemon included) and the root window's resources
+// (Xft.dpi, as xrdb sets it). Events come on the connection the watch was made on.
+class SettingsWatch {
+ public:
+  explicit SettingsWatch(_XDisplay* display);
+  // Whether `event` may have changed them: then read DesktopScreen again.
+  bool Concerns(const _XEvent& event);
+
+ private:
+  void WatchOwner();
+
+  _XDisplay* display_;
+  unsigned long settings_;
+  unsigned long selection_;
+  unsigned long manager_;
+  unsigned long owner_ = 0;
+};
 
 // The monitor that holds the pointer, or else the primary one, or else the first; none where
 // RandR knows no monitors.

@@ -154,7 +154,7 @@ X11Device::~X11Device() {
   if (display_ == nullptr) return;
   // The program is ending: the window goes at once, not after the ticks the server holds
   // (closing the device's connection waits for them).
-  if (buttons_display_ != display_) {
+  if (buttons_display_ != display_ && !leave_window_) {
     XUnmapWindow(buttons_display_, Window(window_));
     XFlush(buttons_display_);
   }

@@ -58,6 +58,9 @@ class X11Device : public Device {
   void Sync();
   // The connection is gone: nothing is freed on the server, which has freed it all.
   void Abandon() { display_ = nullptr; }
+  // The window stays when the device goes: another device takes it over (a change of
+  // resolution). Without this the device's end unmaps it, as the program is ending.
+  void LeaveWindowShowing() { leave_window_ = true; }
   // Server pixmaps held for the canvas's bands now.
   std::size_t BandsHeld() const { return bands_.Count(); }
 
@@ -86,6 +89,8 @@ class X11Device : public Device {
   void SendChangedButtons();
 
   _XDisplay* display_;  // the device's own connection, or the one it was given where none opened
+
+  bool leave_window_ = false;
   unsigned long window_;
   Form& form_;
   _XGC* gc_ = nullptr;
