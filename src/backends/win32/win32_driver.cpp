@@ -20,6 +20,7 @@ namespace platform {
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"CreditsWindow";
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr wchar_t kClientClass[] = L"CreditsClient";
 constexpr UINT kQuitMessage = WM_APP + 1;  // from the console's handler, on its own thread
 constexpr int kFirstButtonId = 100;
@@ -235,26 +236,15 @@ void Win32Driver::Show(Form& form) {
                             frame_, nullptr, instance, nullptr);
   if (client_ == nullptr) throw Failure(LastError("cannot open the window's client area"));
   SetWindowLongPtrW(client_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  device_ = std::make_unique<Win32Device>(client_, form);
-  form.hDC()->SetDevice(device_.get());
-
-  // Native push buttons, in the button's own face at the screen's resolution.
   int id = kFirstButtonId;
   for (const CommandButton* button : form.Buttons()) {
-    const FontRequest& font = button->CaptionFont().Request();
-    if (button_font_ == nullptr) {
-      button_font_ = CreateFontW(-button->CaptionFont().PixelSize(), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
-                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                 DEFAULT_PITCH, Wide(font.family).c_str());
-    }
-    const Rect& r = button->Bounds();
     HWND made = CreateWindowExW(0, L"BUTTON", Wide(button->Caption()).c_str(),
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, r.left, r.top, r.width, r.height,
-                                client_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, client_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
     if (made == nullptr) throw Failure(LastError("cannot make the window's button"));
-    if (button_font_ != nullptr) SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(button_font_), TRUE);
     buttons_.push_back(made);
   }
+  PlaceClient(form);
   ShowWindow(frame_, SW_SHOW);
   SetForegroundWindow(frame_);
   if (!buttons_.empty()) SetFocus(buttons_.front());
@@ -263,6 +253,50 @@ void Win32Driver::Show(Form& form) {
   UpdateWindow(frame_);
   Pump();
   quit_target.store(frame_);
+  shown_ = true;
+}
+
+// The client area, its device and its native buttons (in the button's own face at the
+// screen's resolution), placed and sized for the form.
+void Win32Driver::PlaceClient(Form& form) {
+  const int frame = form.Layout().frame;
+  SetWindowPos(client_, nullptr, frame, frame, form.Picture().Width(), form.Picture().Height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  device_.reset();
+  device_ = std::make_unique<Win32Device>(client_, form);
+  form.hDC()->SetDevice(device_.get());
+  HFONT before = button_font_;
+  button_font_ = nullptr;
+  for (std::size_t i = 0; i < buttons_.size() && i < form.Buttons().size(); ++i) {
+    const CommandButton* button = form.Buttons()[i];
+    const FontRequest& font = button->CaptionFont().Request();
+    if (button_font_ == nullptr) {
+      button_font_ = CreateFontW(-button->CaptionFont().PixelSize(), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                 FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                 DEFAULT_PITCH, Wide(font.family).c_str());
+    }
+    const Rect& r = button->Bounds();
+    SetWindowPos(buttons_[i], nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (button_font_ != nullptr) SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(button_font_), TRUE);
+  }
+  if (before != nullptr) DeleteObject(before);
+}
+
+// The window at its new resolution: where Windows suggested, at the new form's size (which
+// is the suggestion's own, to the pixel), with the client area and the buttons made anew.
+void Win32Driver::ShowAgain(Form& form) {
+  frame_width_ = form.Picture().Width() + 2 * form.Layout().frame;
+  frame_height_ = form.Picture().Height() + 2 * form.Layout().frame;
+  frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
+  ComposeWindow(form, FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
+  RECT now{};
+  GetWindowRect(frame_, &now);
+  const RECT place = suggested_.value_or(now);
+  suggested_.reset();
+  SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceClient(form);
+  InvalidateRect(frame_, nullptr, FALSE);
+  InvalidateRect(client_, nullptr, FALSE);
 }
 
 std::size_t Win32Driver::BandsHeld() const { return device_ != nullptr ? device_->BandsHeld() : 0; }
@@ -393,6 +427,16 @@ LRESULT CALLBACK Win32Driver::FrameProc(HWND window, UINT message, WPARAM w, LPA
     }
     case WM_ERASEBKGND:
       return 1;
+    case kDpiChanged:
+      // The one that comes while the window is made is for the resolution it was made at.
+      if (driver != nullptr && driver->shown_) {
+        driver->suggested_ = *reinterpret_cast<const RECT*>(l);
+        InputEvent changed{InputKind::kScreenChanged};
+        changed.dots_per_inch = double(HIWORD(w));
+        driver->screen_ = Screen(changed.dots_per_inch).WithLessMotion(driver->screen_.LessMotion());
+        driver->events_.push_back(changed);
+      }
+      return 0;
     case WM_CLOSE:
     case kQuitMessage:
       if (driver != nullptr) driver->events_.push_back({InputKind::kQuit});

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class Win32Driver : public Driver {
   Clock::time_point Now() override { return Clock::now(); }
   void Prepare(const std::function<void()>& alongside) override;
   void Show(Form& form) override;
+  void ShowAgain(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void Present(Form& form, const Rect* changed) override;
   void ShowFailure(const std::string& message) override;
@@ -66,6 +68,7 @@ class Win32Driver : public Driver {
   static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM w, LPARAM l);
   static BOOL WINAPI ConsoleControl(DWORD event);
   void Pump();
+  void PlaceClient(Form& form);
   void UseFineTimer(bool fine);
 
   std::string name_;
@@ -82,6 +85,8 @@ class Win32Driver : public Driver {
   std::mutex posted_lock_;  // events from other threads
   std::deque<InputEvent> posted_;
   bool fine_timer_ = false;
+  bool shown_ = false;             // a change of resolution before this is the window's making
+  std::optional<RECT> suggested_;  // where Windows asked the window to be at its new resolution
 };
 
 // Runs the form that make_form builds in a real window; `invoked_as` is how the program was

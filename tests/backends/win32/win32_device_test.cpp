@@ -130,6 +130,78 @@ TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   expect_same("the canvas's bottom in the window");
 }
 
+// Moved to a monitor of twice the resolution mid-scroll (WM_DPICHANGED, as Windows sends it):
+// the window takes the suggested place at twice the size, its button the new layout's place,
+// and GDI shows what the run time composes for the form built anew, which scrolls on.
+TEST(Win32Window, FollowsAChangeOfResolution) {
+  testing_support::ScratchFolder folder;
+  std::string credits = "40\r\n";
+  for (int i = 0; i < 40; ++i) credits += "Line " + std::to_string(i) + " of the credits\r\n";
+  folder.WriteCredits(credits);
+  platform::Win32Driver driver("win32_tests");
+  frmVesk* shown = nullptr;
+  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
+    shown = form.get();
+    return form;
+  });
+  ASSERT_TRUE(loop.Start());
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (shown->PicTop > 100 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
+  const int top = shown->PicTop;
+  ASSERT_EQ(shown->OnScreen().DotsPerInch(), 96.0);
+
+  RECT suggested{40, 30, 40 + 904, 30 + 552};
+  SendMessageW(driver.FrameWindow(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192),
+               reinterpret_cast<LPARAM>(&suggested));
+  const frmVesk* before = shown;
+  while (shown == before && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
+  ASSERT_EQ(shown->OnScreen().DotsPerInch(), 192.0);
+  EXPECT_NEAR(shown->PicTop, 2 * top, 2);
+
+  RECT frame{}, client{}, button{};
+  GetWindowRect(driver.FrameWindow(), &frame);
+  EXPECT_EQ(frame.left, 40);
+  EXPECT_EQ(frame.top, 30);
+  EXPECT_EQ(frame.right - frame.left, 904);
+  EXPECT_EQ(frame.bottom - frame.top, 552);
+  GetClientRect(driver.ClientWindow(), &client);
+  EXPECT_EQ(client.right, 892);
+  EXPECT_EQ(client.bottom, 540);
+  HWND native = GetWindow(driver.ClientWindow(), GW_CHILD);
+  ASSERT_NE(native, nullptr);
+  GetWindowRect(native, &button);
+  MapWindowPoints(nullptr, driver.ClientWindow(), reinterpret_cast<POINT*>(&button), 2);
+  const platform::Rect layout = shown->Command1.Bounds();
+  EXPECT_EQ(button.left, layout.left);
+  EXPECT_EQ(button.top, layout.top);
+  EXPECT_EQ(button.right - button.left, layout.width);
+  EXPECT_EQ(button.bottom - button.top, layout.height);
+
+  // A few ticks on, the client area is what a run started at 192 dpi shows at that PicTop.
+  const int changed_at = shown->PicTop;
+  while (shown->PicTop > changed_at - 20 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
+  platform::OffscreenDriver offscreen;
+  offscreen.SetScreen(platform::Screen(192));
+  frmVesk* reference = nullptr;
+  platform::EventLoop reference_loop(offscreen, [&](const platform::Screen& screen) {
+    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
+    reference = form.get();
+    return form;
+  });
+  ASSERT_TRUE(reference_loop.Start());
+  offscreen.RunUntil(reference_loop, (540 - shown->PicTop) * 10ms + 5ms);
+  ASSERT_EQ(reference->PicTop, shown->PicTop);
+  const platform::Image& image = reference->Picture();
+  std::vector<Pixel> pixels;
+  for (int tries = 0; tries < 200; ++tries) {
+    pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
+    if (Differences(pixels, image, layout) == 0) break;
+    Sleep(10);
+  }
+  EXPECT_EQ(Differences(pixels, image, layout), 0);
+}
+
 }  // namespace
 
 namespace {
