@@ -48,6 +48,21 @@ void BM_FormLoadInternational(benchmark::State& state) {
 }
 BENCHMARK(BM_FormLoadInternational)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A change of resolution: the window built anew at 192 dpi from the one loaded at 96, its
+// lines taken from the canvas's drawing record (the file is not read again), against a load.
+void BM_FormReloadAtTwiceTheResolution(benchmark::State& state) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(GeneratedCredits(int(state.range(0))));
+  frmVesk before(folder.Path());
+  before.Form_Load();
+  for (auto _ : state) {
+    frmVesk form(folder.Path(), platform::Screen(192));
+    form.Form_Reload(before);
+    benchmark::DoNotOptimize(form.PicHeight);
+  }
+}
+BENCHMARK(BM_FormReloadAtTwiceTheResolution)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // What `credits --check` is held to: the window's load of the same file, then each of its
 // lines laid out once in the canvas's font (its width measured), which the window itself does
 // only as the lines come into view.
