@@ -1,7 +1,7 @@
 #include "backends/sdl/sdl_driver.h"
 
 #include <SDL.h>
-#if CREDITS_X11
+#if CREDITS_X11 || CREDITS_WAYLAND
 #include <SDL_syswm.h>
 #endif
 #include <sys/eventfd.h>
@@ -19,6 +19,9 @@
 #if CREDITS_X11
 #include "backends/x11/x11_desktop.h"
 #include "backends/x11/x11_device.h"
+#endif
+#if CREDITS_WAYLAND
+#include "backends/wayland/wayland_device.h"
 #endif
 #include "base/failure.h"
 #include "base/pages_ahead.h"
@@ -87,6 +90,7 @@ SdlDriver::~SdlDriver() {
 #if CREDITS_X11
   device_.reset();
 #endif
+  wayland_.reset();  // while SDL's connection is open
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
@@ -226,7 +230,10 @@ void SdlDriver::Show(Form& form) {
   if (x11_ == nullptr) {
     // No vsync asked: the ticks set the pace, and a present must never wait for the display.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ != nullptr) return;
+    if (renderer_ != nullptr) {
+      MakeWaylandDevice(form);
+      return;
+    }
   }
   // Taken now, not in the first tick: the first call sets up the surface's shared memory.
   if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
@@ -243,10 +250,28 @@ void SdlDriver::SizeWindow(const Form& form) {
   Place(units_wide, units_high);
 }
 
+// On Wayland, the compositor's copy of the canvas, where the compositor has what it takes;
+// elsewhere, and without it, SDL's renderer draws every tick.
+void SdlDriver::MakeWaylandDevice(Form& form) {
+#if CREDITS_WAYLAND
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  wayland_ = WaylandDevice::Make(info.info.wl.display, info.info.wl.surface, form, scale_);
+  if (wayland_ != nullptr) form.hDC()->SetDevice(wayland_.get());
+#else
+  (void)form;
+#endif
+}
+
 // The window at the new form's size, placed anew, its image on the X server made for it.
 // SDL's window surface or texture follows the window's size at the next present.
 void SdlDriver::ShowAgain(Form& form) {
   SizeWindow(form);
+  if (wayland_ != nullptr) {
+    wayland_.reset();
+    MakeWaylandDevice(form);
+  }
 #if CREDITS_X11
   if (device_ != nullptr) {
     // The old device goes first: its ticks still held on the server play out before the new
@@ -542,6 +567,18 @@ void SdlDriver::Present(Form& form, const Rect* changed) {
     surface_width_ = width;
     surface_height_ = height;
     device_->Present(changed, width, height);
+    return;
+  }
+#endif
+#if CREDITS_WAYLAND
+  if (wayland_ != nullptr) {
+    // The compositor shows the canvas's ticks; the window's own surface is drawn only when the
+    // client drew in it, or the button's look changed.
+    bool pressed = false;
+    for (const CommandButton* button : form.Buttons()) pressed = pressed || button->Pressed();
+    const bool drawn = wayland_->Present();
+    if (drawn || changed == nullptr || pressed != presented_pressed_) PresentRendered(form, changed);
+    presented_pressed_ = pressed;
     return;
   }
 #endif

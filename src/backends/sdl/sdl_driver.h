@@ -48,6 +48,7 @@ namespace platform {
 class QuitSignals;
 class QuitWatcher;
 class X11Device;
+class WaylandDevice;
 namespace x11 {
 class SettingsWatch;
 }
@@ -94,6 +95,10 @@ class SdlDriver : public Driver {
   std::optional<InputEvent> TakePosted();
   std::optional<InputEvent> ResolutionChanged(const SDL_Event& event);
   void SizeWindow(const Form& form);
+  void MakeWaylandDevice(Form& form);
+
+  std::unique_ptr<WaylandDevice> wayland_;  // the compositor's copy of the canvas, where it can be
+  bool presented_pressed_ = false;
 
   std::unique_ptr<QuitSignals> quit_signals_;
   // Events from other threads, and what wakes a wait on the display for them.

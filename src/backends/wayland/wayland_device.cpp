@@ -1,0 +1,314 @@
+#include "backends/wayland/wayland_device.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "viewporter-client-protocol.h"
+
+namespace platform {
+
+struct WaylandDevice::Wayland {
+  wl_display* display = nullptr;
+  wl_event_queue* queue = nullptr;
+  wl_display* wrapper = nullptr;  // the display's proxy on our queue
+  wl_registry* registry = nullptr;
+  wl_compositor* compositor = nullptr;
+  wl_subcompositor* subcompositor = nullptr;
+  wl_shm* shm = nullptr;
+  wp_viewporter* viewporter = nullptr;
+  bool hide_viewporter = false;
+  wl_surface* window = nullptr;  // SDL's
+  struct Piece {
+    wl_surface* surface = nullptr;
+    wl_subsurface* subsurface = nullptr;
+    wp_viewport* viewport = nullptr;
+  };
+  std::vector<Piece> pieces;
+  // Two slices in one pool of shared memory.
+  int fd = -1;
+  void* memory = nullptr;
+  std::size_t bytes = 0;
+  wl_shm_pool* pool = nullptr;
+  wl_buffer* buffers[2] = {nullptr, nullptr};
+  bool busy[2] = {false, false};  // held by the compositor
+  struct Release {
+    Wayland* wl;
+    int slot;
+  } releases[2] = {{this, 0}, {this, 1}};
+
+  ~Wayland() {
+    for (Piece& piece : pieces) {
+      if (piece.viewport != nullptr) wp_viewport_destroy(piece.viewport);
+      if (piece.subsurface != nullptr) wl_subsurface_destroy(piece.subsurface);
+      if (piece.surface != nullptr) wl_surface_destroy(piece.surface);
+    }
+    for (wl_buffer* buffer : buffers) {
+      if (buffer != nullptr) wl_buffer_destroy(buffer);
+    }
+    if (pool != nullptr) wl_shm_pool_destroy(pool);
+    if (memory != nullptr) munmap(memory, bytes);
+    if (fd >= 0) close(fd);
+    if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
+    if (shm != nullptr) wl_shm_destroy(shm);
+    if (subcompositor != nullptr) wl_subcompositor_destroy(subcompositor);
+    if (compositor != nullptr) wl_compositor_destroy(compositor);
+    if (registry != nullptr) wl_registry_destroy(registry);
+    if (wrapper != nullptr) wl_proxy_wrapper_destroy(wrapper);
+    if (display != nullptr) wl_display_flush(display);
+    if (queue != nullptr) wl_event_queue_destroy(queue);
+  }
+};
+
+namespace {
+
+void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+  auto* wl = static_cast<WaylandDevice::Wayland*>(data);
+  const std::string which = interface;
+  if (which == wl_compositor_interface.name) {
+    // Version 4 has damage in the buffer's own pixels.
+    if (version < 4) return;
+    wl->compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+  } else if (which == wl_subcompositor_interface.name) {
+    wl->subcompositor =
+        static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+  } else if (which == wl_shm_interface.name) {
+    wl->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  } else if (which == wp_viewporter_interface.name && !wl->hide_viewporter) {
+    wl->viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+  }
+}
+void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
+const wl_registry_listener kRegistry = {Global, GlobalRemoved};
+
+void Released(void* data, wl_buffer*) {
+  const auto* release = static_cast<WaylandDevice::Wayland::Release*>(data);
+  release->wl->busy[release->slot] = false;
+}
+const wl_buffer_listener kBuffer = {Released};
+
+// The client area but the buttons' rectangles: the part above them, and what lies left and
+// right of them below that. One button at most (more would take more pieces than it saves).
+std::vector<Rect> PiecesAround(const Form& form) {
+  const int width = form.Picture().Width(), height = form.Picture().Height();
+  if (form.Buttons().empty()) return {Rect{0, 0, width, height}};
+  if (form.Buttons().size() > 1) return {};
+  const Rect button = form.Buttons().front()->Bounds().ClippedTo(width, height);
+  std::vector<Rect> pieces;
+  const Rect above{0, 0, width, button.top}, left = Rect::FromEdges(0, button.top, button.left, height),
+             right = Rect::FromEdges(button.Right(), button.top, width, height);
+  for (const Rect& piece : {above, left, right}) {
+    if (!piece.Empty()) pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surface* window, Form& form, int scale) {
+  static bool said = false;
+  auto say = [](const std::string& why) {
+    if (!said) std::cerr << "credits: " << why << "; the window is drawn through SDL's renderer" << std::endl;
+    said = true;
+    return nullptr;
+  };
+  auto wl = std::make_unique<Wayland>();
+  wl->display = display;
+  wl->window = window;
+  const char* hide = std::getenv("CREDITS_WAYLAND_VIEWPORTER");
+  wl->hide_viewporter = hide != nullptr && std::strcmp(hide, "0") == 0;
+  wl->queue = wl_display_create_queue(display);
+  wl->wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+  if (wl->queue == nullptr || wl->wrapper == nullptr) return say("cannot make a Wayland event queue");
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wl->wrapper), wl->queue);
+  wl->registry = wl_display_get_registry(wl->wrapper);
+  wl_registry_add_listener(wl->registry, &kRegistry, wl.get());
+  if (wl_display_roundtrip_queue(display, wl->queue) < 0) return say("the compositor does not answer");
+  if (wl->compositor == nullptr || wl->shm == nullptr) return say("the compositor has no wl_compositor or wl_shm");
+  if (wl->subcompositor == nullptr) return say("the compositor has no wl_subcompositor");
+  if (wl->viewporter == nullptr) return say("the compositor has no wp_viewporter");
+  auto device = std::unique_ptr<WaylandDevice>(new WaylandDevice(std::move(wl), form, scale));
+  if (!device->MakePieces()) return say("the window's buttons leave too many pieces of its client area");
+  return device;
+}
+
+WaylandDevice::WaylandDevice(std::unique_ptr<Wayland> wayland, Form& form, int scale)
+    : wl_(std::move(wayland)),
+      form_(form),
+      scale_(std::max(scale, 1)),
+      width_(form.Picture().Width()),
+      height_(form.Picture().Height()) {}
+
+WaylandDevice::~WaylandDevice() = default;
+
+bool WaylandDevice::MakePieces() {
+  pieces_ = PiecesAround(form_);
+  if (pieces_.empty()) return false;
+  const int frame = form_.Layout().frame;
+  for (const Rect& piece : pieces_) {
+    Wayland::Piece made;
+    made.surface = wl_compositor_create_surface(wl_->compositor);
+    made.subsurface = wl_subcompositor_get_subsurface(wl_->subcompositor, made.surface, wl_->window);
+    made.viewport = wp_viewporter_get_viewport(wl_->viewporter, made.surface);
+    // In the compositor's units, which the window's surface counts in.
+    wl_subsurface_set_position(made.subsurface, (frame + piece.left) / scale_, (frame + piece.top) / scale_);
+    wl_subsurface_set_desync(made.subsurface);
+    wp_viewport_set_destination(made.viewport, std::max(piece.width / scale_, 1), std::max(piece.height / scale_, 1));
+    // Its input goes to the window below: the button, the clicks and the wheel are SDL's.
+    wl_region* none = wl_compositor_create_region(wl_->compositor);
+    wl_surface_set_input_region(made.surface, none);
+    wl_region_destroy(none);
+    wl_->pieces.push_back(made);
+  }
+  // Two slices, each the window's width and its height and the spare rows below.
+  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(Pixel);
+  wl_->bytes = 2 * slice;
+  wl_->fd = memfd_create("credits-canvas", MFD_CLOEXEC);
+  if (wl_->fd < 0 || ftruncate(wl_->fd, off_t(wl_->bytes)) != 0) return false;
+  wl_->memory = mmap(nullptr, wl_->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, wl_->fd, 0);
+  if (wl_->memory == MAP_FAILED) {
+    wl_->memory = nullptr;
+    return false;
+  }
+  wl_->pool = wl_shm_create_pool(wl_->shm, wl_->fd, std::int32_t(wl_->bytes));
+  for (int slot = 0; slot < 2; ++slot) {
+    wl_->buffers[slot] = wl_shm_pool_create_buffer(wl_->pool, std::int32_t(slot * slice), width_,
+                                                   height_ + kSpareRows, width_ * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_buffer_add_listener(wl_->buffers[slot], &kBuffer, &wl_->releases[slot]);
+  }
+  wl_display_flush(wl_->display);
+  return true;
+}
+
+// The window's picture at (row, column): the canvas where the last copy reached, the
+// background elsewhere.
+Pixel WaylandDevice::PictureAt(std::int64_t row, int column) const {
+  if (canvas_ != nullptr && reached_.Contains(column, int(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX)))) {
+    const std::int64_t canvas_row = row - offset_y_, canvas_column = column - offset_x_;
+    if (canvas_row >= 0 && canvas_row < canvas_->Height() && canvas_column >= 0 && canvas_column < canvas_->Width()) {
+      return canvas_->Row(int(canvas_row))[canvas_column];
+    }
+  }
+  return form_.Picture().Background();
+}
+
+// A slice for the canvas at `offset_y`: the window's rows as that offset shows them, and the
+// spare rows below, which the next ticks bring up.
+void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
+  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows);
+  Pixel* pixels = static_cast<Pixel*>(wl_->memory) + std::size_t(slot) * slice;
+  const std::int64_t saved = offset_y_;
+  const Rect reached = reached_;
+  offset_y_ = offset_y;
+  // Rows below the window reach as far as the copy would, were it made there.
+  reached_ = Rect{reached.left, reached.top, reached.width, height_ + kSpareRows};
+  const Pixel background = form_.Picture().Background();
+  const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
+  if (canvas_ != nullptr && last > first) {
+    canvas_->Reserve(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
+                     int(std::clamp<std::int64_t>(height_ + kSpareRows - offset_y, 0, canvas_->Height())));
+  }
+  for (int row = 0; row < height_ + kSpareRows; ++row) {
+    Pixel* to = pixels + std::size_t(row) * width_;
+    const std::int64_t canvas_row = row - offset_y;
+    if (canvas_ == nullptr || canvas_row < 0 || canvas_row >= canvas_->Height() || row < reached_.top) {
+      std::fill(to, to + width_, background);
+      continue;
+    }
+    const Pixel* from = canvas_->Row(int(canvas_row));
+    for (int column = 0; column < width_; ++column) {
+      const std::int64_t canvas_column = column - offset_x_;
+      const bool inside = column >= reached_.left && column < reached_.Right() && canvas_column >= 0 &&
+                          canvas_column < canvas_->Width();
+      to[column] = inside ? from[canvas_column] : background;
+    }
+  }
+  offset_y_ = saved;
+  reached_ = reached;
+  slice_offset_[slot] = offset_y;
+  slice_made_[slot] = true;
+}
+
+void WaylandDevice::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
+  canvas_ = &source;
+  offset_x_ = std::int64_t(x) - source_x;
+  offset_y_ = std::int64_t(y) - source_y;
+  // The rows the copy reached, and on down: a rising canvas leaves its last row's look below.
+  reached_ = Rect{x, y, width, height_ - y + kSpareRows};
+  (void)height;
+  dirty_ = true;
+}
+
+void WaylandDevice::PrepareDrawing(int x, int y, int width, int height) {
+  // The client draws over the window as it now looks: its pixels there made current, and
+  // the window's own surface shown, until the next copy.
+  const Rect area = Rect{x, y, width, height}.ClippedTo(width_, height_);
+  Image& image = *form_.hDC();
+  for (int row = area.top; row < area.Bottom(); ++row) {
+    Pixel* to = image.Row(row);
+    for (int column = area.left; column < area.Right(); ++column) to[column] = PictureAt(row, column);
+  }
+  if (showing_) Hide();
+  canvas_ = nullptr;
+  client_drew_ = true;
+  dirty_ = false;
+}
+
+void WaylandDevice::Hide() {
+  for (Wayland::Piece& piece : wl_->pieces) {
+    wl_surface_attach(piece.surface, nullptr, 0, 0);
+    wl_surface_commit(piece.surface);
+  }
+  showing_ = false;
+  shown_slot_ = -1;
+  wl_display_flush(wl_->display);
+}
+
+bool WaylandDevice::Present() {
+  wl_display_dispatch_queue_pending(wl_->display, wl_->queue);
+  const bool parent = std::exchange(client_drew_, false);
+  if (!dirty_ || canvas_ == nullptr) return parent;
+  dirty_ = false;
+  // The slice that serves this offset, or a new one in the other buffer.
+  int slot = -1;
+  for (int s = 0; s < 2; ++s) {
+    const std::int64_t d = slice_offset_[s] - offset_y_;
+    if (slice_made_[s] && d >= 0 && d <= kSpareRows) slot = s;
+  }
+  const bool attach = slot < 0 || slot != shown_slot_;
+  if (slot < 0) {
+    slot = shown_slot_ == 0 ? 1 : 0;
+    if (wl_->busy[slot]) {
+      // The compositor has not let it go yet: what it has been sent is all it needs so far.
+      wl_display_roundtrip_queue(wl_->display, wl_->queue);
+    }
+    MakeSlice(slot, offset_y_);
+  }
+  const int d = int(slice_offset_[slot] - offset_y_);
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const Rect& piece = pieces_[i];
+    Wayland::Piece& made = wl_->pieces[i];
+    if (attach) {
+      wl_surface_attach(made.surface, wl_->buffers[slot], 0, 0);
+      wl_surface_damage_buffer(made.surface, 0, 0, width_, height_ + kSpareRows);
+    }
+    wp_viewport_set_source(made.viewport, wl_fixed_from_int(piece.left), wl_fixed_from_int(piece.top + d),
+                           wl_fixed_from_int(piece.width), wl_fixed_from_int(piece.height));
+    wl_surface_commit(made.surface);
+  }
+  if (attach) {
+    wl_->busy[slot] = true;
+    shown_slot_ = slot;
+  }
+  showing_ = true;
+  wl_display_flush(wl_->display);
+  return parent;
+}
+
+}  // namespace platform
