@@ -7,6 +7,8 @@
 //   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window on screen, row by row
 //   xprobe hash WINDOW-ID     one FNV-1a hash of the window's red, green and blue bytes, row
 //                             by row, as credits_offscreen --hashes prints one a frame
+//   xprobe hash WINDOW-ID X Y W H   the same hash of a rectangle of the window (a client's
+//                             window inside a compositor's output window)
 //   xprobe expose WINDOW-ID   the whole window painted over, and an Expose of it: what
 //                             uncovering it without a backing store gives
 //   xprobe close WINDOW-ID    a WM_DELETE_WINDOW request, as a window manager sends it
@@ -153,11 +155,13 @@ int ForEachPixel(Display* display, Window window, Each each) {
   return 0;
 }
 
-int Hash(Display* display, Window window) {
+int Hash(Display* display, Window window, const int* area = nullptr) {
   testing_support::RgbHash hash;
-  const int status = ForEachPixel(display, window, [&](int, int, unsigned long r, unsigned long g, unsigned long b) {
-    hash.Add(unsigned(r), unsigned(g), unsigned(b));
-  });
+  const int status =
+      ForEachPixel(display, window, [&](int x, int y, unsigned long r, unsigned long g, unsigned long b) {
+        if (area != nullptr && (x < area[0] || y < area[1] || x >= area[0] + area[2] || y >= area[1] + area[3])) return;
+        hash.Add(unsigned(r), unsigned(g), unsigned(b));
+      });
   if (status == 0) std::printf("%016llx\n", static_cast<unsigned long long>(hash.Value()));
   return status;
 }
@@ -192,6 +196,15 @@ int Close(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 7 && std::string(argv[1]) == "hash") {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const int area[4] = {std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
+    const int status = Hash(display, Window(std::strtoul(argv[2], nullptr, 0)), area);
+    XCloseDisplay(display);
+    return status;
+  }
   if (argc != 3) {
     std::fprintf(
         stderr, "usage: %s find-pid PID | find-title TITLE | owner SELECTION | pixels | hash | expose | close WINDOW\n",

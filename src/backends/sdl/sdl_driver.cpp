@@ -21,6 +21,8 @@
 #include "backends/x11/x11_device.h"
 #endif
 #if CREDITS_WAYLAND
+#include <wayland-client.h>
+
 #include "backends/wayland/wayland_device.h"
 #endif
 #include "base/failure.h"
@@ -258,7 +260,14 @@ void SdlDriver::MakeWaylandDevice(Form& form) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return;
   wayland_ = WaylandDevice::Make(info.info.wl.display, info.info.wl.surface, form, scale_);
-  if (wayland_ != nullptr) form.hDC()->SetDevice(wayland_.get());
+  if (wayland_ == nullptr) return;
+  form.hDC()->SetDevice(wayland_.get());
+  // With the compositor holding the canvas, a tick is a few requests: the wait is this
+  // driver's own, on the connection, as on X11, and SDL is asked for events only when there
+  // may be some.
+  wayland_display_ = info.info.wl.display;
+  display_fd_ = wl_display_get_fd(wayland_display_);
+  relay_.reset();  // the wait takes the quit signals itself
 #else
   (void)form;
 #endif
@@ -413,10 +422,20 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
   if (display_readable_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
   // SDL defers some work to a later look of its own (a change of focus, for one).
   if (Clock::now() >= next_pump_) return true;
-  // Events read off the connection while a request waited for its reply (SDL's own XSync
-  // after each present, where SDL draws the window) no longer show on it and may not be in
-  // Xlib's queue yet. Between ticks the look above finds them within its interval; before a
-  // wait with no end, Xlib is made to take in all it has read.
+    // Events read off the connection while a request waited for its reply (SDL's own XSync
+    // after each present, where SDL draws the window) no longer show on it and may not be in
+    // Xlib's queue yet. Between ticks the look above finds them within its interval; before a
+    // wait with no end, Xlib is made to take in all it has read.
+#if CREDITS_WAYLAND
+  // The same on Wayland: events another reader took off the connection wait in SDL's queue,
+  // where a read cannot begin.
+  if (wayland_display_ != nullptr) {
+    wl_display_flush(wayland_display_);
+    if (wl_display_prepare_read(wayland_display_) != 0) return true;
+    wl_display_cancel_read(wayland_display_);
+    return false;
+  }
+#endif
   return XEventsQueued(x11_, deadline_ahead ? QueuedAlready : QueuedAfterReading) > 0;
 #else
   (void)deadline_ahead;

@@ -43,6 +43,8 @@ struct SDL_Texture;
 struct _XDisplay;
 union SDL_Event;
 
+struct wl_display;
+
 namespace platform {
 
 class QuitSignals;
@@ -99,6 +101,7 @@ class SdlDriver : public Driver {
 
   std::unique_ptr<WaylandDevice> wayland_;  // the compositor's copy of the canvas, where it can be
   bool presented_pressed_ = false;
+  wl_display* wayland_display_ = nullptr;  // SDL's, where this driver waits on it
 
   std::unique_ptr<QuitSignals> quit_signals_;
   // Events from other threads, and what wakes a wait on the display for them.

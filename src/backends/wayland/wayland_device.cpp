@@ -102,7 +102,7 @@ std::vector<Rect> PiecesAround(const Form& form) {
   const Rect button = form.Buttons().front()->Bounds().ClippedTo(width, height);
   std::vector<Rect> pieces;
   const Rect above{0, 0, width, button.top}, left = Rect::FromEdges(0, button.top, button.left, height),
-             right = Rect::FromEdges(button.Right(), button.top, width, height);
+                                             right = Rect::FromEdges(button.Right(), button.top, width, height);
   for (const Rect& piece : {above, left, right}) {
     if (!piece.Empty()) pieces.push_back(piece);
   }
@@ -178,8 +178,8 @@ bool WaylandDevice::MakePieces() {
   }
   wl_->pool = wl_shm_create_pool(wl_->shm, wl_->fd, std::int32_t(wl_->bytes));
   for (int slot = 0; slot < 2; ++slot) {
-    wl_->buffers[slot] = wl_shm_pool_create_buffer(wl_->pool, std::int32_t(slot * slice), width_,
-                                                   height_ + kSpareRows, width_ * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_->buffers[slot] = wl_shm_pool_create_buffer(wl_->pool, std::int32_t(slot * slice), width_, height_ + kSpareRows,
+                                                   width_ * 4, WL_SHM_FORMAT_XRGB8888);
     wl_buffer_add_listener(wl_->buffers[slot], &kBuffer, &wl_->releases[slot]);
   }
   wl_display_flush(wl_->display);

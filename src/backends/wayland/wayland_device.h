@@ -60,7 +60,7 @@ class WaylandDevice : public Device {
   std::unique_ptr<Wayland> wl_;
   Form& form_;
   int scale_;
-  int width_;   // the client area's, pixels
+  int width_;  // the client area's, pixels
   int height_;
   std::vector<Rect> pieces_;  // the client area but the buttons, one subsurface each
 
@@ -70,8 +70,8 @@ class WaylandDevice : public Device {
   std::int64_t offset_x_ = 0;
   std::int64_t offset_y_ = 0;
   Rect reached_;
-  bool showing_ = false;    // the subsurfaces show the canvas
-  bool dirty_ = false;      // a commit is due
+  bool showing_ = false;  // the subsurfaces show the canvas
+  bool dirty_ = false;    // a commit is due
   bool client_drew_ = false;
   int shown_slot_ = -1;
   std::int64_t slice_offset_[2] = {0, 0};  // the canvas's offset each slice was made for

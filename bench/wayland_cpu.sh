@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# CPU while scrolling natively on Wayland against the X11 path, side by side in one run: the
+# program under weston (its X11 backend, inside an Xvfb of its own) and the program on another
+# Xvfb, at the same time, 5,000 lines, from 2 s to 12 s in. At weston's scale 1 against 96 dpi
+# on X11, and at scale 2 against 192 dpi (Xft.dpi). Weston's own CPU is shown beside, not
+# counted. FALLBACK=1 measures SDL's renderer path instead (the viewporter hidden).
+#
+# usage: [FALLBACK=1] bash bench/wayland_cpu.sh [ROUNDS]   (2 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-2}
+source scripts/lib/bench.sh
+bench_setup credits
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; bench_cleanup' EXIT
+mkdir -p "$work/app" "$work/xdg"
+chmod 0700 "$work/xdg"
+cp build-bench/credits "$work/app/"
+{ echo 5000; for ((i = 1; i <= 5000; i++)); do echo "Credits line number $i"; done; } >"$work/app/about.txt"
+viewporter=1
+[ -n "${FALLBACK:-}" ] && viewporter=0
+
+cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$1/stat"; }
+
+side_by_side() {
+  local scale=$1 dpi=$2 socket=credits-bench-$$-$1
+  start_xvfb 3840x2160x24
+  pids+=("$XVFB_PID")
+  XDG_RUNTIME_DIR=$work/xdg weston --backend=x11-backend.so --socket="$socket" --idle-time=0 --width=1920 \
+    --height=1200 --scale="$scale" --log="$work/weston.log" >/dev/null 2>&1 &
+  local weston=$!
+  pids+=("$weston")
+  until [ -S "$work/xdg/$socket" ]; do sleep 0.05; done
+  start_xvfb 3840x2160x24
+  pids+=("$XVFB_PID")
+  echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
+  (cd "$work/app" && exec env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY="$socket" \
+    SDL_VIDEODRIVER=wayland CREDITS_WAYLAND_VIEWPORTER=$viewporter ./credits 2>"$work/wayland.err") &
+  local native=$!
+  (cd "$work/app" && exec ./credits) &
+  local x11=$!
+  pids+=("$native" "$x11")
+  sleep 2
+  local n0 x0 w0
+  n0=$(cpu_of "$native") x0=$(cpu_of "$x11") w0=$(cpu_of "$weston")
+  sleep 10
+  awk -v s="$scale" -v d="$dpi" -v n="$(awk -v a="$n0" -v b="$(cpu_of "$native")" 'BEGIN {print (b - a) * 10}')" \
+    -v x="$(awk -v a="$x0" -v b="$(cpu_of "$x11")" 'BEGIN {print (b - a) * 10}')" \
+    -v w="$(awk -v a="$w0" -v b="$(cpu_of "$weston")" 'BEGIN {print (b - a) * 10}')" \
+    'BEGIN { printf "scale %s / %3s dpi   Wayland %6.2f %%   X11 %6.2f %%   ratio %6.2f   weston %6.2f %%\n", s, d, n, x, (x > 0 ? n / x : 0), w }'
+  [ -s "$work/wayland.err" ] && sed 's/^/  wayland: /' "$work/wayland.err"
+  kill "$native" "$x11" "$weston" 2>/dev/null || true
+  wait "$native" "$x11" 2>/dev/null || true
+  kill "${pids[@]}" 2>/dev/null || true
+  pids=()
+  XVFB_PID=
+}
+
+for ((round = 1; round <= rounds; round++)); do
+  side_by_side 1 96
+  side_by_side 2 192
+done

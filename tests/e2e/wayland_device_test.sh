@@ -1,0 +1,70 @@
+# Natively on Wayland the compositor holds the canvas (subsurfaces cropped by wp_viewporter):
+# what weston's output shows of the window is, pixel for pixel, one of the frames of the same
+# run off screen, mid-scroll, after the window was covered by a full-screen client and shown
+# again, and at the end. With the viewporter hidden (CREDITS_WAYLAND_VIEWPORTER=0) the
+# program says once that it draws through SDL's renderer, and shows the same frames.
+source "$(dirname "$0")/lib.sh"
+OFFSCREEN=${3:?usage: $0 credits xprobe credits_offscreen}
+
+start_xvfb
+start_weston --width=800 --height=600
+output=$("$XPROBE" find-title "Weston Compositor - screen0" | head -n 1)
+printf '3\nAda Marsh\nBen Okafor\nChloe Lindqvist\n' | install_program
+"$OFFSCREEN" "$WORK/app" --hashes >"$WORK/frames"
+end_frame=$(tail -n 1 "$WORK/frames")
+first_frame=$(head -n 1 "$WORK/frames")
+
+# The window, frame included, as the output shows it now.
+window_hash() { "$XPROBE" hash "$output" $((LEFT - 3)) $((TOP - 3)) 452 276; }
+shows_a_frame() { grep -qx "$(window_hash)" "$WORK/frames"; }
+wait_until() {
+  local what=$1 limit
+  shift
+  limit=$(deadline 60000)
+  until "$@"; do
+    before "$limit" || fail "$what"
+    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
+    sleep 0.05
+  done
+}
+
+for mode in device fallback; do
+  if [ "$mode" = device ]; then
+    start_native
+  else
+    env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland CREDITS_WAYLAND_VIEWPORTER=0 \
+      "$WORK/app/credits" 2>"$WORK/stderr" &
+    APP_PID=$!
+  fi
+  read -r LEFT TOP _ < <(find_client "$output")
+  wait_until "a mid-scroll frame of the off-screen run showed ($mode)" \
+    eval 'shows_a_frame && [ "$(window_hash)" != "$first_frame" ]'
+  if [ "$mode" = device ]; then
+    # Covered by a full-screen client, then shown again: the compositor still has the canvas.
+    WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" weston-fullscreen >"$WORK/cover.log" 2>&1 &
+    cover=$!
+    covered() {
+      kill -0 "$cover" 2>/dev/null || fail "the full-screen client ended: $(cat "$WORK/cover.log")"
+      [ "$(pixels "$output" | awk -v l="$LEFT" -v t="$TOP" '$1 >= l && $1 < l + 446 && $2 >= t && $2 < t + 270 &&
+        $3 == 40 && $4 == 56 && $5 == 96' | wc -l)" = 0 ]
+    }
+    wait_until "the full-screen client covered the window" covered
+    kill "$cover"
+    wait "$cover" 2>/dev/null || true
+    wait_until "the window showed a frame of the run again once uncovered" shows_a_frame
+    grep -q 'renderer' "$WORK/stderr" && fail "the device fell back: $(cat "$WORK/stderr")"
+  else
+    [ "$(grep -c "no wp_viewporter; the window is drawn through SDL's renderer" "$WORK/stderr")" = 1 ] ||
+      fail "the fallback was not said once: $(cat "$WORK/stderr")"
+  fi
+  limit=$(deadline 120000)
+  until [ "$(window_hash)" = "$end_frame" ]; do
+    before "$limit" || fail "after the end, the window is not the off-screen run's last frame ($mode)"
+    running || fail "the program ended: $(cat "$WORK/stderr")"
+    sleep 0.1
+  done
+  kill -TERM "$APP_PID"
+  wait_program
+  [ "$STATUS" = 0 ] || fail "SIGTERM gave status $STATUS ($mode): $(cat "$WORK/stderr")"
+done
+echo PASS
