@@ -65,9 +65,9 @@ for name in "${files[@]}"; do
   for ((run = 0; run < runs; run++)); do
     build-bench/bench/credits_first_frame build-bench/bench/credits_floor_window >>"$work/floor.txt"
     for entry in "${programs[@]}"; do
-      a11y=0
-      [[ ${entry%%=*} == *+a11y ]] && a11y=1
-      (cd "$work/$name/${entry%%=*}" && GNOME_ACCESSIBILITY=$a11y "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) \
+      a11y=()
+      [[ ${entry%%=*} == *+a11y ]] && a11y=(GNOME_ACCESSIBILITY=1)
+      (cd "$work/$name/${entry%%=*}" && env "${a11y[@]}" "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) \
         >>"$work/${entry%%=*}.txt"
     done
   done

@@ -91,8 +91,8 @@ Reading::Reading(std::string application, std::function<bool()> listening, Opene
 Reading::~Reading() = default;
 
 bool Reading::Listening() {
-  if (!listening_) listening_ = ask_ && ask_();
-  return *listening_;
+  std::call_once(asked_, [this] { listening_ = ask_ && ask_(); });
+  return listening_;
 }
 
 void Reading::Shown(const platform::Form& form, platform::Driver& driver) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,8 @@ class Reading : public platform::Reader {
 
   std::string application_;
   std::function<bool()> ask_;
-  std::optional<bool> listening_;
+  std::once_flag asked_;  // from whichever thread asks first
+  bool listening_ = false;
   Opener open_;
   platform::Driver* driver_ = nullptr;
   std::unique_ptr<Clicks> clicks_;

@@ -66,8 +66,10 @@ bool EventLoop::Start() {
         const char* doing = "building the window";
         try {
           // The display's resolution is read on a third thread meanwhile: the fonts'
-          // libraries and configuration need none.
+          // libraries and configuration need none. So is whether a screen reader listens.
           auto screen = std::async(std::launch::async, [this] { return driver_.ScreenBeforePrepare(); });
+          auto listening =
+              std::async(std::launch::async, [this] { return reader_ != nullptr && reader_->Listening(); });
           Font::Prepare();
           early = screen.get();
           if (!early) return;

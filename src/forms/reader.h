@@ -11,8 +11,9 @@ class Form;
 class Reader {
  public:
   virtual ~Reader() = default;
-  // Whether anyone listens: asked once a form is built, before it loads, since only then are
-  // its texts kept for reading out.
+  // Whether anyone listens: asked before a form loads, since only then are its texts kept
+  // for reading out; the loop may ask early, on a thread of its own, while the display opens.
+  // Safe to call from any thread.
   virtual bool Listening() = 0;
   // The window has shown, its form loaded.
   virtual void Shown(const Form& form, Driver& driver) = 0;

@@ -4,11 +4,9 @@
 #if CREDITS_X11 || CREDITS_WAYLAND
 #include <SDL_syswm.h>
 #endif
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#if CREDITS_X11
-#include <poll.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -417,18 +415,13 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
 // hundred ticks a second is most of what a tick costs; where this driver watches the
 // connection itself, SDL is asked only when there may be something.
 bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
-#if CREDITS_X11
   if (display_fd_ < 0) return true;  // SDL waits on the display itself
   if (display_readable_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
   // SDL defers some work to a later look of its own (a change of focus, for one).
   if (Clock::now() >= next_pump_) return true;
-    // Events read off the connection while a request waited for its reply (SDL's own XSync
-    // after each present, where SDL draws the window) no longer show on it and may not be in
-    // Xlib's queue yet. Between ticks the look above finds them within its interval; before a
-    // wait with no end, Xlib is made to take in all it has read.
 #if CREDITS_WAYLAND
-  // The same on Wayland: events another reader took off the connection wait in SDL's queue,
-  // where a read cannot begin.
+  // Events another reader took off the connection (the device's round trip) wait in SDL's
+  // queue, where a read cannot begin.
   if (wayland_display_ != nullptr) {
     wl_display_flush(wayland_display_);
     if (wl_display_prepare_read(wayland_display_) != 0) return true;
@@ -436,19 +429,24 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
     return false;
   }
 #endif
+#if CREDITS_X11
+  // Events read off the connection while a request waited for its reply (SDL's own XSync
+  // after each present, where SDL draws the window) no longer show on it and may not be in
+  // Xlib's queue yet. Between ticks the look above finds them within its interval; before a
+  // wait with no end, Xlib is made to take in all it has read.
   return XEventsQueued(x11_, deadline_ahead ? QueuedAlready : QueuedAfterReading) > 0;
 #else
   (void)deadline_ahead;
-  return true;  // SDL waits on the display itself
+  return true;
 #endif
 }
 
 // Sleeps until the display has something to say, a quit signal comes, or the deadline has
-// come. On X11 that is a ppoll on the display's connection and the signals, precise to the
-// microsecond and one wake-up a tick; elsewhere SDL's own wait, in whole milliseconds rounded
-// up. Returns whether there may be something to look at.
+// come. On X11, and on Wayland where the compositor holds the canvas, that is a ppoll on the
+// display's connection and the signals, precise to the microsecond and one wake-up a tick;
+// elsewhere SDL's own wait, in whole milliseconds rounded up. Returns whether there may be
+// something to look at.
 bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
-#if CREDITS_X11
   if (display_fd_ >= 0) {
     pollfd fds[3] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}, {posted_fd_, POLLIN, 0}};
     timespec timeout{};
@@ -463,12 +461,13 @@ bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
     posted_readable_ = posted_readable_ || (fds[2].revents & POLLIN) != 0;
     if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
       display_lost_ = true;
-      x11::LostDisplayReported();
+#if CREDITS_X11
+      if (x11_ != nullptr) x11::LostDisplayReported();
+#endif
       throw Failure("the display has gone away");
     }
     return ready != 0;
   }
-#endif
   if (deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
     return left > 0 && SDL_WaitEventTimeout(nullptr, int(left)) != 0;
