@@ -34,6 +34,13 @@ export FONTCONFIG_FILE=${FONTCONFIG_FILE:-}  # the machine's own fonts, as a use
 [ -n "$FONTCONFIG_FILE" ] || unset FONTCONFIG_FILE
 
 read -r -a programs <<<"${PROGRAMS:-program=build-bench/credits}"
+a11y_bus=
+if [[ " ${programs[*]}" == *+a11y=* ]]; then
+  bus2=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+  a11y_bus=$(sed -n 1p <<<"$bus2")
+  bus2_pid=$(sed -n 2p <<<"$bus2")
+  trap 'kill "${bus_pid:-}" "$bus2_pid" 2>/dev/null; bench_cleanup' EXIT
+fi
 read -r -a files <<<"${FILES:-sample 10000 100000-international}"
 
 make_folder() {
@@ -65,8 +72,9 @@ for name in "${files[@]}"; do
   for ((run = 0; run < runs; run++)); do
     build-bench/bench/credits_first_frame build-bench/bench/credits_floor_window >>"$work/floor.txt"
     for entry in "${programs[@]}"; do
+      # On a bus of its own: the accessibility bus it starts would tell the others it is on.
       a11y=()
-      [[ ${entry%%=*} == *+a11y ]] && a11y=(GNOME_ACCESSIBILITY=1)
+      [[ ${entry%%=*} == *+a11y ]] && a11y=(GNOME_ACCESSIBILITY=1 DBUS_SESSION_BUS_ADDRESS="$a11y_bus")
       (cd "$work/$name/${entry%%=*}" && env "${a11y[@]}" "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) \
         >>"$work/${entry%%=*}.txt"
     done
