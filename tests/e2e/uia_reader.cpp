@@ -156,8 +156,24 @@ int main(int argc, char** argv) {
     return SystemParametersInfoW(SPI_SETSCREENREADER, on, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) ? 0 : 1;
   }
   if (argc == 2 && std::string(argv[1]) == "read") {
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    return Read();
+    // A read that hangs (Wine's cross-process calls, on a loaded machine) ends with status 3,
+    // so that the test can ask again.
+    HANDLE reader = CreateThread(
+        nullptr, 0,
+        [](void*) -> DWORD {
+          CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+          return DWORD(Read());
+        },
+        nullptr, 0, nullptr);
+    if (reader == nullptr) return 1;
+    if (WaitForSingleObject(reader, 30000) != WAIT_OBJECT_0) {
+      std::fprintf(stderr, "uia_reader: no answer within 30 s\n");
+      std::fflush(stdout);
+      TerminateProcess(GetCurrentProcess(), 3);
+    }
+    DWORD status = 1;
+    GetExitCodeThread(reader, &status);
+    return int(status);
   }
   std::fprintf(stderr, "usage: %s screen-reader 0|1 | read\n", argv[0]);
   return 2;

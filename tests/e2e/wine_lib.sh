@@ -14,8 +14,10 @@ install_program() {
   cat >"$APP_DIR/about.txt"
 }
 
+# Its standard streams are the test's own files: a program left running must not hold the
+# test runner's output open.
 start_program() {
-  wine "$APP_DIR/credits.exe" 2>"$WORK/stderr" &
+  wine "$APP_DIR/credits.exe" </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
   APP_PID=$!
 }
 

@@ -14,10 +14,20 @@ FIXTURE=$(dirname "$0")/../fixtures/international.txt
 expected=$(tail -n +2 "$FIXTURE" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$')
 
 start_program
-find_window >/dev/null
-tree() { wine "$reader" read 2>/dev/null | tr -d '\r'; }
+window=$(find_window)
+# Read once the credits move: the window's provider is in place by then.
+look=$("$XPROBE" hash "$window")
+limit=$(deadline 60000)
+until [ "$("$XPROBE" hash "$window")" != "$look" ]; do
+  before "$limit" || fail "the credits never moved"
+  sleep 0.05
+done
+# A read that gets no answer (status 3, Wine's cross-process calls on a loaded machine) is
+# asked again by the polls below.
+tree() { wine "$reader" read 2>>"$WORK/reader.log" </dev/null | tr -d '\r'; }
 read_tree() { local t; t=$(tree) && grep -q '^item ' <<<"$t" && echo "$t"; }
-first=$(poll_for "its tree could be read" 0.2 read_tree) || fail "no UI Automation tree with lines"
+first=$(poll_for "its tree could be read" 0.2 read_tree) ||
+  fail "no UI Automation tree with lines: $(cat "$WORK/reader.log" 2>/dev/null)"
 grep -qx 'root Credits' <<<"$first" || fail "the root is not named Credits: $(head -n 1 <<<"$first")"
 grep -qx 'list Credits' <<<"$first" || fail "no list named Credits: $first"
 names=$(sed -n 's/^item [01] //p' <<<"$first")

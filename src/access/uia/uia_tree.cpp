@@ -91,6 +91,9 @@ struct UiaTree::Shared {
   Host* host = nullptr;
   const Uia* uia = nullptr;
   IRawElementProviderSimple* root = nullptr;
+  // The window's own provider, taken once on the window's thread: asked for from another
+  // thread while the window's thread hands ours over, it would wait on it.
+  IRawElementProviderSimple* host_provider = nullptr;
 };
 
 namespace {
@@ -173,8 +176,10 @@ class Element : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) override {
     if (host == nullptr) return E_POINTER;
     *host = nullptr;
-    if (kind_ != Kind::kRoot) return S_OK;
-    return shared_->uia->HostProviderFromHwnd(shared_->window, host);
+    if (kind_ != Kind::kRoot || shared_->host_provider == nullptr) return S_OK;
+    shared_->host_provider->AddRef();
+    *host = shared_->host_provider;
+    return S_OK;
   }
 
   // IRawElementProviderFragment
@@ -346,6 +351,7 @@ UiaTree::~UiaTree() {
   }
   tree_of_window = nullptr;
   if (shared_->root != nullptr) shared_->root->Release();
+  if (shared_->host_provider != nullptr) shared_->host_provider->Release();
 }
 
 // uiautomationcore is loaded on the first request, when a client first asks.
@@ -354,6 +360,9 @@ LRESULT UiaTree::Provide(WPARAM w, LPARAM l) {
     shared_->uia = Uia::Load();
     if (shared_->uia == nullptr) return 0;
     shared_->root = new Element(shared_, Kind::kRoot, 0);
+    if (FAILED(shared_->uia->HostProviderFromHwnd(shared_->window, &shared_->host_provider))) {
+      shared_->host_provider = nullptr;
+    }
   }
   return shared_->uia->ReturnRawElementProvider(shared_->window, w, l, shared_->root);
 }
