@@ -12,6 +12,15 @@ set_tests_properties(${win32_test_names} PROPERTIES TIMEOUT 300)
 add_test(NAME win32_code_page COMMAND win32_tests --gtest_filter=Win32CodePage.*)
 set_tests_properties(win32_code_page PROPERTIES TIMEOUT 300 ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;CREDITS_EXPECT_ACP=1251")
 
+# A screen reader's view through UI Automation's flat client API, which Wine implements:
+# first, before the resolution test below unsettles the desktop.
+add_executable(uia_reader e2e/uia_reader.cpp)
+target_link_libraries(uia_reader PRIVATE ole32 oleaut32)
+add_test(NAME e2e_wine_screen_reader_test
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_screen_reader_test.sh $<TARGET_FILE:credits>
+                 ${CMAKE_BINARY_DIR}/xprobe $<TARGET_FILE:uia_reader>)
+set_tests_properties(e2e_wine_screen_reader_test PROPERTIES TIMEOUT 600 LABELS e2e)
+
 # End to end, under Wine on the run's one display, in this order: the resolution test comes
 # last, since a change of Wine's LogPixels unsettles the desktop for a while after.
 # The keys' test turns the desktop's animations off with this, as a user would.
@@ -22,14 +31,6 @@ foreach(script wine_window_test wine_keys_test wine_failure_test wine_msi_test w
                    $<TARGET_FILE:client_area_animation>)
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
-
-# A screen reader's view through UI Automation's flat client API, which Wine implements.
-add_executable(uia_reader e2e/uia_reader.cpp)
-target_link_libraries(uia_reader PRIVATE ole32 oleaut32)
-add_test(NAME e2e_wine_screen_reader_test
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_screen_reader_test.sh $<TARGET_FILE:credits>
-                 ${CMAKE_BINARY_DIR}/xprobe $<TARGET_FILE:uia_reader>)
-set_tests_properties(e2e_wine_screen_reader_test PROPERTIES TIMEOUT 600 LABELS e2e)
 
 # The program by Windows' rules: a marker DLL planted beside it under each name it loads.
 add_library(planted_dll SHARED e2e/planted_dll.cpp)

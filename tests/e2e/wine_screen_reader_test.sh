@@ -37,9 +37,11 @@ names=$(sed -n 's/^item [01] //p' <<<"$first")
 grep -qx "item 1 $(tail -n 1 <<<"$expected")" <<<"$first" || fail "the last line shows at the start: $first"
 echo "read $(wc -l <<<"$expected") lines"
 last_shows() { tree | grep -x "item 0 $(tail -n 1 <<<"$expected")"; }
-poll_for "the last line showed" 0.2 last_shows >/dev/null || fail "the last line never showed"
+poll_for "the last line showed" 0.2 last_shows >/dev/null ||
+  fail "the last line never showed: $(cat "$WORK/reader.log" 2>/dev/null)"
 end_message() { local t; t=$(tree) && grep -qx 'text 1 Finished With Scrolling' <<<"$t" && echo "$t"; }
-end=$(poll_for "the end message" 0.5 end_message) || fail "no polite end message after the scroll"
+end=$(poll_for "the end message" 0.5 end_message) ||
+  fail "no polite end message after the scroll: $(tree) $(cat "$WORK/reader.log" 2>/dev/null)"
 if grep -q '^item 0 ' <<<"$end"; then fail "lines show after the end: $end"; fi
 kill -TERM "$APP_PID" 2>/dev/null || true
 wait_program
