@@ -2,15 +2,16 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 #include <errno.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::x11 {
@@ -100,19 +101,7 @@ std::string Resources(Display* display) {
 std::optional<double> ResourceDotsPerInch(Display* display) {
   const std::string resources = Resources(display);
   if (resources.empty()) return std::nullopt;
-  XrmInitialize();
-  XrmDatabase database = XrmGetStringDatabase(resources.c_str());
-  if (database == nullptr) return std::nullopt;
-  char* type = nullptr;
-  XrmValue value{};
-  std::optional<double> dpi;
-  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True && value.addr != nullptr) {
-    char* end = nullptr;
-    const double parsed = std::strtod(value.addr, &end);
-    if (end != value.addr && parsed > 0) dpi = parsed;
-  }
-  XrmDestroyDatabase(database);
-  return dpi;
+  return XftDpiResource(resources);
 }
 
 bool reported = false;
@@ -124,6 +113,34 @@ int OnLostDisplay(Display*) {
 }
 
 }  // namespace
+
+// Read by hand, one resource a line as xrdb writes them, the last one counting: Xlib's own
+// parser consults the C library's locale, which another thread (SDL starting) may be
+// changing meanwhile.
+std::optional<double> XftDpiResource(std::string_view resources) {
+  std::optional<double> dpi;
+  auto skip_blanks = [](std::string_view& text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  };
+  constexpr std::string_view kName = "Xft.dpi";
+  while (!resources.empty()) {
+    const std::size_t end = std::min(resources.find('\n'), resources.size());
+    std::string_view line = resources.substr(0, end);
+    resources.remove_prefix(std::min(end + 1, resources.size()));
+    skip_blanks(line);
+    if (line.substr(0, kName.size()) != kName) continue;
+    line.remove_prefix(kName.size());
+    skip_blanks(line);
+    if (line.empty() || line.front() != ':') continue;
+    line.remove_prefix(1);
+    skip_blanks(line);
+    double value = 0;
+    const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (error == std::errc() && value > 0) dpi = value;
+    (void)rest;
+  }
+  return dpi;
+}
 
 unsigned long XsettingsOwner(_XDisplay* display) {
   const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));

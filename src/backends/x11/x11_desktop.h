@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "forms/controls.h"
 #include "forms/screen.h"
@@ -32,6 +33,8 @@ std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner);
 std::optional<double> XsettingsDotsPerInch(const std::uint8_t* data, std::size_t size);
 // An integer setting of those bytes (Xft/DPI, Gtk/EnableAnimations), where they hold it.
 std::optional<std::int32_t> XsettingsInteger(const std::uint8_t* data, std::size_t size, const std::string& wanted);
+// Xft.dpi of the root window's resources (what xrdb sets), where they hold it.
+std::optional<double> XftDpiResource(std::string_view resources);
 // The desktop as the window will see it: its resolution (as DotsPerInch, 96 where it says
 // none), and whether it asks for less motion (XSETTINGS' Gtk/EnableAnimations 0, what GNOME
 // publishes with animations turned off). One read of the settings for both.

@@ -70,3 +70,25 @@ TEST(XsettingsInteger, FindsASettingByItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The resources as xrdb leaves them on the root window.
+TEST(XftDpiResource, ReadsTheLastXftDpiLine) {
+  const struct {
+    std::string resources;
+    std::optional<double> dpi;
+  } cases[] = {
+      {"Xft.dpi:\t192\n", 192.0},
+      {"*customization:\t-color\nXft.antialias:\t1\nXft.dpi:  144\nXft.hinting:\t1\n", 144.0},
+      {"  Xft.dpi : 120.5", 120.5},
+      {"Xft.dpi:\t96\nXft.dpi:\t192\n", 192.0},
+      {"Xft.dpi:\t0\n", std::nullopt},
+      {"Xft.dpi:\tlarge\n", std::nullopt},
+      {"Xft.dpix:\t192\nXterm.dpi:\t192\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::x11::XftDpiResource(c.resources), c.dpi) << c.resources;
+}
+
+}  // namespace
