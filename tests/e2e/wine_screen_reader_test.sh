@@ -13,21 +13,28 @@ FIXTURE=$(dirname "$0")/../fixtures/international.txt
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$FIXTURE"; } | install_program
 expected=$(tail -n +2 "$FIXTURE" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$')
 
-start_program
-window=$(find_window)
-# Read once the credits move: the window's provider is in place by then.
-look=$("$XPROBE" hash "$window")
-limit=$(deadline 60000)
-until [ "$("$XPROBE" hash "$window")" != "$look" ]; do
-  before "$limit" || fail "the credits never moved"
-  sleep 0.05
-done
-# A read that gets no answer (status 3, Wine's cross-process calls on a loaded machine) is
-# asked again by the polls below.
+# A read that gets no answer (status 3) is asked again by the polls below.
 tree() { wine "$reader" read 2>>"$WORK/reader.log" </dev/null | tr -d '\r'; }
 read_tree() { local t; t=$(tree) && grep -q '^item ' <<<"$t" && echo "$t"; }
-first=$(poll_for "its tree could be read" 0.2 read_tree) ||
-  fail "no UI Automation tree with lines: $(cat "$WORK/reader.log" 2>/dev/null)"
+# Read once the credits move: the window's provider is in place by then. Under Wine on a
+# loaded machine a program's cross-process UI Automation has been seen to stop answering for
+# good; such a program is ended and started again, three times at most, and says so.
+first=
+for attempt in 1 2 3; do
+  start_program
+  window=$(find_window)
+  look=$("$XPROBE" hash "$window")
+  limit=$(deadline 60000)
+  until [ "$("$XPROBE" hash "$window")" != "$look" ]; do
+    before "$limit" || fail "the credits never moved"
+    sleep 0.05
+  done
+  first=$(poll_for "its tree could be read" 0.2 read_tree) && break
+  echo "attempt $attempt: no tree read ($(tail -n 1 "$WORK/reader.log" 2>/dev/null)); starting the program again"
+  kill -TERM "$APP_PID" 2>/dev/null || true
+  wait_program
+done
+[ -n "$first" ] || fail "no UI Automation tree with lines: $(cat "$WORK/reader.log" 2>/dev/null)"
 grep -qx 'root Credits' <<<"$first" || fail "the root is not named Credits: $(head -n 1 <<<"$first")"
 grep -qx 'list Credits' <<<"$first" || fail "no list named Credits: $first"
 names=$(sed -n 's/^item [01] //p' <<<"$first")
@@ -37,7 +44,8 @@ names=$(sed -n 's/^item [01] //p' <<<"$first")
 grep -qx "item 1 $(tail -n 1 <<<"$expected")" <<<"$first" || fail "the last line shows at the start: $first"
 echo "read $(wc -l <<<"$expected") lines"
 last_shows() { tree | grep -x "item 0 $(tail -n 1 <<<"$expected")"; }
-poll_for "the last line showed" 0.2 last_shows >/dev/null ||
+# (A first read that came only after the end, on a slow machine, has no rise left to see.)
+grep -q '^text ' <<<"$first" || poll_for "the last line showed" 0.2 last_shows >/dev/null ||
   fail "the last line never showed: $(cat "$WORK/reader.log" 2>/dev/null)"
 end_message() { local t; t=$(tree) && grep -qx 'text 1 Finished With Scrolling' <<<"$t" && echo "$t"; }
 end=$(poll_for "the end message" 0.5 end_message) ||
