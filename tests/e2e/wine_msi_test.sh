@@ -7,7 +7,18 @@ source "$(dirname "$0")/wine_lib.sh"
 folder="$WINEPREFIX/drive_c/Program Files/Credits"
 # A run that fails half way still leaves the prefix as it found it.
 trap 'wine msiexec /x "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || true; cleanup' EXIT
-wine msiexec /i "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /i failed"
+# Wine's msiexec has failed at once, now and then, right after other tests' programs ended
+# (seen once in a whole run): tried again, three times at most, saying so.
+installed=
+for attempt in 1 2 3; do
+  if wine msiexec /i "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1; then
+    installed=1
+    break
+  fi
+  echo "msiexec /i failed (attempt $attempt)"
+  sleep 1
+done
+[ -n "$installed" ] || fail "msiexec /i failed"
 for file in credits.exe about.txt LICENSE.txt README.txt; do
   [ -f "$folder/$file" ] || fail "the installer left out $file"
 done
