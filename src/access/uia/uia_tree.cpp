@@ -10,9 +10,13 @@
 #include <mutex>
 #include <string>
 
+#include "os/win32/wide.h"
+
 namespace accessibility {
 
 namespace {
+
+using platform::win32::Wide;
 
 // MinGW-w64 has no import library for uiautomationcore and lacks some ids: their documented
 // values.
@@ -69,14 +73,6 @@ struct Uia {
     return whole ? &uia : nullptr;
   }
 };
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-  std::wstring wide(std::size_t(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
-  return wide;
-}
 
 enum class Kind { kRoot, kList, kItem, kLabel };
 

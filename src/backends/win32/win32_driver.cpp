@@ -14,10 +14,14 @@
 #include "forms/form.h"
 #include "forms/placement.h"
 #include "io/text_encoding.h"
+#include "os/win32/wide.h"
 
 namespace platform {
 
 namespace {
+
+using win32::Narrow;
+using win32::Wide;
 
 constexpr wchar_t kFrameClass[] = L"CreditsWindow";
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
@@ -29,22 +33,6 @@ constexpr int kFirstButtonId = 100;
 // the program itself, as loading has nothing to lose.
 std::atomic<HWND> quit_target{nullptr};
 
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-  std::wstring out(std::size_t(std::max(length, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), length);
-  return out;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(std::size_t(std::max(length, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), out.data(), length, nullptr, nullptr);
-  return out;
-}
-
 // The credits file's 8-bit text, in the system's ANSI code page.
 std::string DecodeAnsi(std::string_view bytes) {
   std::wstring wide;
@@ -53,7 +41,7 @@ std::string DecodeAnsi(std::string_view bytes) {
     wide.resize(std::size_t(std::max(length, 0)));
     MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), wide.data(), length);
   }
-  return Utf8(wide);
+  return Narrow(wide);
 }
 
 std::string LastError(const char* what) {
@@ -67,7 +55,7 @@ std::string LastError(const char* what) {
     LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
       message.pop_back();
-    report += ": " + Utf8(message);
+    report += ": " + Narrow(message);
   }
   return report + ")";
 }
@@ -486,7 +474,7 @@ std::vector<std::string> CommandLineArguments() {
   std::vector<std::string> arguments;
   int count = 0;
   LPWSTR* wide = split != nullptr ? split(GetCommandLineW(), &count) : nullptr;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+  for (int i = 1; i < count; ++i) arguments.push_back(Narrow(wide[i]));
   if (wide != nullptr) LocalFree(wide);
   return arguments;
 }
@@ -507,7 +495,7 @@ int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<Fo
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
   std::string name = "credits.exe";
   try {
-    name = Utf8(ProgramFile().filename().native());
+    name = Narrow(ProgramFile().filename().native());
   } catch (const Failure&) {
     // The report names the program as it ships; the folder's own failure comes with the form.
   }
