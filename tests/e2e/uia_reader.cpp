@@ -2,8 +2,14 @@
 // implements (UiaNodeFromHandle, UiaGetPropertyValue, UiaNavigate):
 //   uia_reader screen-reader 0|1   sets the system's screen-reader flag, as a screen reader does
 //   uia_reader read                prints the credits window's tree, one element a line:
-//                                  "root NAME", "list NAME", "item OFFSCREEN NAME", "text NAME"
-// UTF-8 on standard output; status 1 where there is no window or no tree yet.
+//                                  "root NAME", "list NAME", "item OFFSCREEN NAME",
+//                                  "text LIVE NAME"; status 1 where there is no window or no
+//                                  tree yet
+//   uia_reader watch               reads the tree every 200 ms, as one screen reader would,
+//                                  each read printed whole and followed by "--", until the
+//                                  end message is there (status 0)
+// UTF-8 on standard output. A read that gets no answer within 30 s ends the reader with
+// status 3 (Wine's cross-process calls, on a loaded machine), so that a test can ask again.
 #include <ole2.h>
 #include <uiautomationcore.h>
 #include <windows.h>
@@ -103,7 +109,7 @@ BOOL CALLBACK Look(HWND window, LPARAM) {
   return TRUE;
 }
 
-int Read() {
+bool Load() {
   HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (core == nullptr) return 1;
   NodeFromHandle =
@@ -116,35 +122,70 @@ int Read() {
       reinterpret_cast<NodeFromVariantCall>(reinterpret_cast<void*>(GetProcAddress(core, "UiaHUiaNodeFromVariant")));
   if (!NodeFromHandle || !NodeRelease || !GetPropertyValue || !Navigate || !NodeFromVariant) {
     std::fprintf(stderr, "uia_reader: the flat client API is missing\n");
-    return 1;
+    return false;
   }
+  return true;
+}
+
+std::string Line(const char* format, int number, const std::string& text) {
+  char head[32];
+  std::snprintf(head, sizeof head, format, number);
+  return head + text + "\n";
+}
+
+// The window's tree, or nothing where there is no window or no tree yet.
+std::string Read() {
+  credits_window = nullptr;
   EnumWindows(Look, 0);
-  if (credits_window == nullptr) return 1;
+  if (credits_window == nullptr) return {};
   Node root = nullptr;
-  if (FAILED(NodeFromHandle(credits_window, &root)) || root == nullptr) return 1;
-  std::printf("root %s\n", Name(root).c_str());
+  if (FAILED(NodeFromHandle(credits_window, &root)) || root == nullptr) return {};
+  std::string tree = "root " + Name(root) + "\n";
   for (Node child = Step(root, NavigateDirection_FirstChild); child != nullptr;) {
     const int type = Integer(child, kControlType);
     if (type == 50008) {
-      std::printf("list %s\n", Name(child).c_str());
+      tree += "list " + Name(child) + "\n";
       for (Node item = Step(child, NavigateDirection_FirstChild); item != nullptr;) {
-        std::printf("item %d %s\n", Integer(item, kIsOffscreen), Name(item).c_str());
+        tree += Line("item %d ", Integer(item, kIsOffscreen), Name(item));
         Node next = Step(item, NavigateDirection_NextSibling);
         NodeRelease(item);
         item = next;
       }
     } else if (type == 50020) {
-      std::printf("text %d %s\n", Integer(child, kLiveSetting), Name(child).c_str());
+      tree += Line("text %d ", Integer(child, kLiveSetting), Name(child));
     } else {
-      std::printf("other %d %s\n", type, Name(child).c_str());
+      tree += Line("other %d ", type, Name(child));
     }
     Node next = Step(child, NavigateDirection_NextSibling);
     NodeRelease(child);
     child = next;
   }
   NodeRelease(root);
-  std::fflush(stdout);
-  return 0;
+  return tree;
+}
+
+// The reads, on a thread of their own that the main one watches.
+HANDLE answered = nullptr;  // set after each read
+bool watching = false;
+
+DWORD WINAPI Reads(void*) {
+  CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+  if (!Load()) return 1;
+  for (;;) {
+    const std::string tree = Read();
+    SetEvent(answered);
+    if (!watching) {
+      std::fputs(tree.c_str(), stdout);
+      std::fflush(stdout);
+      return tree.empty() ? 1 : 0;
+    }
+    if (!tree.empty()) {
+      std::fputs((tree + "--\n").c_str(), stdout);
+      std::fflush(stdout);
+      if (tree.find("\ntext 1 Finished With Scrolling\n") != std::string::npos) return 0;
+    }
+    Sleep(200);
+  }
 }
 
 }  // namespace
@@ -155,26 +196,25 @@ int main(int argc, char** argv) {
     const BOOL on = std::atoi(argv[2]) != 0;
     return SystemParametersInfoW(SPI_SETSCREENREADER, on, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE) ? 0 : 1;
   }
-  if (argc == 2 && std::string(argv[1]) == "read") {
-    // A read that hangs (Wine's cross-process calls, on a loaded machine) ends with status 3,
-    // so that the test can ask again.
-    HANDLE reader = CreateThread(
-        nullptr, 0,
-        [](void*) -> DWORD {
-          CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-          return DWORD(Read());
-        },
-        nullptr, 0, nullptr);
-    if (reader == nullptr) return 1;
-    if (WaitForSingleObject(reader, 30000) != WAIT_OBJECT_0) {
-      std::fprintf(stderr, "uia_reader: no answer within 30 s\n");
-      std::fflush(stdout);
-      TerminateProcess(GetCurrentProcess(), 3);
+  if (argc == 2 && (std::string(argv[1]) == "read" || std::string(argv[1]) == "watch")) {
+    watching = std::string(argv[1]) == "watch";
+    answered = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE reader = CreateThread(nullptr, 0, Reads, nullptr, 0, nullptr);
+    if (reader == nullptr || answered == nullptr) return 1;
+    const HANDLE waits[] = {reader, answered};
+    for (;;) {
+      const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, 30000);
+      if (woke == WAIT_OBJECT_0) break;
+      if (woke != WAIT_OBJECT_0 + 1) {
+        std::fprintf(stderr, "uia_reader: no answer within 30 s\n");
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 3);
+      }
     }
     DWORD status = 1;
     GetExitCodeThread(reader, &status);
     return int(status);
   }
-  std::fprintf(stderr, "usage: %s screen-reader 0|1 | read\n", argv[0]);
+  std::fprintf(stderr, "usage: %s screen-reader 0|1 | read | watch\n", argv[0]);
   return 2;
 }

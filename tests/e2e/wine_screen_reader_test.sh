@@ -12,14 +12,21 @@ FIXTURE=$(dirname "$0")/../fixtures/international.txt
 # The Windows program reads UTF-8 with its signature.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$FIXTURE"; } | install_program
 expected=$(tail -n +2 "$FIXTURE" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep -v '^$')
+last=$(tail -n 1 <<<"$expected")
 
-# A read that gets no answer (status 3) is asked again by the polls below.
-tree() { wine "$reader" read 2>>"$WORK/reader.log" </dev/null | tr -d '\r'; }
-read_tree() { local t; t=$(tree) && grep -q '^item ' <<<"$t" && echo "$t"; }
-# Read once the credits move: the window's provider is in place by then. Under Wine on a
-# loaded machine a program's cross-process UI Automation has been seen to stop answering for
-# good; such a program is ended and started again, three times at most, and says so.
-first=
+# What the program's threads are doing, from Wine's debugger, for a reader that got no answer.
+threads_of_program() {
+  printf 'bt all\nquit\n' | timeout 120 winedbg 2>/dev/null | tr -d '\r' |
+    awk '/^Backtracing for thread/ { keep = /credits\.exe/; frames = 0 }
+         keep && frames++ < 14' || true
+}
+
+# One reader watches the tree from the time the credits move until the end message is there,
+# every read printed whole and followed by "--" in $WORK/watch.log. Under Wine on a loaded
+# machine a program's cross-process UI Automation has been seen to stop answering for good
+# (the reader then ends with status 3); the program is then ended and started again, three
+# times at most, and the test says so, with what the program's threads were doing.
+watched=
 for attempt in 1 2 3; do
   start_program
   window=$(find_window)
@@ -29,28 +36,38 @@ for attempt in 1 2 3; do
     before "$limit" || fail "the credits never moved"
     sleep 0.05
   done
-  first=$(poll_for "its tree could be read" 0.2 read_tree) && break
-  echo "attempt $attempt: no tree read ($(tail -n 1 "$WORK/reader.log" 2>/dev/null)); starting the program again"
+  status=0
+  timeout $((300 * TIME_SCALE)) wine "$reader" watch </dev/null >"$WORK/watch.log" 2>"$WORK/reader.log" || status=$?
+  tr -d '\r' <"$WORK/watch.log" >"$WORK/reads"
+  [ "$status" = 0 ] && watched=1 && break
+  echo "attempt $attempt: the reader ended with status $status ($(tail -n 1 "$WORK/reader.log")) after" \
+    "$(grep -c '^--$' "$WORK/reads") reads; the program's threads:"
+  threads_of_program
   kill -TERM "$APP_PID" 2>/dev/null || true
   wait_program
 done
-[ -n "$first" ] || fail "no UI Automation tree with lines: $(cat "$WORK/reader.log" 2>/dev/null)"
-grep -qx 'root Credits' <<<"$first" || fail "the root is not named Credits: $(head -n 1 <<<"$first")"
-grep -qx 'list Credits' <<<"$first" || fail "no list named Credits: $first"
-names=$(sed -n 's/^item [01] //p' <<<"$first")
+[ -n "$watched" ] || fail "no read of the tree up to the end message; the last: $(tail -n 30 "$WORK/reads")"
+
+# The reads, one to a file.
+awk -v dir="$WORK" 'BEGIN { n = 1 } /^--$/ { close(f); n++; next } { f = dir "/read." n; print > f }' "$WORK/reads"
+reads=$(grep -c '^--$' "$WORK/reads")
+first=$(grep -l '^item ' "$WORK"/read.* | sort -t. -k2 -n | head -n 1)
+[ -n "$first" ] || fail "no read held the lines: $(head -n 30 "$WORK/reads")"
+grep -qx 'root Credits' "$first" || fail "the root is not named Credits: $(head -n 1 "$first")"
+grep -qx 'list Credits' "$first" || fail "no list named Credits: $(cat "$first")"
+names=$(sed -n 's/^item [01] //p' "$first")
 [ "$names" = "$expected" ] || fail "the lines read $(printf '%q' "$names"), not $(printf '%q' "$expected")"
+echo "read $(wc -l <<<"$expected") lines, in $reads reads"
 # Early on, the last line is still below the window; later it shows, and once the credits
-# have gone, no line shows and the end message is there.
-grep -qx "item 1 $(tail -n 1 <<<"$expected")" <<<"$first" || fail "the last line shows at the start: $first"
-echo "read $(wc -l <<<"$expected") lines"
-last_shows() { tree | grep -x "item 0 $(tail -n 1 <<<"$expected")"; }
-# (A first read that came only after the end, on a slow machine, has no rise left to see.)
-grep -q '^text ' <<<"$first" || poll_for "the last line showed" 0.2 last_shows >/dev/null ||
-  fail "the last line never showed: $(cat "$WORK/reader.log" 2>/dev/null)"
-end_message() { local t; t=$(tree) && grep -qx 'text 1 Finished With Scrolling' <<<"$t" && echo "$t"; }
-end=$(poll_for "the end message" 0.5 end_message) ||
-  fail "no polite end message after the scroll: $(tree) $(cat "$WORK/reader.log" 2>/dev/null)"
-if grep -q '^item 0 ' <<<"$end"; then fail "lines show after the end: $end"; fi
+# have gone, no line shows and the end message is there. (A first read that came only after
+# the end, on a slow machine, has no rise left to see.)
+if ! grep -q '^text ' "$first"; then
+  grep -qx "item 1 $last" "$first" || fail "the last line shows at the start: $(cat "$first")"
+  grep -qx "item 0 $last" "$WORK"/read.* || fail "the last line never showed: $(tail -n 30 "$WORK/reads")"
+fi
+end="$WORK/read.$reads"
+grep -qx 'text 1 Finished With Scrolling' "$end" || fail "no polite end message: $(cat "$end")"
+if grep -q '^item 0 ' "$end"; then fail "lines show after the end: $(cat "$end")"; fi
 kill -TERM "$APP_PID" 2>/dev/null || true
 wait_program
 echo PASS
