@@ -20,7 +20,9 @@ cp build-bench/credits "$work/app/"
 viewporter=1
 [ -n "${FALLBACK:-}" ] && viewporter=0
 
-cpu_of() { awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$1/stat"; }
+# Seconds on a CPU of all of a process's threads, to the nanosecond (the scheduler's own
+# count): /proc's tick counts come in hundredths, too coarse for a few tenths of a per cent.
+cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.6f\n", ns / 1e9 }'; }
 
 side_by_side() {
   local scale=$1 dpi=$2 socket=credits-bench-$$-$1

@@ -40,6 +40,10 @@ namespace platform {
 namespace {
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(100);
+// How long past its due time a tick waits for the compositor's repaint on Wayland: beyond a
+// frame at any common refresh, and short of the late ticks after which the loop restarts
+// its schedule. A window that is not repainted (hidden) goes on at this lag.
+constexpr auto kFrameGrace = std::chrono::milliseconds(30);
 
 // SDL leaves its error empty for some failures (no window surface on Wayland, for one).
 [[noreturn]] void FailSdl(const std::string& what) {
@@ -385,8 +389,19 @@ std::optional<InputEvent> SdlDriver::TakePosted() {
 }
 
 InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
+#if CREDITS_WAYLAND
+  // On Wayland what is committed before the compositor's next repaint begins shows no sooner
+  // than that repaint's frame: while one is awaited, ticks that fall due wait for it (its
+  // frame callback) and go together. Ticks already late run at once.
+  if (wayland_ != nullptr && deadline && wayland_->FramePending() && *deadline > Clock::now()) {
+    deadline = *deadline + kFrameGrace;
+  }
+#endif
   for (;;) {
     if (const std::optional<InputEvent> posted = TakePosted()) return *posted;
+#if CREDITS_WAYLAND
+    if (wayland_ != nullptr && wayland_->TakeEvents(std::exchange(display_readable_, false))) return {};
+#endif
     if (MayHaveEvents(deadline.has_value())) {
       // One pump, then every queued event. (SDL_PollEvent would not pump again while the
       // marker it leaves at the end of what it pumped is queued, and a return from the
@@ -423,7 +438,6 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
   // Events another reader took off the connection (the device's round trip) wait in SDL's
   // queue, where a read cannot begin.
   if (wayland_display_ != nullptr) {
-    wl_display_flush(wayland_display_);
     if (wl_display_prepare_read(wayland_display_) != 0) return true;
     wl_display_cancel_read(wayland_display_);
     return false;
@@ -448,6 +462,9 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
 // something to look at.
 bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
   if (display_fd_ >= 0) {
+#if CREDITS_WAYLAND
+    if (wayland_display_ != nullptr) wl_display_flush(wayland_display_);  // what the ticks committed
+#endif
     pollfd fds[3] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}, {posted_fd_, POLLIN, 0}};
     timespec timeout{};
     if (deadline) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "viewporter-client-protocol.h"
 
@@ -38,12 +39,15 @@ struct WaylandDevice::Wayland {
   wl_shm_pool* pool = nullptr;
   wl_buffer* buffers[2] = {nullptr, nullptr};
   bool busy[2] = {false, false};  // held by the compositor
+  wl_callback* frame = nullptr;   // asked for with a commit; done when the repaint begins
+  bool frame_came = false;
   struct Release {
     Wayland* wl;
     int slot;
   } releases[2] = {{this, 0}, {this, 1}};
 
   ~Wayland() {
+    if (frame != nullptr) wl_callback_destroy(frame);
     for (Piece& piece : pieces) {
       if (piece.viewport != nullptr) wp_viewport_destroy(piece.viewport);
       if (piece.subsurface != nullptr) wl_subsurface_destroy(piece.subsurface);
@@ -92,6 +96,14 @@ void Released(void* data, wl_buffer*) {
   release->wl->busy[release->slot] = false;
 }
 const wl_buffer_listener kBuffer = {Released};
+
+void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+  auto* wl = static_cast<WaylandDevice::Wayland*>(data);
+  wl_callback_destroy(callback);
+  wl->frame = nullptr;
+  wl->frame_came = true;
+}
+const wl_callback_listener kFrame = {FrameDone};
 
 // The client area but the buttons' rectangles: the part above them, and what lies left and
 // right of them below that. One button at most (more would take more pieces than it saves).
@@ -203,11 +215,8 @@ Pixel WaylandDevice::PictureAt(std::int64_t row, int column) const {
 void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows);
   Pixel* pixels = static_cast<Pixel*>(wl_->memory) + std::size_t(slot) * slice;
-  const std::int64_t saved = offset_y_;
-  const Rect reached = reached_;
-  offset_y_ = offset_y;
   // Rows below the window reach as far as the copy would, were it made there.
-  reached_ = Rect{reached.left, reached.top, reached.width, height_ + kSpareRows};
+  const Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
   const Pixel background = form_.Picture().Background();
   const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
   if (canvas_ != nullptr && last > first) {
@@ -217,20 +226,18 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   for (int row = 0; row < height_ + kSpareRows; ++row) {
     Pixel* to = pixels + std::size_t(row) * width_;
     const std::int64_t canvas_row = row - offset_y;
-    if (canvas_ == nullptr || canvas_row < 0 || canvas_row >= canvas_->Height() || row < reached_.top) {
+    if (canvas_ == nullptr || canvas_row < 0 || canvas_row >= canvas_->Height() || row < reached.top) {
       std::fill(to, to + width_, background);
       continue;
     }
     const Pixel* from = canvas_->Row(int(canvas_row));
     for (int column = 0; column < width_; ++column) {
       const std::int64_t canvas_column = column - offset_x_;
-      const bool inside = column >= reached_.left && column < reached_.Right() && canvas_column >= 0 &&
-                          canvas_column < canvas_->Width();
+      const bool inside =
+          column >= reached.left && column < reached.Right() && canvas_column >= 0 && canvas_column < canvas_->Width();
       to[column] = inside ? from[canvas_column] : background;
     }
   }
-  offset_y_ = saved;
-  reached_ = reached;
   slice_offset_[slot] = offset_y;
   slice_made_[slot] = true;
 }
@@ -261,6 +268,9 @@ void WaylandDevice::PrepareDrawing(int x, int y, int width, int height) {
 }
 
 void WaylandDevice::Hide() {
+  // A surface without a buffer is not repainted: its frame callback would wait for the next.
+  if (wl_->frame != nullptr) wl_callback_destroy(wl_->frame);
+  wl_->frame = nullptr;
   for (Wayland::Piece& piece : wl_->pieces) {
     wl_surface_attach(piece.surface, nullptr, 0, 0);
     wl_surface_commit(piece.surface);
@@ -268,6 +278,20 @@ void WaylandDevice::Hide() {
   showing_ = false;
   shown_slot_ = -1;
   wl_display_flush(wl_->display);
+}
+
+bool WaylandDevice::FramePending() const { return wl_->frame != nullptr; }
+
+bool WaylandDevice::TakeEvents(bool readable) {
+  if (readable) {
+    // Read what came into each queue: ours is dispatched here, SDL's by its own pump.
+    while (wl_display_prepare_read_queue(wl_->display, wl_->queue) != 0) {
+      wl_display_dispatch_queue_pending(wl_->display, wl_->queue);
+    }
+    wl_display_read_events(wl_->display);
+  }
+  wl_display_dispatch_queue_pending(wl_->display, wl_->queue);
+  return std::exchange(wl_->frame_came, false);
 }
 
 bool WaylandDevice::Present() {
@@ -300,6 +324,10 @@ bool WaylandDevice::Present() {
     }
     wp_viewport_set_source(made.viewport, wl_fixed_from_int(piece.left), wl_fixed_from_int(piece.top + d),
                            wl_fixed_from_int(piece.width), wl_fixed_from_int(piece.height));
+    if (i == 0 && wl_->frame == nullptr) {
+      wl_->frame = wl_surface_frame(made.surface);
+      wl_callback_add_listener(wl_->frame, &kFrame, wl_.get());
+    }
     wl_surface_commit(made.surface);
   }
   if (attach) {
@@ -307,7 +335,7 @@ bool WaylandDevice::Present() {
     shown_slot_ = slot;
   }
   showing_ = true;
-  wl_display_flush(wl_->display);
+  // Sent with the next flush, before the driver waits: ticks run together go as one.
   return parent;
 }
 

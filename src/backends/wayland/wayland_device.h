@@ -44,9 +44,19 @@ class WaylandDevice : public Device {
   void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
   void PrepareDrawing(int x, int y, int width, int height) override;
 
-  // Sends what the ticks changed to the compositor. Returns whether the window's own surface
-  // must be drawn too: the client drew in the client area since the last time.
+  // Sends what the ticks changed to the compositor, with the next flush of the connection.
+  // Returns whether the window's own surface must be drawn too: the client drew in the client
+  // area since the last time.
   bool Present();
+
+  // Paced by the compositor's repaints: a commit asks for a frame callback, which comes as
+  // the compositor begins the repaint that takes it in. What is committed before then shows
+  // no sooner than that repaint's frame, so the driver lets ticks wait for it and sends
+  // them together: the program wakes once a frame, not once a tick, and shows the same frames.
+  bool FramePending() const;
+  // Takes in what the compositor sent the device (frame callbacks, buffers let go), having
+  // read the connection first where it is `readable`. Returns whether a frame callback came.
+  bool TakeEvents(bool readable);
 
   struct Wayland;  // the protocol's objects
 
