@@ -15,10 +15,13 @@ expected=$(tail -n +2 "$FIXTURE" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | 
 last=$(tail -n 1 <<<"$expected")
 
 # What the program's threads are doing, from Wine's debugger, for a reader that got no answer.
+# (Its path, not ASCII, does not print: its threads are those of the process whose frames are
+# in the credits module.)
 threads_of_program() {
-  printf 'bt all\nquit\n' | timeout 120 winedbg 2>/dev/null | tr -d '\r' |
-    awk '/^Backtracing for thread/ { keep = /credits\.exe/; frames = 0 }
-         keep && frames++ < 14' || true
+  printf 'bt all\nquit\n' | timeout 120 winedbg 2>/dev/null | tr -d '\r' >"$WORK/threads" || true
+  local process
+  process=$(awk '/^Backtracing for thread/ { p = $7 } / in credits \(/ { print p; exit }' "$WORK/threads")
+  awk -v p="$process" '/^Backtracing for thread/ { keep = $7 == p; frames = 0 } keep && frames++ < 14' "$WORK/threads"
 }
 
 # One reader watches the tree from the time the credits move until the end message is there,
