@@ -223,6 +223,11 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
     canvas_->Reserve(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
                      int(std::clamp<std::int64_t>(height_ + kSpareRows - offset_y, 0, canvas_->Height())));
   }
+  // The columns the canvas covers, the same in every row: the copy's reach, within the canvas.
+  const int canvas_width = canvas_ != nullptr ? canvas_->Width() : 0;
+  const int left = int(std::clamp<std::int64_t>(std::max<std::int64_t>(reached.left, offset_x_), 0, width_));
+  const int right =
+      int(std::clamp<std::int64_t>(std::min<std::int64_t>(reached.Right(), offset_x_ + canvas_width), left, width_));
   for (int row = 0; row < height_ + kSpareRows; ++row) {
     Pixel* to = pixels + std::size_t(row) * width_;
     const std::int64_t canvas_row = row - offset_y;
@@ -230,13 +235,10 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
       std::fill(to, to + width_, background);
       continue;
     }
-    const Pixel* from = canvas_->Row(int(canvas_row));
-    for (int column = 0; column < width_; ++column) {
-      const std::int64_t canvas_column = column - offset_x_;
-      const bool inside =
-          column >= reached.left && column < reached.Right() && canvas_column >= 0 && canvas_column < canvas_->Width();
-      to[column] = inside ? from[canvas_column] : background;
-    }
+    const Pixel* from = canvas_->Row(int(canvas_row)) + (left - offset_x_);
+    std::fill(to, to + left, background);
+    std::copy(from, from + (right - left), to + left);
+    std::fill(to + right, to + width_, background);
   }
   slice_offset_[slot] = offset_y;
   slice_made_[slot] = true;
