@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # CPU while scrolling natively on Wayland against the X11 path, side by side in one run: the
 # program under weston (its X11 backend, inside an Xvfb of its own) and the program on another
-# Xvfb, at the same time, 5,000 lines, from 2 s to 12 s in. At weston's scale 1 against 96 dpi
-# on X11, and at scale 2 against 192 dpi (Xft.dpi). Weston's own CPU is shown beside, not
-# counted. FALLBACK=1 measures SDL's renderer path instead (the viewporter hidden).
+# Xvfb, at the same time, 5,000 lines, for 10 s once both scroll. At weston's scale 1 against
+# 96 dpi on X11, and at scale 2 against 192 dpi (Xft.dpi). Weston's own CPU is shown beside,
+# not counted. FALLBACK=1 measures SDL's renderer path instead (the viewporter hidden).
 #
 # usage: [FALLBACK=1] bash bench/wayland_cpu.sh [ROUNDS]   (2 by default)
 set -euo pipefail
@@ -24,6 +24,24 @@ viewporter=1
 # count): /proc's tick counts come in hundredths, too coarse for a few tenths of a per cent.
 cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.6f\n", ns / 1e9 }'; }
 
+# Waits until process $1 scrolls: twice running, over half a second, it took between 0.06 %
+# and 5 % of a core (a program that waits for the compositor takes none, one that starts
+# more). A minute at most.
+settled() {
+  local before after calm=0 tries=0
+  before=$(cpu_of "$1")
+  while [ $((tries += 1)) -lt 120 ] && [ "$calm" -lt 2 ]; do
+    sleep 0.5
+    after=$(cpu_of "$1")
+    if awk -v a="$before" -v b="$after" 'BEGIN { exit !(b - a > 0.0003 && b - a < 0.025) }'; then
+      calm=$((calm + 1))
+    else
+      calm=0
+    fi
+    before=$after
+  done
+}
+
 side_by_side() {
   local scale=$1 dpi=$2 socket=credits-bench-$$-$1
   start_xvfb 3840x2160x24
@@ -42,7 +60,10 @@ side_by_side() {
   (cd "$work/app" && exec ./credits) &
   local x11=$!
   pids+=("$native" "$x11")
-  sleep 2
+  # Measured once both scroll: on a loaded machine weston can take seconds to show a window
+  # at scale 2, and the start-up's CPU must not count.
+  settled "$native"
+  settled "$x11"
   local n0 x0 w0
   n0=$(cpu_of "$native") x0=$(cpu_of "$x11") w0=$(cpu_of "$weston")
   sleep 10
