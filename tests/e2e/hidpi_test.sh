@@ -40,15 +40,7 @@ wait_for_size() {
     sleep 0.05
   done
 }
-still_scrolls() {
-  local look limit
-  look=$("$XPROBE" hash "$window")
-  limit=$(deadline 60000)
-  until [ "$("$XPROBE" hash "$window")" != "$look" ]; do
-    before "$limit" || fail "the credits stopped scrolling $1"
-    sleep 0.05
-  done
-}
+still_scrolls() { wait_for_change "$window" "$("$XPROBE" hash "$window")" "the credits still scroll $1"; }
 echo "Xft.dpi: 96" | xrdb -nocpp -merge
 start_program
 window=$(find_window)

@@ -37,16 +37,6 @@ wait_program
 # turned towards the user moves on again to the end.
 { echo 30; for i in $(seq 1 30); do echo "Name number $i"; done; } >"$WORK/app/about.txt"
 yellow_at_top() { pixels "$1" | awk '$2 >= 3 && $2 < 30 && $3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
-wait_until() {
-  local what=$1 limit
-  shift
-  limit=$(deadline 60000)
-  until "$@"; do
-    before "$limit" || fail "$what"
-    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
-    sleep 0.05
-  done
-}
 start_program
 window=$(find_window)
 xdotool key --clearmodifiers p
@@ -84,7 +74,7 @@ wait_until "the window was painted" painted "$window"
 # Paused, the window never changes; started, it does.
 paused_look=$("$XPROBE" hash "$window")
 xdotool key --clearmodifiers p
-wait_until "P started the scroll" eval '[ "$("$XPROBE" hash "$window")" != "$paused_look" ]'
+wait_for_change "$window" "$paused_look" "P started the scroll"
 kill -TERM "$APP_PID"
 wait_program
 kill "$settings_pid"

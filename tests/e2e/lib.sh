@@ -96,6 +96,27 @@ poll_for() {
   return 1
 }
 
+# Waits until COMMAND... succeeds, which is WHAT should happen; fails the test after a minute,
+# or once the program has ended.
+# usage: wait_until WHAT COMMAND...
+wait_until() {
+  local what=$1 limit
+  shift
+  limit=$(deadline 60000)
+  until "$@"; do
+    before "$limit" || fail "not seen in time: $what"
+    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
+    sleep 0.05
+  done
+}
+
+# Waits until window $1 no longer looks as it did (LOOK, an xprobe hash): the credits moved.
+# usage: wait_for_change WINDOW LOOK WHAT
+wait_for_change() {
+  local window=$1 look=$2
+  wait_until "$3" eval '[ "$("$XPROBE" hash "$window")" != "$look" ]'
+}
+
 # Prints the id of the program's own window (found by its process id, so that no other
 # client's window is taken for it), once it is on screen.
 find_window() { poll_for "its window showed" 0.05 window_of_program || fail "no window appeared"; }

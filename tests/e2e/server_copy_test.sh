@@ -53,11 +53,7 @@ start_program
 window=$(find_window)
 first=$("$XPROBE" hash "$window")
 for _ in 1 2 3; do  # through several bands: the picture keeps changing
-  limit=$(deadline 60000)
-  until [ "$("$XPROBE" hash "$window")" != "$first" ]; do
-    before "$limit" || fail "the long file does not scroll"
-    sleep 0.1
-  done
+  wait_for_change "$window" "$first" "the long file scrolls on"
   first=$("$XPROBE" hash "$window")
   sleep 0.7  # let bands come and go; the bound below is what is checked
 done

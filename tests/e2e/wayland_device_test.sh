@@ -17,16 +17,6 @@ first_frame=$(head -n 1 "$WORK/frames")
 # The window, frame included, as the output shows it now.
 window_hash() { "$XPROBE" hash "$output" $((LEFT - 3)) $((TOP - 3)) 452 276; }
 shows_a_frame() { grep -qx "$(window_hash)" "$WORK/frames"; }
-wait_until() {
-  local what=$1 limit
-  shift
-  limit=$(deadline 60000)
-  until "$@"; do
-    before "$limit" || fail "$what"
-    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
-    sleep 0.05
-  done
-}
 
 for mode in device fallback; do
   if [ "$mode" = device ]; then

@@ -64,11 +64,7 @@ done
 # Once: a second P would pause it again. Paused, the window never changes; started, it does.
 paused_look=$("$XPROBE" hash "$window")
 focus_and_type "$window" p || fail "could not type P"
-limit=$(deadline 60000)
-until [ "$("$XPROBE" hash "$window")" != "$paused_look" ]; do
-  before "$limit" || fail "P did not start the scroll"
-  sleep 0.05
-done
+wait_for_change "$window" "$paused_look" "P started the scroll"
 kill -TERM "$APP_PID" 2>/dev/null || true
 wait_program
 echo PASS

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "backends/offscreen/offscreen_driver.h"
@@ -56,6 +58,55 @@ int Differences(const std::vector<Pixel>& shown, const platform::Image& image, c
   return differ;
 }
 
+// Forty lines of credits: a canvas of several bands.
+std::string FortyLines() {
+  std::string credits = "40\r\n";
+  for (int i = 0; i < 40; ++i) credits += "Line " + std::to_string(i) + " of the credits\r\n";
+  return credits;
+}
+
+// The same credits run off-screen at a resolution, for what the window should show.
+class OffscreenReference {
+ public:
+  OffscreenReference(const std::filesystem::path& folder, double dots_per_inch)
+      : loop_(driver_, [this, folder](const platform::Screen& screen) {
+          auto form = std::make_unique<frmVesk>(folder, screen);
+          form_ = form.get();
+          return form;
+        }) {
+    driver_.SetScreen(platform::Screen(dots_per_inch));
+    EXPECT_TRUE(loop_.Start());
+  }
+
+  // Runs on to where `shown`, a window of `height` pixels, stands; returns the picture there.
+  const platform::Image& At(const frmVesk& shown, int height) {
+    using namespace std::chrono_literals;
+    driver_.RunUntil(loop_, (height - shown.PicTop) * 10ms + 5ms);
+    EXPECT_EQ(form_->PicTop, shown.PicTop);
+    return form_->Picture();
+  }
+  const frmVesk& Form() const { return *form_; }
+
+ private:
+  platform::OffscreenDriver driver_;
+  frmVesk* form_ = nullptr;
+  platform::EventLoop loop_;
+};
+
+// How many of the client's pixels still differ from `image` once the X server has shown what
+// GDI sent, which it does a moment after; `between` runs between looks.
+int DifferencesOnceShown(
+    HWND client, const platform::Image& image, const platform::Rect& button,
+    const std::function<void()>& between = [] { Sleep(10); }) {
+  int differ = 0;
+  for (int tries = 0; tries < 200; ++tries) {
+    differ = Differences(ReadClient(client, image.Width(), image.Height()), image, button);
+    if (differ == 0) break;
+    between();
+  }
+  return differ;
+}
+
 class TickCounter : public platform::LoopObserver {
  public:
   void OnTick(platform::Driver::Clock::time_point) override { ++ticks; }
@@ -64,9 +115,7 @@ class TickCounter : public platform::LoopObserver {
 
 TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   testing_support::ScratchFolder folder;
-  std::string credits = "40\r\n";
-  for (int i = 0; i < 40; ++i) credits += "Line " + std::to_string(i) + " of the credits\r\n";
-  folder.WriteCredits(credits);
+  folder.WriteCredits(FortyLines());
 
   platform::Win32Driver driver("win32_tests");
   frmVesk* shown = nullptr;
@@ -89,38 +138,20 @@ TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   EXPECT_LT(driver.BandsHeld(), std::size_t(canvas_bands));
 
   // The same form off-screen, stepped along with it.
-  platform::OffscreenDriver offscreen;
-  frmVesk* reference = nullptr;
-  platform::EventLoop reference_loop(offscreen, [&](const platform::Screen& screen) {
-    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
-    reference = form.get();
-    return form;
-  });
-  ASSERT_TRUE(reference_loop.Start());
-  const platform::Image& image = reference->Picture();
-  const platform::Rect button = reference->Command1.Bounds();
+  OffscreenReference reference(folder.Path(), 96);
+  const platform::Rect button = reference.Form().Command1.Bounds();
   auto expect_same = [&](const char* when) {
-    offscreen.RunUntil(reference_loop, (270 - shown->PicTop) * 10ms + 5ms);
-    ASSERT_EQ(reference->PicTop, shown->PicTop) << when;
-    std::vector<Pixel> pixels;
-    // The X server shows the copies a moment after GDI has sent them.
-    for (int tries = 0; tries < 200; ++tries) {
-      pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
-      if (Differences(pixels, image, button) == 0) break;
-      Sleep(10);
-    }
-    EXPECT_EQ(Differences(pixels, image, button), 0) << when;
+    const platform::Image& image = reference.At(*shown, 270);
+    EXPECT_EQ(DifferencesOnceShown(driver.ClientWindow(), image, button), 0) << when;
 
     // Hidden and shown again, the window is drawn from its own image, which the ticks since
     // the last repaint have reached only now.
     ShowWindow(driver.FrameWindow(), SW_HIDE);
     ShowWindow(driver.FrameWindow(), SW_SHOW);
-    for (int tries = 0; tries < 200; ++tries) {
-      driver.Wait(std::chrono::steady_clock::now() + 10ms);
-      pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
-      if (Differences(pixels, image, button) == 0) break;
-    }
-    EXPECT_EQ(Differences(pixels, image, button), 0) << when << ", after a repaint";
+    EXPECT_EQ(DifferencesOnceShown(driver.ClientWindow(), image, button,
+                                   [&] { driver.Wait(std::chrono::steady_clock::now() + 10ms); }),
+              0)
+        << when << ", after a repaint";
   };
   expect_same("mid-scroll");
   // Near the end: the rows below the rising canvas show what earlier ticks left there.
@@ -135,9 +166,7 @@ TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
 // and GDI shows what the run time composes for the form built anew, which scrolls on.
 TEST(Win32Window, FollowsAChangeOfResolution) {
   testing_support::ScratchFolder folder;
-  std::string credits = "40\r\n";
-  for (int i = 0; i < 40; ++i) credits += "Line " + std::to_string(i) + " of the credits\r\n";
-  folder.WriteCredits(credits);
+  folder.WriteCredits(FortyLines());
   platform::Win32Driver driver("win32_tests");
   frmVesk* shown = nullptr;
   platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
@@ -181,25 +210,8 @@ TEST(Win32Window, FollowsAChangeOfResolution) {
   // A few ticks on, the client area is what a run started at 192 dpi shows at that PicTop.
   const int changed_at = shown->PicTop;
   while (shown->PicTop > changed_at - 20 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
-  platform::OffscreenDriver offscreen;
-  offscreen.SetScreen(platform::Screen(192));
-  frmVesk* reference = nullptr;
-  platform::EventLoop reference_loop(offscreen, [&](const platform::Screen& screen) {
-    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
-    reference = form.get();
-    return form;
-  });
-  ASSERT_TRUE(reference_loop.Start());
-  offscreen.RunUntil(reference_loop, (540 - shown->PicTop) * 10ms + 5ms);
-  ASSERT_EQ(reference->PicTop, shown->PicTop);
-  const platform::Image& image = reference->Picture();
-  std::vector<Pixel> pixels;
-  for (int tries = 0; tries < 200; ++tries) {
-    pixels = ReadClient(driver.ClientWindow(), image.Width(), image.Height());
-    if (Differences(pixels, image, layout) == 0) break;
-    Sleep(10);
-  }
-  EXPECT_EQ(Differences(pixels, image, layout), 0);
+  OffscreenReference reference(folder.Path(), 192);
+  EXPECT_EQ(DifferencesOnceShown(driver.ClientWindow(), reference.At(*shown, 540), layout), 0);
 }
 
 }  // namespace
