@@ -8,7 +8,7 @@
 //   uia_reader watch               reads the tree every 200 ms, as one screen reader would,
 //                                  each read printed whole and followed by "--", until the
 //                                  end message is there (status 0)
-// UTF-8 on standard output. A read that gets no answer within 30 s ends the reader with
+// UTF-8 on standard output. A read that gets no answer within 20 s ends the reader with
 // status 3 (Wine's cross-process calls, on a loaded machine), so that a test can ask again.
 #include <ole2.h>
 #include <uiautomationcore.h>
@@ -36,13 +36,11 @@ struct CacheRequest {
 };
 
 using NodeFromHandleCall = HRESULT(WINAPI*)(HWND, Node*);
-using NodeReleaseCall = BOOL(WINAPI*)(Node);
 using GetPropertyValueCall = HRESULT(WINAPI*)(Node, PROPERTYID, VARIANT*);
 using NavigateCall = HRESULT(WINAPI*)(Node, NavigateDirection, Condition*, CacheRequest*, SAFEARRAY**, BSTR*);
 using NodeFromVariantCall = HRESULT(WINAPI*)(VARIANT*, Node*);
 
 NodeFromHandleCall NodeFromHandle;
-NodeReleaseCall NodeRelease;
 GetPropertyValueCall GetPropertyValue;
 NavigateCall Navigate;
 NodeFromVariantCall NodeFromVariant;
@@ -114,13 +112,12 @@ bool Load() {
   if (core == nullptr) return 1;
   NodeFromHandle =
       reinterpret_cast<NodeFromHandleCall>(reinterpret_cast<void*>(GetProcAddress(core, "UiaNodeFromHandle")));
-  NodeRelease = reinterpret_cast<NodeReleaseCall>(reinterpret_cast<void*>(GetProcAddress(core, "UiaNodeRelease")));
   GetPropertyValue =
       reinterpret_cast<GetPropertyValueCall>(reinterpret_cast<void*>(GetProcAddress(core, "UiaGetPropertyValue")));
   Navigate = reinterpret_cast<NavigateCall>(reinterpret_cast<void*>(GetProcAddress(core, "UiaNavigate")));
   NodeFromVariant =
       reinterpret_cast<NodeFromVariantCall>(reinterpret_cast<void*>(GetProcAddress(core, "UiaHUiaNodeFromVariant")));
-  if (!NodeFromHandle || !NodeRelease || !GetPropertyValue || !Navigate || !NodeFromVariant) {
+  if (!NodeFromHandle || !GetPropertyValue || !Navigate || !NodeFromVariant) {
     std::fprintf(stderr, "uia_reader: the flat client API is missing\n");
     return false;
   }
@@ -133,13 +130,17 @@ std::string Line(const char* format, int number, const std::string& text) {
   return head + text + "\n";
 }
 
-// The window's tree, or nothing where there is no window or no tree yet.
-std::string Read() {
+// The window's root, or none where there is no window yet.
+Node Root() {
   credits_window = nullptr;
   EnumWindows(Look, 0);
-  if (credits_window == nullptr) return {};
   Node root = nullptr;
-  if (FAILED(NodeFromHandle(credits_window, &root)) || root == nullptr) return {};
+  if (credits_window == nullptr || FAILED(NodeFromHandle(credits_window, &root))) return nullptr;
+  return root;
+}
+
+// The tree under `root`, as it is now.
+std::string Read(Node root) {
   std::string tree = "root " + Name(root) + "\n";
   for (Node child = Step(root, NavigateDirection_FirstChild); child != nullptr;) {
     const int type = Integer(child, kControlType);
@@ -147,20 +148,15 @@ std::string Read() {
       tree += "list " + Name(child) + "\n";
       for (Node item = Step(child, NavigateDirection_FirstChild); item != nullptr;) {
         tree += Line("item %d ", Integer(item, kIsOffscreen), Name(item));
-        Node next = Step(item, NavigateDirection_NextSibling);
-        NodeRelease(item);
-        item = next;
+        item = Step(item, NavigateDirection_NextSibling);
       }
     } else if (type == 50020) {
       tree += Line("text %d ", Integer(child, kLiveSetting), Name(child));
     } else {
       tree += Line("other %d ", type, Name(child));
     }
-    Node next = Step(child, NavigateDirection_NextSibling);
-    NodeRelease(child);
-    child = next;
+    child = Step(child, NavigateDirection_NextSibling);
   }
-  NodeRelease(root);
   return tree;
 }
 
@@ -168,11 +164,20 @@ std::string Read() {
 HANDLE answered = nullptr;  // set after each read
 bool watching = false;
 
+// The reader lets go of no node it has been given, and reads anew from the root it found
+// first. Under Wine a program can stop answering for good once a client lets go of the last
+// of its objects behind one interface: Wine's COM then takes that interface's registration
+// down, waiting for the calls on it to end while it holds the lock on every registration.
+// Seen here, it waited within such a call (its own end, a node let go as the call ended), or
+// for a call that had just ended and did not wake it. Nodes held for the reader's life keep
+// every registration up.
 DWORD WINAPI Reads(void*) {
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   if (!Load()) return 1;
+  Node root = nullptr;
   for (;;) {
-    const std::string tree = Read();
+    if (root == nullptr) root = Root();
+    const std::string tree = root != nullptr ? Read(root) : std::string();
     SetEvent(answered);
     if (!watching) {
       std::fputs(tree.c_str(), stdout);
@@ -182,6 +187,7 @@ DWORD WINAPI Reads(void*) {
     if (!tree.empty()) {
       std::fputs((tree + "--\n").c_str(), stdout);
       std::fflush(stdout);
+      // The root is let go with the process.
       if (tree.find("\ntext 1 Finished With Scrolling\n") != std::string::npos) return 0;
     }
     Sleep(200);
@@ -203,10 +209,10 @@ int main(int argc, char** argv) {
     if (reader == nullptr || answered == nullptr) return 1;
     const HANDLE waits[] = {reader, answered};
     for (;;) {
-      const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, 30000);
+      const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, 20000);
       if (woke == WAIT_OBJECT_0) break;
       if (woke != WAIT_OBJECT_0 + 1) {
-        std::fprintf(stderr, "uia_reader: no answer within 30 s\n");
+        std::fprintf(stderr, "uia_reader: no answer within 20 s\n");
         std::fflush(stdout);
         TerminateProcess(GetCurrentProcess(), 3);
       }

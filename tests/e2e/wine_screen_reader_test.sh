@@ -26,19 +26,15 @@ threads_of_program() {
 
 # One reader watches the tree from the time the credits move until the end message is there,
 # every read printed whole and followed by "--" in $WORK/watch.log. Under Wine on a loaded
-# machine a program's cross-process UI Automation has been seen to stop answering for good
-# (the reader then ends with status 3); the program is then ended and started again, three
-# times at most, and the test says so, with what the program's threads were doing.
+# machine a program's cross-process UI Automation has been seen to stop answering for good,
+# a fault of Wine's COM (see uia_reader.cpp); the reader then ends with status 3, and the
+# program is ended and started again, five times at most, and the test says so, with what the
+# program's threads were doing.
 watched=
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_program
   window=$(find_window)
-  look=$("$XPROBE" hash "$window")
-  limit=$(deadline 60000)
-  until [ "$("$XPROBE" hash "$window")" != "$look" ]; do
-    before "$limit" || fail "the credits never moved"
-    sleep 0.05
-  done
+  wait_for_change "$window" "$("$XPROBE" hash "$window")" "the credits moved"
   status=0
   timeout $((300 * TIME_SCALE)) wine "$reader" watch </dev/null >"$WORK/watch.log" 2>"$WORK/reader.log" || status=$?
   tr -d '\r' <"$WORK/watch.log" >"$WORK/reads"
