@@ -198,16 +198,25 @@ bool WaylandDevice::MakePieces() {
   return true;
 }
 
-// The window's picture at (row, column): the canvas where the last copy reached, the
-// background elsewhere.
-Pixel WaylandDevice::PictureAt(std::int64_t row, int column) const {
-  if (canvas_ != nullptr && reached_.Contains(column, int(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX)))) {
-    const std::int64_t canvas_row = row - offset_y_, canvas_column = column - offset_x_;
-    if (canvas_row >= 0 && canvas_row < canvas_->Height() && canvas_column >= 0 && canvas_column < canvas_->Width()) {
-      return canvas_->Row(int(canvas_row))[canvas_column];
-    }
+// Columns [from, to) of row `row` of the window's picture with the canvas at `offset_y`, into
+// `out`: the canvas where the copy reached, the background elsewhere.
+void WaylandDevice::PictureRow(std::int64_t offset_y, const Rect& reached, int row, int from, int to,
+                               Pixel* out) const {
+  const Pixel background = form_.Picture().Background();
+  const std::int64_t canvas_row = row - offset_y;
+  if (canvas_ == nullptr || canvas_row < 0 || canvas_row >= canvas_->Height() || row < reached.top ||
+      row >= reached.Bottom()) {
+    std::fill(out, out + (to - from), background);
+    return;
   }
-  return form_.Picture().Background();
+  // The columns the canvas covers: the copy's reach, within the canvas.
+  const int left = int(std::clamp<std::int64_t>(std::max<std::int64_t>(reached.left, offset_x_), from, to));
+  const int right =
+      int(std::clamp<std::int64_t>(std::min<std::int64_t>(reached.Right(), offset_x_ + canvas_->Width()), left, to));
+  const Pixel* source = canvas_->Row(int(canvas_row)) + (left - offset_x_);
+  std::fill(out, out + (left - from), background);
+  std::copy(source, source + (right - left), out + (left - from));
+  std::fill(out + (right - from), out + (to - from), background);
 }
 
 // A slice for the canvas at `offset_y`: the window's rows as that offset shows them, and the
@@ -217,28 +226,13 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   Pixel* pixels = static_cast<Pixel*>(wl_->memory) + std::size_t(slot) * slice;
   // Rows below the window reach as far as the copy would, were it made there.
   const Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
-  const Pixel background = form_.Picture().Background();
   const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
   if (canvas_ != nullptr && last > first) {
     canvas_->Reserve(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
                      int(std::clamp<std::int64_t>(height_ + kSpareRows - offset_y, 0, canvas_->Height())));
   }
-  // The columns the canvas covers, the same in every row: the copy's reach, within the canvas.
-  const int canvas_width = canvas_ != nullptr ? canvas_->Width() : 0;
-  const int left = int(std::clamp<std::int64_t>(std::max<std::int64_t>(reached.left, offset_x_), 0, width_));
-  const int right =
-      int(std::clamp<std::int64_t>(std::min<std::int64_t>(reached.Right(), offset_x_ + canvas_width), left, width_));
   for (int row = 0; row < height_ + kSpareRows; ++row) {
-    Pixel* to = pixels + std::size_t(row) * width_;
-    const std::int64_t canvas_row = row - offset_y;
-    if (canvas_ == nullptr || canvas_row < 0 || canvas_row >= canvas_->Height() || row < reached.top) {
-      std::fill(to, to + width_, background);
-      continue;
-    }
-    const Pixel* from = canvas_->Row(int(canvas_row)) + (left - offset_x_);
-    std::fill(to, to + left, background);
-    std::copy(from, from + (right - left), to + left);
-    std::fill(to + right, to + width_, background);
+    PictureRow(offset_y, reached, row, 0, width_, pixels + std::size_t(row) * width_);
   }
   slice_offset_[slot] = offset_y;
   slice_made_[slot] = true;
@@ -260,8 +254,7 @@ void WaylandDevice::PrepareDrawing(int x, int y, int width, int height) {
   const Rect area = Rect{x, y, width, height}.ClippedTo(width_, height_);
   Image& image = *form_.hDC();
   for (int row = area.top; row < area.Bottom(); ++row) {
-    Pixel* to = image.Row(row);
-    for (int column = area.left; column < area.Right(); ++column) to[column] = PictureAt(row, column);
+    PictureRow(offset_y_, reached_, row, area.left, area.Right(), image.Row(row) + area.left);
   }
   if (showing_) Hide();
   canvas_ = nullptr;

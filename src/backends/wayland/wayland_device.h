@@ -65,7 +65,7 @@ class WaylandDevice : public Device {
   bool MakePieces();
   void MakeSlice(int slot, std::int64_t offset_y);
   void Hide();
-  Pixel PictureAt(std::int64_t row, int column) const;
+  void PictureRow(std::int64_t offset_y, const Rect& reached, int row, int from, int to, Pixel* out) const;
 
   std::unique_ptr<Wayland> wl_;
   Form& form_;
