@@ -1,7 +1,7 @@
 # Natively on Wayland the compositor holds the canvas (subsurfaces cropped by wp_viewporter):
 # what weston's output shows of the window is, pixel for pixel, one of the frames of the same
-# run off screen, mid-scroll, after the window was covered by a full-screen client and shown
-# again, and at the end. With the viewporter hidden (CREDITS_WAYLAND_VIEWPORTER=0) the
+# run off screen, at every look for a second mid-scroll, after the window was covered by a
+# full-screen client and shown again, and at the end. With the viewporter hidden (CREDITS_WAYLAND_VIEWPORTER=0) the
 # program says once that it draws through SDL's renderer, and shows the same frames.
 source "$(dirname "$0")/lib.sh"
 OFFSCREEN=${3:?usage: $0 credits xprobe credits_offscreen}
@@ -17,6 +17,17 @@ first_frame=$(head -n 1 "$WORK/frames")
 # The window, frame included, as the output shows it now.
 window_hash() { "$XPROBE" hash "$output" $((LEFT - 3)) $((TOP - 3)) 452 276; }
 shows_a_frame() { grep -qx "$(window_hash)" "$WORK/frames"; }
+# For a second, more than a slice's 64 ticks, every look at the window is one of the run's
+# frames: a part of the compositor's copy that lagged behind would show a picture that is none.
+every_look_a_frame() {
+  local until_ms looks=0 look
+  until_ms=$(($(now_ms) + 1000))
+  while [ "$(now_ms)" -lt "$until_ms" ] || [ "$looks" -lt 10 ]; do
+    look=$(window_hash)
+    grep -qx "$look" "$WORK/frames" || fail "look $((looks + 1)) at the window was no frame of the run ($1)"
+    looks=$((looks + 1))
+  done
+}
 
 for mode in device fallback; do
   if [ "$mode" = device ]; then
@@ -29,6 +40,7 @@ for mode in device fallback; do
   read -r LEFT TOP _ < <(find_client "$output")
   wait_until "a mid-scroll frame of the off-screen run showed ($mode)" \
     eval 'shows_a_frame && [ "$(window_hash)" != "$first_frame" ]'
+  every_look_a_frame "$mode"
   if [ "$mode" = device ]; then
     # Covered by a full-screen client, then shown again: the compositor still has the canvas.
     WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" weston-fullscreen >"$WORK/cover.log" 2>&1 &

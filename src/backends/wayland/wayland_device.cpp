@@ -41,6 +41,9 @@ struct WaylandDevice::Wayland {
   bool busy[2] = {false, false};  // held by the compositor
   wl_callback* frame = nullptr;   // asked for with a commit; done when the repaint begins
   bool frame_came = false;
+  // Rows the pieces' viewports moved since the last frame callback, and in the frame before.
+  int moved = 0;
+  int moved_before = 0;
   struct Release {
     Wayland* wl;
     int slot;
@@ -102,6 +105,8 @@ void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
   wl_callback_destroy(callback);
   wl->frame = nullptr;
   wl->frame_came = true;
+  wl->moved_before = wl->moved;
+  wl->moved = 0;
 }
 const wl_callback_listener kFrame = {FrameDone};
 
@@ -194,6 +199,9 @@ bool WaylandDevice::MakePieces() {
                                                    width_ * 4, WL_SHM_FORMAT_XRGB8888);
     wl_buffer_add_listener(wl_->buffers[slot], &kBuffer, &wl_->releases[slot]);
   }
+  // A subsurface's place is the parent's state: it holds from the parent's next commit, which
+  // SDL makes only when it draws the window, perhaps never again.
+  wl_surface_commit(wl_->window);
   wl_display_flush(wl_->display);
   return true;
 }
@@ -310,12 +318,25 @@ bool WaylandDevice::Present() {
     MakeSlice(slot, offset_y_);
   }
   const int d = int(slice_offset_[slot] - offset_y_);
+  if (!attach) wl_->moved += std::abs(d - shown_d_);
+  const int moved = wl_->moved;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const Rect& piece = pieces_[i];
     Wayland::Piece& made = wl_->pieces[i];
+    // Damage in the surface's own units, which the viewport maps to the buffer. Weston 10
+    // takes a buffer's damage as if it were the surface's, takes in only what the viewport
+    // shows at its repaint, and lets an shm buffer go once it has copied it: rows that come
+    // into view later reach it only with the buffer attached again and those rows damaged.
+    // A new slice is damaged where it shows; a move, in the rows it and the moves not yet
+    // repainted bring into view (a repaint may begin before its frame callback reaches us: the
+    // frame before counts too).
+    const int wide = std::max(piece.width / scale_, 1), high = std::max(piece.height / scale_, 1);
+    if (attach || d != shown_d_) wl_surface_attach(made.surface, wl_->buffers[slot], 0, 0);
     if (attach) {
-      wl_surface_attach(made.surface, wl_->buffers[slot], 0, 0);
-      wl_surface_damage_buffer(made.surface, 0, 0, width_, height_ + kSpareRows);
+      wl_surface_damage(made.surface, 0, 0, wide, high);
+    } else if (d != shown_d_) {
+      const int rows = std::min(high, (moved + wl_->moved_before) / scale_ + 2);
+      wl_surface_damage(made.surface, 0, d > shown_d_ ? high - rows : 0, wide, rows);
     }
     wp_viewport_set_source(made.viewport, wl_fixed_from_int(piece.left), wl_fixed_from_int(piece.top + d),
                            wl_fixed_from_int(piece.width), wl_fixed_from_int(piece.height));
@@ -325,10 +346,9 @@ bool WaylandDevice::Present() {
     }
     wl_surface_commit(made.surface);
   }
-  if (attach) {
-    wl_->busy[slot] = true;
-    shown_slot_ = slot;
-  }
+  if (attach || d != shown_d_) wl_->busy[slot] = true;
+  shown_slot_ = slot;
+  shown_d_ = d;
   showing_ = true;
   // Sent with the next flush, before the driver waits: ticks run together go as one.
   return parent;

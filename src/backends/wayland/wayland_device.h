@@ -84,6 +84,7 @@ class WaylandDevice : public Device {
   bool dirty_ = false;    // a commit is due
   bool client_drew_ = false;
   int shown_slot_ = -1;
+  int shown_d_ = 0;                        // the rows of its slice above the window's top, as last shown
   std::int64_t slice_offset_[2] = {0, 0};  // the canvas's offset each slice was made for
   bool slice_made_[2] = {false, false};
 };
