@@ -112,6 +112,11 @@ int OnLostDisplay(Display*) {
   _exit(1);
 }
 
+// The selection whose owner is the screen's XSETTINGS daemon.
+Atom XsettingsSelection(Display* display) {
+  return XInternAtom(display, ("_XSETTINGS_S" + std::to_string(DefaultScreen(display))).c_str(), False);
+}
+
 }  // namespace
 
 // Read by hand, one resource a line as xrdb writes them, the last one counting: Xlib's own
@@ -135,17 +140,12 @@ std::optional<double> XftDpiResource(std::string_view resources) {
     line.remove_prefix(1);
     skip_blanks(line);
     double value = 0;
-    const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-    if (error == std::errc() && value > 0) dpi = value;
-    (void)rest;
+    if (std::from_chars(line.data(), line.data() + line.size(), value).ec == std::errc() && value > 0) dpi = value;
   }
   return dpi;
 }
 
-unsigned long XsettingsOwner(_XDisplay* display) {
-  const std::string selection = "_XSETTINGS_S" + std::to_string(DefaultScreen(display));
-  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False));
-}
+unsigned long XsettingsOwner(_XDisplay* display) { return XGetSelectionOwner(display, XsettingsSelection(display)); }
 
 namespace {
 
@@ -281,7 +281,7 @@ void LostDisplayReported() { reported = true; }
 SettingsWatch::SettingsWatch(_XDisplay* display)
     : display_(display),
       settings_(XInternAtom(display, "_XSETTINGS_SETTINGS", False)),
-      selection_(XInternAtom(display, ("_XSETTINGS_S" + std::to_string(DefaultScreen(display))).c_str(), False)),
+      selection_(XsettingsSelection(display)),
       manager_(XInternAtom(display, "MANAGER", False)) {
   // Added to what the connection already asks of the root window (SDL's own), never in place.
   const Window root = DefaultRootWindow(display);

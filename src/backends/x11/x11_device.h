@@ -89,11 +89,10 @@ class X11Device : public Device {
   void SendChangedButtons();
 
   _XDisplay* display_;  // the device's own connection, or the one it was given where none opened
-
-  bool leave_window_ = false;
   unsigned long window_;
   Form& form_;
   _XGC* gc_ = nullptr;
+  bool leave_window_ = false;  // another device takes the window over
   _XGC* window_gc_ = nullptr;  // copies into the window: clipped to leave the buttons be
   // Each button's look as the window shows it: pressed (1), not (0), or not known (-1).
   std::vector<int> looks_shown_;

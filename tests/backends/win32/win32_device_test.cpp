@@ -107,111 +107,105 @@ int DifferencesOnceShown(
   return differ;
 }
 
-class TickCounter : public platform::LoopObserver {
- public:
-  void OnTick(platform::Driver::Clock::time_point) override { ++ticks; }
-  int ticks = 0;
+// A real window of forty lines of credits, its loop started.
+class Win32Window : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.WriteCredits(FortyLines());
+    ASSERT_TRUE(loop_.Start());
+  }
+
+  // Steps the loop while `going` holds, a minute at most; false where the program ended.
+  bool StepWhile(const std::function<bool()>& going) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (going() && std::chrono::steady_clock::now() < deadline) {
+      if (!loop_.Step()) return false;
+    }
+    return true;
+  }
+
+  testing_support::ScratchFolder folder_;
+  platform::Win32Driver driver_{"win32_tests"};
+  frmVesk* shown_ = nullptr;
+  platform::EventLoop loop_{driver_, [this](const platform::Screen& screen) {
+                              auto form = std::make_unique<frmVesk>(folder_.Path(), screen);
+                              shown_ = form.get();
+                              return form;
+                            }};
 };
 
-TEST(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
-  testing_support::ScratchFolder folder;
-  folder.WriteCredits(FortyLines());
-
-  platform::Win32Driver driver("win32_tests");
-  frmVesk* shown = nullptr;
-  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
-    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
-    shown = form.get();
-    return form;
-  });
-  TickCounter counter;
-  loop.SetObserver(&counter);
-  ASSERT_TRUE(loop.Start());
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
+TEST_F(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   // Far enough that one copy spans three bands and the canvas runs past the window's top.
-  while (shown->PicTop > -200 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
-  const int top = shown->PicTop;
+  ASSERT_TRUE(StepWhile([&] { return shown_->PicTop > -200; }));
+  const int top = shown_->PicTop;
   ASSERT_LE(top, -200);
   // GDI holds the bands of one copy and one either side, never the whole canvas.
-  const int canvas_bands = (shown->PicHeight + platform::kBandRows - 1) / platform::kBandRows;
-  EXPECT_LE(driver.BandsHeld(), std::size_t(270 / platform::kBandRows + 2 + 2));
-  EXPECT_LT(driver.BandsHeld(), std::size_t(canvas_bands));
+  const int canvas_bands = (shown_->PicHeight + platform::kBandRows - 1) / platform::kBandRows;
+  EXPECT_LE(driver_.BandsHeld(), std::size_t(270 / platform::kBandRows + 2 + 2));
+  EXPECT_LT(driver_.BandsHeld(), std::size_t(canvas_bands));
 
   // The same form off-screen, stepped along with it.
-  OffscreenReference reference(folder.Path(), 96);
+  OffscreenReference reference(folder_.Path(), 96);
   const platform::Rect button = reference.Form().Command1.Bounds();
   auto expect_same = [&](const char* when) {
-    const platform::Image& image = reference.At(*shown, 270);
-    EXPECT_EQ(DifferencesOnceShown(driver.ClientWindow(), image, button), 0) << when;
+    const platform::Image& image = reference.At(*shown_, 270);
+    EXPECT_EQ(DifferencesOnceShown(driver_.ClientWindow(), image, button), 0) << when;
 
     // Hidden and shown again, the window is drawn from its own image, which the ticks since
     // the last repaint have reached only now.
-    ShowWindow(driver.FrameWindow(), SW_HIDE);
-    ShowWindow(driver.FrameWindow(), SW_SHOW);
-    EXPECT_EQ(DifferencesOnceShown(driver.ClientWindow(), image, button,
-                                   [&] { driver.Wait(std::chrono::steady_clock::now() + 10ms); }),
+    ShowWindow(driver_.FrameWindow(), SW_HIDE);
+    ShowWindow(driver_.FrameWindow(), SW_SHOW);
+    EXPECT_EQ(DifferencesOnceShown(driver_.ClientWindow(), image, button,
+                                   [&] { driver_.Wait(std::chrono::steady_clock::now() + 10ms); }),
               0)
         << when << ", after a repaint";
   };
   expect_same("mid-scroll");
   // Near the end: the rows below the rising canvas show what earlier ticks left there.
-  while (shown->PicTop + shown->PicHeight > 60 && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_TRUE(loop.Step());
-  }
+  ASSERT_TRUE(StepWhile([&] { return shown_->PicTop + shown_->PicHeight > 60; }));
   expect_same("the canvas's bottom in the window");
 }
 
 // Moved to a monitor of twice the resolution mid-scroll (WM_DPICHANGED, as Windows sends it):
 // the window takes the suggested place at twice the size, its button the new layout's place,
 // and GDI shows what the run time composes for the form built anew, which scrolls on.
-TEST(Win32Window, FollowsAChangeOfResolution) {
-  testing_support::ScratchFolder folder;
-  folder.WriteCredits(FortyLines());
-  platform::Win32Driver driver("win32_tests");
-  frmVesk* shown = nullptr;
-  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
-    auto form = std::make_unique<frmVesk>(folder.Path(), screen);
-    shown = form.get();
-    return form;
-  });
-  ASSERT_TRUE(loop.Start());
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (shown->PicTop > 100 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
-  const int top = shown->PicTop;
-  ASSERT_EQ(shown->OnScreen().DotsPerInch(), 96.0);
+TEST_F(Win32Window, FollowsAChangeOfResolution) {
+  ASSERT_TRUE(StepWhile([&] { return shown_->PicTop > 100; }));
+  const int top = shown_->PicTop;
+  ASSERT_EQ(shown_->OnScreen().DotsPerInch(), 96.0);
 
   RECT suggested{40, 30, 40 + 904, 30 + 552};
-  SendMessageW(driver.FrameWindow(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192),
+  SendMessageW(driver_.FrameWindow(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192),
                reinterpret_cast<LPARAM>(&suggested));
-  const frmVesk* before = shown;
-  while (shown == before && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
-  ASSERT_EQ(shown->OnScreen().DotsPerInch(), 192.0);
-  EXPECT_NEAR(shown->PicTop, 2 * top, 2);
+  const frmVesk* before = shown_;
+  ASSERT_TRUE(StepWhile([&] { return shown_ == before; }));
+  ASSERT_EQ(shown_->OnScreen().DotsPerInch(), 192.0);
+  EXPECT_NEAR(shown_->PicTop, 2 * top, 2);
 
   RECT frame{}, client{}, button{};
-  GetWindowRect(driver.FrameWindow(), &frame);
+  GetWindowRect(driver_.FrameWindow(), &frame);
   EXPECT_EQ(frame.left, 40);
   EXPECT_EQ(frame.top, 30);
   EXPECT_EQ(frame.right - frame.left, 904);
   EXPECT_EQ(frame.bottom - frame.top, 552);
-  GetClientRect(driver.ClientWindow(), &client);
+  GetClientRect(driver_.ClientWindow(), &client);
   EXPECT_EQ(client.right, 892);
   EXPECT_EQ(client.bottom, 540);
-  HWND native = GetWindow(driver.ClientWindow(), GW_CHILD);
+  HWND native = GetWindow(driver_.ClientWindow(), GW_CHILD);
   ASSERT_NE(native, nullptr);
   GetWindowRect(native, &button);
-  MapWindowPoints(nullptr, driver.ClientWindow(), reinterpret_cast<POINT*>(&button), 2);
-  const platform::Rect layout = shown->Command1.Bounds();
+  MapWindowPoints(nullptr, driver_.ClientWindow(), reinterpret_cast<POINT*>(&button), 2);
+  const platform::Rect layout = shown_->Command1.Bounds();
   EXPECT_EQ(button.left, layout.left);
   EXPECT_EQ(button.top, layout.top);
   EXPECT_EQ(button.right - button.left, layout.width);
   EXPECT_EQ(button.bottom - button.top, layout.height);
 
   // A few ticks on, the client area is what a run started at 192 dpi shows at that PicTop.
-  const int changed_at = shown->PicTop;
-  while (shown->PicTop > changed_at - 20 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(loop.Step());
-  OffscreenReference reference(folder.Path(), 192);
-  EXPECT_EQ(DifferencesOnceShown(driver.ClientWindow(), reference.At(*shown, 540), layout), 0);
+  const int changed_at = shown_->PicTop;
+  ASSERT_TRUE(StepWhile([&] { return shown_->PicTop > changed_at - 20; }));
+  OffscreenReference reference(folder_.Path(), 192);
+  EXPECT_EQ(DifferencesOnceShown(driver_.ClientWindow(), reference.At(*shown_, 540), layout), 0);
 }
 
 }  // namespace

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace platform::win32 {
 namespace {
 
 TEST(Wide, ConvertsEveryPlaneBothWays) {
   struct Case {
-    std::string utf8;
-    std::wstring wide;
+    std::string_view utf8;
+    std::wstring_view wide;
   };
   const Case cases[] = {
       {"", L""},
