@@ -4,9 +4,12 @@
 // one after the end message last (as `xprobe hash` hashes a window on screen), so that an
 // end-to-end test can tell a real window's pixels for the same run's.
 //
-// usage: credits_offscreen FOLDER [--hashes]
+// With --dpi N the desktop is one of N dots per inch (a 2x output's 192, say), not 96.
+//
+// usage: credits_offscreen FOLDER [--hashes] [--dpi N]
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -26,12 +29,25 @@ std::uint64_t FrameHash(const platform::OffscreenDriver& driver) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool hashes = argc == 3 && std::string(argv[2]) == "--hashes";
-  if (argc != 2 && !hashes) {
-    std::fprintf(stderr, "usage: %s FOLDER [--hashes]\n", argv[0]);
+  bool hashes = false;
+  double dpi = platform::Screen::kDefaultDotsPerInch;
+  bool usage = argc < 2;
+  for (int i = 2; i < argc && !usage; ++i) {
+    const std::string option = argv[i];
+    if (option == "--hashes") {
+      hashes = true;
+    } else if (option == "--dpi" && i + 1 < argc) {
+      dpi = std::strtod(argv[++i], nullptr);
+    } else {
+      usage = true;
+    }
+  }
+  if (usage) {
+    std::fprintf(stderr, "usage: %s FOLDER [--hashes] [--dpi N]\n", argv[0]);
     return 2;
   }
   platform::OffscreenDriver driver;
+  driver.SetScreen(platform::Screen(dpi));
   frmVesk* form = nullptr;
   platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
     auto made = std::make_unique<frmVesk>(argv[1], screen);
@@ -51,9 +67,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the scroll did not end after %d ticks\n", form->PicTop + form->PicHeight + 1);
     return 3;
   }
-  // "OK" is at the client area's bottom left, inside the 3-pixel frame.
-  driver.Script(end + std::chrono::milliseconds(5), platform::InputEvent{platform::InputKind::kPress, 10, 265});
-  driver.Script(end + std::chrono::milliseconds(6), platform::InputEvent{platform::InputKind::kRelease, 10, 265});
+  // A click in the middle of "OK", in window pixels (the frame included).
+  const platform::Rect& ok = form->Command1.Bounds();
+  const int frame = form->Layout().frame, x = frame + ok.left + ok.width / 2, y = frame + ok.top + ok.height / 2;
+  driver.Script(end + std::chrono::milliseconds(5), platform::InputEvent{platform::InputKind::kPress, x, y});
+  driver.Script(end + std::chrono::milliseconds(6), platform::InputEvent{platform::InputKind::kRelease, x, y});
   driver.RunUntil(loop, end + std::chrono::milliseconds(100));
   return loop.Ended() ? loop.ExitStatus() : 4;
 }

@@ -20,6 +20,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null || true
+  [ -n "${COMPOSITOR_PID:-}" ] && kill "$COMPOSITOR_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -214,6 +215,7 @@ start_weston() {
   weston --backend=x11-backend.so --socket="$WAYLAND_SOCKET_NAME" --idle-time=0 --log="$WORK/weston.log" "$@" \
     >"$WORK/weston.out" 2>&1 &
   WESTON_PID=$!
+  COMPOSITOR_PID=$WESTON_PID
   local limit
   limit=$(deadline 60000)
   until [ -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET_NAME" ] && "$XPROBE" find-title "Weston Compositor - screen0" >/dev/null; do
@@ -222,6 +224,74 @@ start_weston() {
     sleep 0.05
   done
   export WAYLAND_SOCKET_NAME
+}
+
+# Waits until the compositor COMPOSITOR_PID (named $1) has made the Wayland socket
+# $XDG_RUNTIME_DIR/$WAYLAND_SOCKET_NAME; its log is $WORK/$1.log.
+wait_for_socket() {
+  local limit
+  limit=$(deadline 60000)
+  until [ -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET_NAME" ]; do
+    before "$limit" || fail "$1 did not start: $(cat "$WORK/$1.log")"
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "$1 ended: $(cat "$WORK/$1.log")"
+    sleep 0.05
+  done
+  export WAYLAND_SOCKET_NAME
+}
+
+# Starts mutter as a nested Wayland compositor, an X11 window of this test's Xvfb titled
+# "mutter", on a session bus of its own. Sets COMPOSITOR_PID and WAYLAND_SOCKET_NAME.
+COMPOSITOR_PID=
+start_mutter() {
+  export XDG_RUNTIME_DIR=$WORK/xdg
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+  WAYLAND_SOCKET_NAME=credits-test-$$
+  dbus-run-session -- mutter --nested --wayland --wayland-display="$WAYLAND_SOCKET_NAME" >"$WORK/mutter.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_for_socket mutter
+}
+
+# Starts sway on wlroots' X11 backend inside this test's Xvfb (started with -ac, so that
+# another user may connect). Sway refuses to run as root: as root it runs as the system user
+# credits-test, made here if missing; as anyone else, as that user. Sets COMPOSITOR_PID and
+# WAYLAND_SOCKET_NAME.
+start_sway() {
+  local run=$WORK/sway-xdg as=()
+  if [ "$(id -u)" = 0 ]; then
+    id credits-test >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin credits-test
+    as=(setpriv --reuid credits-test --regid credits-test --init-groups)
+  fi
+  mkdir -p -m 0700 "$run"
+  [ "$(id -u)" = 0 ] && chown credits-test: "$run"
+  chmod 755 "$WORK"
+  printf 'output * bg #808080 solid_color\nfor_window [app_id=".*"] floating enable\nxwayland disable\n' >"$WORK/sway.conf"
+  chmod 644 "$WORK/sway.conf"
+  "${as[@]}" env -i PATH="$PATH" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$run" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  export XDG_RUNTIME_DIR=$run
+  WAYLAND_SOCKET_NAME=wayland-1
+  local limit
+  limit=$(deadline 60000)
+  until WAYLAND_SOCKET_NAME=$(cd "$run" && ls wayland-? 2>/dev/null | head -n 1) && [ -n "$WAYLAND_SOCKET_NAME" ]; do
+    before "$limit" || fail "sway did not start: $(cat "$WORK/sway.log")"
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "sway ended: $(cat "$WORK/sway.log")"
+    sleep 0.05
+  done
+  wait_for_socket sway
+}
+
+# Starts the installed program as an X11 client of the Xwayland of the weston started last
+# (with --xwayland).
+start_xwayland_client() {
+  local limit xwayland
+  limit=$(deadline 60000)
+  until xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log") && [ -n "$xwayland" ]; do
+    before "$limit" || fail "weston started no Xwayland: $(cat "$WORK/weston.log")"
+    sleep 0.05
+  done
+  DISPLAY=$xwayland "$WORK/app/credits" 2>"$WORK/stderr" &
+  APP_PID=$!
 }
 
 # Starts the installed program as a native Wayland client of the weston started last.

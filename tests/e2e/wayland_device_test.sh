@@ -39,7 +39,7 @@ for mode in device fallback; do
   fi
   read -r LEFT TOP _ < <(find_client "$output")
   wait_until "a mid-scroll frame of the off-screen run showed ($mode)" \
-    eval 'shows_a_frame && [ "$(window_hash)" != "$first_frame" ]'
+    eval 'shows_a_frame && [ "$(window_hash)" != "$first_frame" ] && [ "$(window_hash)" != "$end_frame" ]'
   every_look_a_frame "$mode"
   if [ "$mode" = device ]; then
     # Covered by a full-screen client, then shown again: the compositor still has the canvas.

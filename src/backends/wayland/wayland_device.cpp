@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -32,22 +33,35 @@ struct WaylandDevice::Wayland {
     wp_viewport* viewport = nullptr;
   };
   std::vector<Piece> pieces;
-  // Two slices in one pool of shared memory.
+  // Two slices in one pool of shared memory. A view of the window is a wl_buffer at a row of
+  // one of them: a move is a new buffer a row on, as a terminal scrolls.
   int fd = -1;
   void* memory = nullptr;
   std::size_t bytes = 0;
   wl_shm_pool* pool = nullptr;
-  wl_buffer* buffers[2] = {nullptr, nullptr};
-  bool busy[2] = {false, false};  // held by the compositor
-  wl_callback* frame = nullptr;   // asked for with a commit; done when the repaint begins
+  struct View {
+    Wayland* wl = nullptr;
+    wl_buffer* buffer = nullptr;
+    int slot = 0;
+    bool released = false;
+  };
+  std::vector<std::unique_ptr<View>> views;  // made and not yet let go by the compositor
+  const View* shown = nullptr;               // the last one attached
+  wl_callback* frame = nullptr;              // asked for with a commit; done when the repaint begins
   bool frame_came = false;
-  // Rows the pieces' viewports moved since the last frame callback, and in the frame before.
-  int moved = 0;
-  int moved_before = 0;
-  struct Release {
-    Wayland* wl;
-    int slot;
-  } releases[2] = {{this, 0}, {this, 1}};
+
+  // Whether the compositor may still read slice `slot`.
+  bool InUse(int slot) const {
+    return std::any_of(views.begin(), views.end(), [slot](const auto& view) { return view->slot == slot; });
+  }
+  // Destroys the views the compositor has let go, but `keep`.
+  void DropReleased(const View* keep) {
+    std::erase_if(views, [keep](const std::unique_ptr<View>& view) {
+      if (view.get() == keep || !view->released) return false;
+      wl_buffer_destroy(view->buffer);
+      return true;
+    });
+  }
 
   ~Wayland() {
     if (frame != nullptr) wl_callback_destroy(frame);
@@ -56,9 +70,7 @@ struct WaylandDevice::Wayland {
       if (piece.subsurface != nullptr) wl_subsurface_destroy(piece.subsurface);
       if (piece.surface != nullptr) wl_surface_destroy(piece.surface);
     }
-    for (wl_buffer* buffer : buffers) {
-      if (buffer != nullptr) wl_buffer_destroy(buffer);
-    }
+    for (const auto& view : views) wl_buffer_destroy(view->buffer);
     if (pool != nullptr) wl_shm_pool_destroy(pool);
     if (memory != nullptr) munmap(memory, bytes);
     if (fd >= 0) close(fd);
@@ -94,10 +106,7 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
 void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener kRegistry = {Global, GlobalRemoved};
 
-void Released(void* data, wl_buffer*) {
-  const auto* release = static_cast<WaylandDevice::Wayland::Release*>(data);
-  release->wl->busy[release->slot] = false;
-}
+void Released(void* data, wl_buffer*) { static_cast<WaylandDevice::Wayland::View*>(data)->released = true; }
 const wl_buffer_listener kBuffer = {Released};
 
 void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
@@ -105,8 +114,6 @@ void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
   wl_callback_destroy(callback);
   wl->frame = nullptr;
   wl->frame_came = true;
-  wl->moved_before = wl->moved;
-  wl->moved = 0;
 }
 const wl_callback_listener kFrame = {FrameDone};
 
@@ -177,6 +184,9 @@ bool WaylandDevice::MakePieces() {
     wl_subsurface_set_position(made.subsurface, (frame + piece.left) / scale_, (frame + piece.top) / scale_);
     wl_subsurface_set_desync(made.subsurface);
     wp_viewport_set_destination(made.viewport, std::max(piece.width / scale_, 1), std::max(piece.height / scale_, 1));
+    // Each view of the window is a buffer of its size: a piece shows its own part of it.
+    wp_viewport_set_source(made.viewport, wl_fixed_from_int(piece.left), wl_fixed_from_int(piece.top),
+                           wl_fixed_from_int(piece.width), wl_fixed_from_int(piece.height));
     // Its input goes to the window below: the button, the clicks and the wheel are SDL's.
     wl_region* none = wl_compositor_create_region(wl_->compositor);
     wl_surface_set_input_region(made.surface, none);
@@ -194,11 +204,6 @@ bool WaylandDevice::MakePieces() {
     return false;
   }
   wl_->pool = wl_shm_create_pool(wl_->shm, wl_->fd, std::int32_t(wl_->bytes));
-  for (int slot = 0; slot < 2; ++slot) {
-    wl_->buffers[slot] = wl_shm_pool_create_buffer(wl_->pool, std::int32_t(slot * slice), width_, height_ + kSpareRows,
-                                                   width_ * 4, WL_SHM_FORMAT_XRGB8888);
-    wl_buffer_add_listener(wl_->buffers[slot], &kBuffer, &wl_->releases[slot]);
-  }
   // A subsurface's place is the parent's state: it holds from the parent's next commit, which
   // SDL makes only when it draws the window, perhaps never again.
   wl_surface_commit(wl_->window);
@@ -280,6 +285,7 @@ void WaylandDevice::Hide() {
   }
   showing_ = false;
   shown_slot_ = -1;
+  wl_->shown = nullptr;
   wl_display_flush(wl_->display);
 }
 
@@ -302,56 +308,55 @@ bool WaylandDevice::Present() {
   const bool parent = std::exchange(client_drew_, false);
   if (!dirty_ || canvas_ == nullptr) return parent;
   dirty_ = false;
-  // The slice that serves this offset, or a new one in the other buffer.
+  // The slice that serves this offset, or a new one in the other part of the pool.
   int slot = -1;
   for (int s = 0; s < 2; ++s) {
     const std::int64_t d = slice_offset_[s] - offset_y_;
     if (slice_made_[s] && d >= 0 && d <= kSpareRows) slot = s;
   }
-  const bool attach = slot < 0 || slot != shown_slot_;
   if (slot < 0) {
     slot = shown_slot_ == 0 ? 1 : 0;
-    if (wl_->busy[slot]) {
-      // The compositor has not let it go yet: what it has been sent is all it needs so far.
-      wl_display_roundtrip_queue(wl_->display, wl_->queue);
+    // Views of it shown a slice ago are let go as soon as the compositor has repainted past
+    // them; one it still holds would show the new slice's rows torn.
+    for (int tries = 0; tries < 3 && wl_->InUse(slot); ++tries) {
+      if (wl_display_roundtrip_queue(wl_->display, wl_->queue) < 0) break;
+      wl_->DropReleased(wl_->shown);
     }
     MakeSlice(slot, offset_y_);
   }
   const int d = int(slice_offset_[slot] - offset_y_);
-  if (!attach) wl_->moved += std::abs(d - shown_d_);
-  const int moved = wl_->moved;
+  if (showing_ && slot == shown_slot_ && d == shown_d_) return parent;
+  // The window's picture at this offset: the slice's rows from the d-th. Every pixel of it
+  // differs from the last view's, so each piece is damaged whole.
+  auto view = std::make_unique<Wayland::View>();
+  view->wl = wl_.get();
+  view->slot = slot;
+  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(Pixel);
+  const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(Pixel);
+  view->buffer =
+      wl_shm_pool_create_buffer(wl_->pool, std::int32_t(at), width_, height_, width_ * 4, WL_SHM_FORMAT_XRGB8888);
+  wl_buffer_add_listener(view->buffer, &kBuffer, view.get());
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
-    const Rect& piece = pieces_[i];
     Wayland::Piece& made = wl_->pieces[i];
-    // Damage in the surface's own units, which the viewport maps to the buffer. Weston 10
-    // takes a buffer's damage as if it were the surface's, takes in only what the viewport
-    // shows at its repaint, and lets an shm buffer go once it has copied it: rows that come
-    // into view later reach it only with the buffer attached again and those rows damaged.
-    // A new slice is damaged where it shows; a move, in the rows it and the moves not yet
-    // repainted bring into view (a repaint may begin before its frame callback reaches us: the
-    // frame before counts too).
-    const int wide = std::max(piece.width / scale_, 1), high = std::max(piece.height / scale_, 1);
-    if (attach || d != shown_d_) wl_surface_attach(made.surface, wl_->buffers[slot], 0, 0);
-    if (attach) {
-      wl_surface_damage(made.surface, 0, 0, wide, high);
-    } else if (d != shown_d_) {
-      const int rows = std::min(high, (moved + wl_->moved_before) / scale_ + 2);
-      wl_surface_damage(made.surface, 0, d > shown_d_ ? high - rows : 0, wide, rows);
-    }
-    wp_viewport_set_source(made.viewport, wl_fixed_from_int(piece.left), wl_fixed_from_int(piece.top + d),
-                           wl_fixed_from_int(piece.width), wl_fixed_from_int(piece.height));
+    wl_surface_attach(made.surface, view->buffer, 0, 0);
+    wl_surface_damage(made.surface, 0, 0, INT32_MAX, INT32_MAX);
     if (i == 0 && wl_->frame == nullptr) {
       wl_->frame = wl_surface_frame(made.surface);
       wl_callback_add_listener(wl_->frame, &kFrame, wl_.get());
     }
     wl_surface_commit(made.surface);
   }
-  if (attach || d != shown_d_) wl_->busy[slot] = true;
+  wl_->shown = view.get();
+  wl_->views.push_back(std::move(view));
+  wl_->DropReleased(wl_->shown);
   shown_slot_ = slot;
   shown_d_ = d;
-  showing_ = true;
+  // Pieces that come into view are drawn by a compositor that repaints only where it is told
+  // (weston 10, once its start-up fade is over) only when their parent is repainted too: the
+  // window's own surface is drawn and committed with them.
+  const bool mapped = !std::exchange(showing_, true);
   // Sent with the next flush, before the driver waits: ticks run together go as one.
-  return parent;
+  return parent || mapped;
 }
 
 }  // namespace platform
