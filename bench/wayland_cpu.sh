@@ -3,9 +3,10 @@
 # program under weston (its X11 backend, inside an Xvfb of its own) and the program on another
 # Xvfb, at the same time, 5,000 lines, for 10 s once both scroll. At weston's scale 1 against
 # 96 dpi on X11, and at scale 2 against 192 dpi (Xft.dpi). Weston's own CPU is shown beside,
-# not counted. FALLBACK=1 measures SDL's renderer path instead (the viewporter hidden).
+# not counted. FALLBACK=1 measures SDL's renderer path instead (the viewporter hidden);
+# WAYLAND_PROGRAM=FILE runs another build of the program on Wayland (an earlier one, say).
 #
-# usage: [FALLBACK=1] bash bench/wayland_cpu.sh [ROUNDS]   (2 by default)
+# usage: [FALLBACK=1] [WAYLAND_PROGRAM=FILE] bash bench/wayland_cpu.sh [ROUNDS]   (2 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-2}
@@ -16,6 +17,8 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; bench_clean
 mkdir -p "$work/app" "$work/xdg"
 chmod 0700 "$work/xdg"
 cp build-bench/credits "$work/app/"
+mkdir -p "$work/wayland-app"
+cp "${WAYLAND_PROGRAM:-build-bench/credits}" "$work/wayland-app/credits"
 { echo 5000; for ((i = 1; i <= 5000; i++)); do echo "Credits line number $i"; done; } >"$work/app/about.txt"
 viewporter=1
 [ -n "${FALLBACK:-}" ] && viewporter=0
@@ -54,7 +57,8 @@ side_by_side() {
   start_xvfb 3840x2160x24
   pids+=("$XVFB_PID")
   echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
-  (cd "$work/app" && exec env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY="$socket" \
+  cp "$work/app/about.txt" "$work/wayland-app/"
+  (cd "$work/wayland-app" && exec env -u DISPLAY XDG_RUNTIME_DIR="$work/xdg" WAYLAND_DISPLAY="$socket" \
     SDL_VIDEODRIVER=wayland CREDITS_WAYLAND_VIEWPORTER=$viewporter ./credits 2>"$work/wayland.err") &
   local native=$!
   (cd "$work/app" && exec ./credits) &

@@ -1,5 +1,7 @@
 #include "credits_window/frm_vesk.h"
 
+#include "credits_window/keys.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -195,27 +197,32 @@ void frmVesk::ShowEndMessage() {
 // What a credits line takes of the canvas: one text line and the shadow's steps.
 std::int32_t frmVesk::LineStep() const { return std::int32_t(P1.TextHeight("Test Height")) + kShadowSteps; }
 
-void frmVesk::Form_KeyDown(platform::Key key) {
+void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
+  using credits_window::KeyAction;
+  const std::optional<KeyAction> action = credits_window::KeyActionFor(key, repeat);
+  if (!action) return;
   const std::int32_t line = LineStep();
   const std::int32_t page = Whole(ScaleHeight());
-  switch (key) {
-    case platform::Key::kPause:
+  switch (*action) {
+    case KeyAction::kPause:
       // Resumed from where it stands; past the end there is nothing left to scroll.
       paused_ = !paused_ || PicTop < -PicHeight;
       Timer1.SetEnabled(!paused_);
       return;
-    case platform::Key::kLineBack:
+    case KeyAction::kLineBack:
       return MoveTo(PicTop + line);
-    case platform::Key::kLineOn:
+    case KeyAction::kLineOn:
       return MoveTo(PicTop - line);
-    case platform::Key::kPageBack:
+    case KeyAction::kPageBack:
       return MoveTo(PicTop + page);
-    case platform::Key::kPageOn:
+    case KeyAction::kPageOn:
       return MoveTo(PicTop - page);
-    case platform::Key::kFirst:
+    case KeyAction::kFirst:
       return MoveTo(0);
-    case platform::Key::kLast:
+    case KeyAction::kLast:
       return MoveTo(-PicHeight - 1);
+    case KeyAction::kEndProgram:
+      platform::End();
   }
 }
 

@@ -23,10 +23,9 @@ class frmVesk : public platform::Form {
   void Form_Reload(platform::Form& before) override;
   void Timer1_Timer();
   void Command1_Click();
-  // Pausing and moving the credits by hand: P or Pause pauses the scroll and resumes it from
-  // where it stands; the arrows move a line back or on, the page keys a window's height, Home
-  // to the first line, End to the end message; each move pauses. The wheel moves lines.
-  void Form_KeyDown(platform::Key key) override;
+  // Pausing and moving the credits by hand, as the key table (keys.h) binds the keys: a pause
+  // resumes from where the credits stand; each move pauses. The wheel moves lines.
+  void Form_KeyDown(platform::KeyName key, bool repeat) override;
   void Form_MouseWheel(int lines) override;
 
   // Controls.

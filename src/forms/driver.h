@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "forms/key_name.h"
 #include "forms/screen.h"
 #include "image/image.h"
 
@@ -30,25 +31,21 @@ enum class InputKind {
   kPress,          // primary mouse button down at (x, y)
   kMotion,         // pointer moved to (x, y)
   kRelease,        // primary mouse button up at (x, y)
-  kActivate,       // Return: clicks the button that has the focus
-  kSpaceDown,      // Space down: presses the button that has the focus
-  kSpaceUp,        // Space up: clicks the button that has the focus, if Space pressed it
+  kKeyDown,        // `key` went down, or `repeat`s as the desktop repeats a held key
+  kKeyUp,          // `key` went up
   kExpose,         // the window must be drawn again, all of it (also after a change of size)
-  kQuit,           // Escape, a close request, SIGINT or SIGTERM
-  kKey,            // a key that moves what the window shows: `key`
+  kQuit,           // a close request, SIGINT or SIGTERM
   kWheel,          // the mouse wheel turned: `lines`, the desktop's lines for the notches turned
   kClick,          // a button clicked by other means than the pointer (a screen reader): `control`
   kScreenChanged,  // the desktop's resolution for the window changed: `dots_per_inch`
 };
 
-// Keys the form may take, whatever the keyboard and the system call them.
-enum class Key { kPause, kLineBack, kLineOn, kPageBack, kPageOn, kFirst, kLast };
-
 struct InputEvent {
   InputKind kind = InputKind::kNone;
   int x = 0;  // window pixels, frame included
   int y = 0;
-  Key key = Key::kPause;
+  KeyName key = KeyName::kOther;  // kKeyDown, kKeyUp
+  bool repeat = false;            // kKeyDown: the desktop's repeat of a held key
   int lines = 0;               // kWheel: on (towards the end) where positive, back where negative
   int control = 0;             // kClick: the button's place among the form's
   double dots_per_inch = 0.0;  // kScreenChanged

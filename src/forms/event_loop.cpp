@@ -247,24 +247,16 @@ void EventLoop::Handle(const InputEvent& event) {
         if (inside) Click(*released);
       }
       break;
-    case InputKind::kActivate:
-      if (!form_->Buttons().empty()) Click(*form_->Buttons().front());
+    case InputKind::kKeyDown:
+      KeyDown(event.key, event.repeat);
       break;
-    case InputKind::kSpaceDown:
-      if (!form_->Buttons().empty() && captured_ == nullptr) {
-        key_pressed_ = form_->Buttons().front();
-        key_pressed_->SetPressed(true);
-      }
-      break;
-    case InputKind::kSpaceUp:
-      if (key_pressed_ != nullptr) {
+    case InputKind::kKeyUp:
+      // Space clicks the button it pressed as it comes up.
+      if (event.key == KeyName::kSpace && key_pressed_ != nullptr) {
         CommandButton* released = std::exchange(key_pressed_, nullptr);
         released->SetPressed(false);
         Click(*released);
       }
-      break;
-    case InputKind::kKey:
-      form_->Form_KeyDown(event.key);
       break;
     case InputKind::kWheel:
       form_->Form_MouseWheel(event.lines);
@@ -283,6 +275,22 @@ void EventLoop::Handle(const InputEvent& event) {
     case InputKind::kExpose:
       break;
   }
+}
+
+// Return clicks the button that has the focus (the form's first), and Space presses it, as
+// buttons take keys; every other key is the form's.
+void EventLoop::KeyDown(KeyName key, bool repeat) {
+  CommandButton* focused = form_->Buttons().empty() ? nullptr : form_->Buttons().front();
+  if (key == KeyName::kReturn || key == KeyName::kSpace) {
+    if (focused == nullptr || repeat) return;
+    if (key == KeyName::kReturn) return Click(*focused);
+    if (captured_ == nullptr) {
+      key_pressed_ = focused;
+      key_pressed_->SetPressed(true);
+    }
+    return;
+  }
+  form_->Form_KeyDown(key, repeat);
 }
 
 void EventLoop::Click(CommandButton& button) {

@@ -70,6 +70,7 @@ class EventLoop {
   std::optional<Driver::Clock::time_point> ScheduleTimers();
   void Handle(const InputEvent& event);
   void RunDueTimers();
+  void KeyDown(KeyName key, bool repeat);
   void Click(CommandButton& button);
   void PresentIfChanged(bool force);
   std::unique_ptr<Form> MakeForm(const Screen& screen);

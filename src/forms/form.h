@@ -37,9 +37,10 @@ class Form : public Surface {
   // form takes over what `before`, the same window as it was, holds, and goes on from where
   // it stood, reading nothing again. By default it loads afresh.
   virtual void Form_Reload(Form& /*before*/) { Form_Load(); }
-  // A key that moves what the window shows, and the mouse wheel (`lines` as the desktop counts
-  // the notches turned, positive towards the end).
-  virtual void Form_KeyDown(Key /*key*/) {}
+  // A key went down (or `repeat`s, held), but Return and Space, which are the focused
+  // button's; and the mouse wheel (`lines` as the desktop counts the notches turned, positive
+  // towards the end).
+  virtual void Form_KeyDown(KeyName /*key*/, bool /*repeat*/) {}
   virtual void Form_MouseWheel(int /*lines*/) {}
 
   // The texts printed from now on, on the form and its picture boxes, are kept for reading out.

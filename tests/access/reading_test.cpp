@@ -144,12 +144,12 @@ TEST(Reading, ViewFollowsTheScroll) {
   run.driver.RunUntil(run.loop, 10ms * int(step + 2));  // nothing new: nothing told
   EXPECT_EQ(run.recorded.views.size(), views);
 
-  run.driver.Script(run.driver.Elapsed(), {platform::InputKind::kKey, 0, 0, platform::Key::kFirst});
+  run.driver.Script(run.driver.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kHome});
   run.driver.RunUntil(run.loop, run.driver.Elapsed());
   EXPECT_EQ(run.Last().content_top, 3);
   EXPECT_EQ(run.Showing(), (std::vector<std::string>{"Ada", "Grace", "Hedy"}));
 
-  run.driver.Script(run.driver.Elapsed(), {platform::InputKind::kKey, 0, 0, platform::Key::kLast});
+  run.driver.Script(run.driver.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kEnd});
   run.driver.RunUntil(run.loop, run.driver.Elapsed());
   EXPECT_TRUE(run.Showing().empty());
   ASSERT_EQ(run.Last().labels.size(), 1u);

@@ -609,9 +609,12 @@ namespace {
 
 using platform::InputEvent;
 using platform::InputKind;
-using platform::Key;
+using platform::KeyName;
 
-InputEvent KeyDown(Key key) { return InputEvent{InputKind::kKey, 0, 0, key}; }
+InputEvent KeyDown(KeyName key, bool repeat = false) {
+  return InputEvent{.kind = InputKind::kKeyDown, .key = key, .repeat = repeat};
+}
+const KeyName kP = platform::Letter('P');
 
 // The window shows the canvas with its top at window row `top`, and background outside it.
 void ExpectCanvasAt(const Credits& run, int top, const char* when) {
@@ -648,17 +651,37 @@ TEST(frmVesk, PauseStopsTheScrollAndPResumesItFromWhereItStands) {
   Credits run(ManyNames());
   ASSERT_TRUE(run.loop.Start());
   run.RunToTick(100);
-  run.driver.Script(1005ms, KeyDown(Key::kPause));
+  run.driver.Script(1005ms, KeyDown(kP));
   run.RunToTick(300);
   EXPECT_FALSE(run.form->Timer1.Enabled());
   EXPECT_EQ(run.form->PicTop, kWindowHeight - 100);
   ExpectCanvasAt(run, kWindowHeight - 100 + 1, "paused");  // where the last tick copied it
-  run.driver.Script(3005ms, KeyDown(Key::kPause));
+  run.driver.Script(3005ms, KeyDown(kP));
   run.RunToTick(350);
   EXPECT_TRUE(run.form->Timer1.Enabled());
   const int top = run.form->PicTop;
   EXPECT_LT(top, kWindowHeight - 100 - 40);
   ExpectCanvasAt(run, top + 1, "resumed");
+}
+
+// A held P pauses once, however long the desktop repeats it; a held Escape ends the program
+// once, with status 0, as its first press does.
+TEST(frmVesk, HeldPPausesOnceAndEscapeEndsTheProgram) {
+  Credits run(ManyNames());
+  ASSERT_TRUE(run.loop.Start());
+  run.RunToTick(100);
+  run.driver.Script(1005ms, KeyDown(kP));
+  for (int i = 1; i <= 5; ++i) run.driver.Script(1005ms + i * 30ms, KeyDown(kP, true));
+  run.RunToTick(200);
+  EXPECT_FALSE(run.form->Timer1.Enabled());
+  EXPECT_FALSE(run.loop.Ended());
+  run.driver.Script(2005ms, KeyDown(KeyName::kEscape, true));
+  run.RunToTick(210);
+  EXPECT_FALSE(run.loop.Ended()) << "a repeat with no press before it";
+  run.driver.Script(2105ms, KeyDown(KeyName::kEscape));
+  run.RunToTick(220);
+  EXPECT_TRUE(run.loop.Ended());
+  EXPECT_EQ(run.loop.ExitStatus(), 0);
 }
 
 // Each key and the wheel, from the same paused place: where the canvas's top then stands.
@@ -670,13 +693,15 @@ TEST(frmVesk, KeysAndTheWheelMoveTheCreditsAndPauseThem) {
     int lines;     // how far back (+) or on (-) in text lines, or
     int to = 999;  // where the top goes
   } cases[] = {
-      {"Down", KeyDown(Key::kLineOn), -1},
-      {"Up", KeyDown(Key::kLineBack), +1},
-      {"Up past the start stays just below the window", KeyDown(Key::kPageBack), 0, kWindowHeight},
-      {"PageDown", KeyDown(Key::kPageOn), 0, start - kWindowHeight},
-      {"Home", KeyDown(Key::kFirst), 0, 0},
-      {"a wheel notch towards the user", InputEvent{InputKind::kWheel, 0, 0, Key::kPause, 3}, -3},
-      {"a wheel notch away", InputEvent{InputKind::kWheel, 0, 0, Key::kPause, -3}, +3},
+      {"Down", KeyDown(KeyName::kDown), -1},
+      {"Up", KeyDown(KeyName::kUp), +1},
+      {"Up past the start stays just below the window", KeyDown(KeyName::kPageUp), 0, kWindowHeight},
+      {"PageDown", KeyDown(KeyName::kPageDown), 0, start - kWindowHeight},
+      {"Home", KeyDown(KeyName::kHome), 0, 0},
+      {"Down held: each of the desktop's repeats", KeyDown(KeyName::kDown, true), -1},
+      {"PageUp held", KeyDown(KeyName::kPageUp, true), 0, kWindowHeight},
+      {"a wheel notch towards the user", InputEvent{.kind = InputKind::kWheel, .lines = 3}, -3},
+      {"a wheel notch away", InputEvent{.kind = InputKind::kWheel, .lines = -3}, +3},
   };
   for (const auto& c : cases) {
     Credits run(ManyNames());
@@ -698,17 +723,17 @@ TEST(frmVesk, EndShowsTheMessageAndMovingBackBringsTheCanvasBack) {
   Credits run(ManyNames());
   ASSERT_TRUE(run.loop.Start());
   run.RunToTick(10);
-  run.driver.Script(105ms, KeyDown(Key::kLast));
+  run.driver.Script(105ms, KeyDown(KeyName::kEnd));
   run.RunToTick(20);
   EXPECT_EQ(run.form->PicTop, -run.form->PicHeight - 1);
   EXPECT_GT(EndMessagePixels(run), 20);
-  run.driver.Script(205ms, KeyDown(Key::kPageBack));
+  run.driver.Script(205ms, KeyDown(KeyName::kPageUp));
   run.RunToTick(30);
   const int back = -run.form->PicHeight - 1 + kWindowHeight;
   EXPECT_EQ(run.form->PicTop, back);
   ExpectCanvasAt(run, back, "back from the end");
   EXPECT_EQ(EndMessagePixels(run), 0);
-  run.driver.Script(305ms, KeyDown(Key::kPause));
+  run.driver.Script(305ms, KeyDown(kP));
   run.RunToTick(31 + kWindowHeight + 5);
   EXPECT_FALSE(run.form->Timer1.Enabled());
   EXPECT_GT(EndMessagePixels(run), 20);
@@ -735,7 +760,7 @@ TEST(frmVesk, LessMotionOpensPausedAtTheFirstLineAndPStartsTheScroll) {
   EXPECT_EQ(run.form->PicTop, 0);
   ExpectCanvasAt(run, 0, "opened paused");
   ExpectShadowedLine(run, "Name number 1", CentredX(run, "Name number 1"), 0);
-  run.driver.Script(2005ms, platform::InputEvent{platform::InputKind::kKey, 0, 0, platform::Key::kPause});
+  run.driver.Script(2005ms, KeyDown(kP));
   run.RunToTick(250);
   EXPECT_TRUE(run.form->Timer1.Enabled());
   EXPECT_LT(run.form->PicTop, -40);

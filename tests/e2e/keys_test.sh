@@ -46,6 +46,15 @@ xdotool key --clearmodifiers End
 wait_until "End showed the end message" eval '[ "$(end_message_pixels "$window")" -gt 50 ]'
 xdotool key --clearmodifiers Up
 wait_until "Up took the end message away" eval '[ "$(end_message_pixels "$window")" -lt 50 ]'  # the frame's edges are light too
+# Down held, from the first line: the desktop repeats it, and each repeat moves a line on, to
+# the end message 30 lines on (a key that moved once a press would stay near the start).
+xdotool key --clearmodifiers Home
+wait_until "Home brought the first line back to the top" eval '[ "$(yellow_at_top "$window")" -gt 30 ]'
+xdotool keydown Down
+wait_until "Down held moved on to the end message" eval '[ "$(end_message_pixels "$window")" -gt 50 ]'
+xdotool keyup Down
+xdotool key --clearmodifiers Up
+wait_until "Up took the end message away again" eval '[ "$(end_message_pixels "$window")" -lt 50 ]'
 xdotool mousemove --window "$window" 200 100
 for _ in 1 2 3 4; do xdotool click 5; done
 wait_until "the wheel moved on to the end message" eval '[ "$(end_message_pixels "$window")" -gt 50 ]'

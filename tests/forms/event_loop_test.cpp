@@ -16,6 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::InputEvent;
 using platform::InputKind;
+using platform::KeyName;
 
 // A form that notes what reached it, and when.
 class ProbeForm : public platform::Form {
@@ -102,11 +103,12 @@ TEST(EventLoop, ReleaseOutsideTheButtonIsNoClick) {
   EXPECT_FALSE(run.loop.Ended());
 }
 
-TEST(EventLoop, EnterClicksTheButtonAndACloseRequestEndsLikeIt) {
-  for (const InputKind kind : {InputKind::kActivate, InputKind::kQuit}) {
+TEST(EventLoop, ReturnClicksTheButtonAndACloseRequestEndsLikeIt) {
+  for (const InputEvent event :
+       {InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kReturn}, InputEvent{.kind = InputKind::kQuit}}) {
     ProbeRun run;
     ASSERT_TRUE(run.loop.Start());
-    run.driver.Script(15ms, InputEvent{kind});
+    run.driver.Script(15ms, event);
     run.driver.RunUntil(run.loop, 100ms);
     EXPECT_TRUE(run.loop.Ended());
     EXPECT_EQ(run.loop.ExitStatus(), 0);
@@ -117,11 +119,13 @@ TEST(EventLoop, EnterClicksTheButtonAndACloseRequestEndsLikeIt) {
 TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(5ms, InputEvent{InputKind::kSpaceDown});
+  run.driver.Script(5ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kSpace});
+  // Held: the desktop repeats it, and the button stays pressed, unclicked.
+  run.driver.Script(15ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kSpace, .repeat = true});
   run.driver.RunUntil(run.loop, 30ms);
   EXPECT_TRUE(run.form->button.Pressed());
   EXPECT_EQ(run.form->clicks, 0);
-  run.driver.Script(35ms, InputEvent{InputKind::kSpaceUp});
+  run.driver.Script(35ms, InputEvent{.kind = InputKind::kKeyUp, .key = KeyName::kSpace});
   run.driver.RunUntil(run.loop, 100ms);
   EXPECT_EQ(run.form->clicks, 1);
   EXPECT_TRUE(run.loop.Ended());
@@ -131,7 +135,7 @@ TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
 TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(5ms, InputEvent{InputKind::kSpaceUp});
+  run.driver.Script(5ms, InputEvent{.kind = InputKind::kKeyUp, .key = KeyName::kSpace});
   run.driver.RunUntil(run.loop, 30ms);
   EXPECT_EQ(run.form->clicks, 0);
   EXPECT_FALSE(run.loop.Ended());
@@ -211,7 +215,7 @@ TEST(EventLoop, WithALeadTicksRunInBatchesEachHeldUntilDue) {
   ProbeRun run;
   run.driver.SetTicksHandedOverAhead(50ms);
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(75ms, InputEvent{InputKind::kActivate});
+  run.driver.Script(75ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kReturn});
   run.driver.RunUntil(run.loop, 200ms);
   EXPECT_TRUE(run.loop.Ended());
   // Woken 10 ms before the first tick, the loop runs those due up to 50 ms from then; the

@@ -497,25 +497,37 @@ namespace {
 
 constexpr int kLinesPerNotch = 3;
 
-std::optional<Key> MovingKey(SDL_Keycode key) {
+// The key's name whatever the layout: the letter or symbol it types, as SDL's keycodes are.
+KeyName NameOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return Letter(char('A' + (key - SDLK_a)));
   switch (key) {
-    case SDLK_p:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyName::kReturn;
+    case SDLK_SPACE:
+      return KeyName::kSpace;
+    case SDLK_ESCAPE:
+      return KeyName::kEscape;
     case SDLK_PAUSE:
-      return Key::kPause;
+      return KeyName::kPause;
     case SDLK_UP:
-      return Key::kLineBack;
+      return KeyName::kUp;
     case SDLK_DOWN:
-      return Key::kLineOn;
+      return KeyName::kDown;
+    case SDLK_LEFT:
+      return KeyName::kLeft;
+    case SDLK_RIGHT:
+      return KeyName::kRight;
     case SDLK_PAGEUP:
-      return Key::kPageBack;
+      return KeyName::kPageUp;
     case SDLK_PAGEDOWN:
-      return Key::kPageOn;
+      return KeyName::kPageDown;
     case SDLK_HOME:
-      return Key::kFirst;
+      return KeyName::kHome;
     case SDLK_END:
-      return Key::kLast;
+      return KeyName::kEnd;
     default:
-      return std::nullopt;
+      return KeyName::kOther;
   }
 }
 
@@ -536,25 +548,20 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
       break;
     case SDL_MOUSEMOTION:
       return InputEvent{InputKind::kMotion, event.motion.x * scale_, event.motion.y * scale_};
-    case SDL_KEYDOWN: {
-      if (event.key.repeat != 0) break;
-      const SDL_Keycode key = event.key.keysym.sym;
-      if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return InputEvent{InputKind::kActivate};
-      if (key == SDLK_SPACE) return InputEvent{InputKind::kSpaceDown};
-      if (key == SDLK_ESCAPE) return InputEvent{InputKind::kQuit};
-      if (const std::optional<Key> moving = MovingKey(key)) return InputEvent{InputKind::kKey, 0, 0, *moving};
-      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const KeyName key = NameOf(event.key.keysym.sym);
+      if (key == KeyName::kOther) break;
+      if (event.type == SDL_KEYUP) return InputEvent{.kind = InputKind::kKeyUp, .key = key};
+      return InputEvent{.kind = InputKind::kKeyDown, .key = key, .repeat = event.key.repeat != 0};
     }
     case SDL_MOUSEWHEEL: {
       // Turned towards the user (y below zero) moves on, as it scrolls a page down; a notch is
       // the three lines desktops take for one.
       const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
-      if (notches != 0) return InputEvent{InputKind::kWheel, 0, 0, Key::kPause, notches * kLinesPerNotch};
+      if (notches != 0) return InputEvent{.kind = InputKind::kWheel, .lines = notches * kLinesPerNotch};
       break;
     }
-    case SDL_KEYUP:
-      if (event.key.keysym.sym == SDLK_SPACE) return InputEvent{InputKind::kSpaceUp};
-      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_EXPOSED:

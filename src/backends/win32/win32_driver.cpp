@@ -90,25 +90,35 @@ double MonitorDpi(HMONITOR monitor) {
   return dpi > 0 ? double(dpi) : Screen::kDefaultDotsPerInch;
 }
 
-std::optional<Key> MovingKey(WPARAM key) {
+// The key's name: letters by their virtual-key codes, which are their capitals'. Space is
+// left out: the native button takes it itself, and says so with BN_CLICKED.
+KeyName NameOf(WPARAM key) {
+  if (key >= 'A' && key <= 'Z') return Letter(char(key));
   switch (key) {
-    case 'P':
+    case VK_RETURN:
+      return KeyName::kReturn;
+    case VK_ESCAPE:
+      return KeyName::kEscape;
     case VK_PAUSE:
-      return Key::kPause;
+      return KeyName::kPause;
     case VK_UP:
-      return Key::kLineBack;
+      return KeyName::kUp;
     case VK_DOWN:
-      return Key::kLineOn;
+      return KeyName::kDown;
+    case VK_LEFT:
+      return KeyName::kLeft;
+    case VK_RIGHT:
+      return KeyName::kRight;
     case VK_PRIOR:
-      return Key::kPageBack;
+      return KeyName::kPageUp;
     case VK_NEXT:
-      return Key::kPageOn;
+      return KeyName::kPageDown;
     case VK_HOME:
-      return Key::kFirst;
+      return KeyName::kHome;
     case VK_END:
-      return Key::kLast;
+      return KeyName::kEnd;
     default:
-      return std::nullopt;
+      return KeyName::kOther;
   }
 }
 
@@ -316,18 +326,14 @@ void Win32Driver::Pump() {
       events_.push_back({InputKind::kQuit});
       continue;
     }
-    // Keys go to the focused button; these mean the same wherever the focus is.
-    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
-      events_.push_back({InputKind::kQuit});
-      continue;
-    }
-    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
-      events_.push_back({InputKind::kActivate});
-      continue;
-    }
-    if (message.message == WM_KEYDOWN && (message.lParam & (1 << 30)) == 0) {
-      if (const std::optional<Key> key = MovingKey(message.wParam)) {
-        events_.push_back({InputKind::kKey, 0, 0, *key});
+    // Keys go to the focused button; those with a name here go to the run time, wherever
+    // the focus is. Bit 30 of a key-down is set when the key was down already: a repeat.
+    if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) {
+      if (const KeyName key = NameOf(message.wParam); key != KeyName::kOther) {
+        const bool down = message.message == WM_KEYDOWN;
+        events_.push_back({.kind = down ? InputKind::kKeyDown : InputKind::kKeyUp,
+                           .key = key,
+                           .repeat = down && (message.lParam & (1 << 30)) != 0});
         continue;
       }
     }
@@ -337,7 +343,7 @@ void Win32Driver::Pump() {
       SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
       if (lines == WHEEL_PAGESCROLL) lines = 10;
       const int notches = -GET_WHEEL_DELTA_WPARAM(message.wParam) / WHEEL_DELTA;
-      if (notches != 0) events_.push_back({InputKind::kWheel, 0, 0, Key::kPause, notches * int(lines)});
+      if (notches != 0) events_.push_back({.kind = InputKind::kWheel, .lines = notches * int(lines)});
       continue;
     }
     TranslateMessage(&message);
@@ -451,9 +457,10 @@ LRESULT CALLBACK Win32Driver::ClientProc(HWND window, UINT message, WPARAM w, LP
     case WM_ERASEBKGND:
       return 1;
     case WM_COMMAND:
-      // A native button was clicked (by the mouse or Space): the run time clicks the button
-      // with the focus, the form's one.
-      if (HIWORD(w) == BN_CLICKED && driver != nullptr) driver->events_.push_back({InputKind::kActivate});
+      // The native button was clicked (by the mouse or Space): the form's one.
+      if (HIWORD(w) == BN_CLICKED && driver != nullptr) {
+        driver->events_.push_back({.kind = InputKind::kClick, .control = 0});
+      }
       return 0;
     default:
       return DefWindowProcW(window, message, w, l);
