@@ -1,7 +1,9 @@
 // The credits window: builds frmVesk beside its credits file (or for the file named) and hands
 // it to the run time, with the fonts it will ask for, which are read while the display opens.
 // --check judges a credits file with no window; --help and --version answer on the console.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,6 +38,15 @@ std::string Utf8Of(const std::filesystem::path& path) {
   return std::string(utf8.begin(), utf8.end());
 }
 
+// The status of what wrote to standard output, once it is all out: a write that failed (a
+// full disk, a closed pipe) lost the answer, which is a failure.
+int Written(int status) {
+  std::cout.flush();
+  if (std::cout) return status;
+  std::cerr << "credits: cannot write to standard output: " << std::strerror(errno) << '\n';
+  return 2;
+}
+
 int Check(const std::string& file) {
   std::filesystem::path path;
   try {
@@ -65,23 +76,29 @@ int main(int argc, char** argv) {
   if (line.action != Action::kShow) platform::UseParentConsole();  // a window program has none of its own
 #endif
   const std::string name = "credits";
+  const bool answers = line.action == Action::kHelp || line.action == Action::kVersion || line.action == Action::kCheck;
+  if (answers && !platform::StandardOutputIsOpen()) {
+    std::cerr << name << ": standard output is closed: there is nowhere to write the answer\n";
+    return 2;
+  }
   switch (line.action) {
     case Action::kHelp:
-      std::fputs(credits_window::Usage(name).c_str(), stdout);
-      return 0;
+      std::cout << credits_window::Usage(name);
+      return Written(0);
     case Action::kVersion:
-      std::puts(credits_window::VersionLine().c_str());
-      return 0;
+      std::cout << credits_window::VersionLine() << '\n';
+      return Written(0);
     case Action::kUsageError:
       std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), credits_window::Usage(name).c_str());
       return 2;
     case Action::kCheck:
-      return Check(line.file);
+      return Written(Check(line.file));
     case Action::kShow:
       break;
   }
-  const std::filesystem::path file =
-      line.file.empty() ? std::filesystem::path() : std::filesystem::absolute(Named(line.file));
+  // As named: resolved against the working folder when opened, as --check does, so that
+  // neither a working folder deleted meanwhile nor one past PATH_MAX stops it being read.
+  const std::filesystem::path file = line.file.empty() ? std::filesystem::path() : Named(line.file);
 #ifdef _WIN32
   const std::unique_ptr<platform::Reader> reader = accessibility::DesktopReader();
 #else

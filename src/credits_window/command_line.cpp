@@ -17,6 +17,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "--help" || argument == "-h") action = CommandLine::Action::kHelp;
     if (argument == "--version") action = CommandLine::Action::kVersion;
     if (argument == "--check") action = CommandLine::Action::kCheck;
+    if (argument.empty() || (argument == "--" && i + 2 == arguments.size() && arguments[i + 1].empty())) {
+      // An unset variable, as in `credits --check "$FILE"`: not the file beside the program.
+      return {CommandLine::Action::kUsageError, "", "an empty FILE name"};
+    }
     if (argument == "--") {  // what follows is a file, whatever its name
       if (i + 2 != arguments.size() || file_given) return {CommandLine::Action::kUsageError, "", "-- takes one FILE"};
       line.file = arguments[i + 1];

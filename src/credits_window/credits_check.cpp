@@ -44,6 +44,60 @@ std::string Number(double value) {
   return text.str();
 }
 
+// `text` as a report may quote it: a control character (an escape sequence would act on the
+// terminal of whoever reads the report) or a separator written out, as \x1b or \u2028.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t cp = platform::NextCodePoint(text, at);
+    if (platform::line_rules::IsSilentControl(cp) || cp == U'\t') {
+      char escaped[12];
+      std::snprintf(escaped, sizeof escaped, cp <= 0xFF ? "\\x%02x" : "\\u%04x", unsigned(cp));
+      out += escaped;
+    } else if (cp == U'"' || cp == U'\\') {
+      out += '\\';
+      out += char(cp);
+    } else {
+      out.append(text.substr(from, at - from));
+    }
+  }
+  return out + "\"";
+}
+
+// The file's name as the report lines begin: as given, or quoted where it holds a control
+// character (a newline would split a report line).
+std::string ShownAs(const std::string& name) {
+  for (std::size_t at = 0; at < name.size();) {
+    if (platform::line_rules::IsSilentControl(platform::NextCodePoint(name, at))) return Quoted(name);
+  }
+  return name;
+}
+
+// A UTF-16 line as the window draws it, from what the file held (TextFile's `as_read`
+// form): each lone surrogate and an odd last byte become U+FFFD, and each is named in `faults`.
+std::string DrawnUtf16(std::string_view bytes, std::vector<std::string>& faults) {
+  std::string drawn;
+  drawn.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    const bool surrogate =
+        byte == 0xED && at + 2 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0;
+    if (byte == 0xFF) {
+      faults.push_back("an odd last byte");
+    } else if (surrogate) {
+      const char32_t cp = char32_t(0xD000 | ((bytes[at + 1] & 0x3F) << 6) | (bytes[at + 2] & 0x3F));
+      faults.push_back("a lone surrogate " + CodePoint(cp));
+      at += 2;
+    } else {
+      drawn += char(byte);
+      continue;
+    }
+    drawn += "\xEF\xBF\xBD";
+  }
+  return drawn;
+}
+
 bool IsBidiOpener(char32_t cp) { return (cp >= 0x202A && cp <= 0x202B) || (cp >= 0x202D && cp <= 0x202E); }
 bool IsIsolateOpener(char32_t cp) { return cp >= 0x2066 && cp <= 0x2068; }
 
@@ -97,7 +151,7 @@ std::vector<std::string> Undrawn(const platform::Font& font, std::string_view te
 class Checker {
  public:
   Checker(const std::string& shown_as, std::ostream& out)
-      : shown_as_(shown_as),
+      : shown_as_(ShownAs(shown_as)),
         out_(out),
         font_(platform::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints}, kDotsPerInch)),
         line_height_(font_->Height("Test Height")),
@@ -112,7 +166,7 @@ class Checker {
     count_ = credits_file::CountLineValue(text);
     const double height = count_ * line_height_ + kCanvasSpare;
     if (!credits_file::CountLineHasNumber(text)) {
-      Report(1, "the count line \"" + text + "\" starts with no number: the window counts it as 0");
+      Report(1, "the count line " + Quoted(text) + " starts with no number: the window counts it as 0");
       count_ = 0;
     } else if (!std::isfinite(height)) {
       Report(1, "the count line gives " + Number(count_) +
@@ -133,17 +187,28 @@ class Checker {
     canvas_height_ = std::isfinite(height) ? std::max(height, 0.0) : 0.0;
   }
 
+  // A file the window refuses whatever its lines (an empty one).
+  void Refused() { refused_ = true; }
+
   void Line(std::uint64_t number, const std::string& bytes, bool utf16) {
     const bool legacy = !utf16 && !platform::IsValidUtf8(bytes);
-    const std::string text = legacy ? platform::LineToUtf8(std::string(bytes)) : bytes;
-    if (legacy)
-      Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": \"" + text + "\"");
+    std::vector<std::string> not_utf16;
+    const std::string text =
+        legacy ? platform::LineToUtf8(std::string(bytes)) : utf16 ? DrawnUtf16(bytes, not_utf16) : bytes;
+    if (legacy) Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": " + Quoted(text));
+    if (!not_utf16.empty()) Report(number, "not UTF-16, drawn as U+FFFD: " + Joined(not_utf16));
     if (const auto silent = Silent(text); !silent.empty())
       Report(number, "characters that draw nothing: " + Joined(silent));
+    // The line is centred by its width and its face drawn the shadow's steps right of the
+    // first shadow copy: past what the canvas holds less two steps of them, the canvas's
+    // right edge cuts the face.
     const std::int64_t width = font_->Width(text);
-    if (width > canvas_width_) {
-      Report(number, std::to_string(width) + " px wide, " + std::to_string(width - canvas_width_) +
-                         " px more than the canvas's " + std::to_string(canvas_width_) + ": cut on both sides");
+    const std::int64_t room = canvas_width_ - 2 * kShadowSteps;
+    if (width > room) {
+      const auto cut = std::int64_t(std::ceil(double(width) / 2 + kShadowSteps - double(canvas_width_) / 2));
+      Report(number, std::to_string(width) + " px wide, more than the " + std::to_string(room) +
+                         " px a line has on the canvas: the right edge cuts up to " + std::to_string(cut) +
+                         " px off its face");
     }
     // Printable ASCII takes the same faces on every line: one such line says it for all.
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
@@ -221,13 +286,15 @@ int CheckCredits(const std::filesystem::path& file, const std::string& shown_as,
     Checker checker(shown_as, out);
     std::string line;
     if (text.Eof()) {
+      checker.Refused();
       checker.Report(1,
                      "the file is empty: the window will refuse it, for its first line must give the number of "
                      "credits lines");
       return checker.Finish();
     }
     text.ReadLine(line);
-    checker.CountLine(text.Utf16() ? line : platform::LineToUtf8(std::string(line)));
+    std::vector<std::string> not_utf16;
+    checker.CountLine(text.Utf16() ? DrawnUtf16(line, not_utf16) : platform::LineToUtf8(std::string(line)));
     for (std::uint64_t number = 2; !text.Eof(); ++number) {
       text.ReadLine(line);
       checker.Line(number, line, text.Utf16());

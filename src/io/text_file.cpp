@@ -259,7 +259,7 @@ int TextFile::NextUnit() {
   const int first = NextByte();
   if (encoding_ == Encoding::kBytes || first < 0) return first;
   const int second = NextByte();
-  if (second < 0) return 0xFFFD;  // a lone last byte of UTF-16 text
+  if (second < 0) return kOddLastByte;
   return encoding_ == Encoding::kUtf16Le ? (second << 8 | first) : (first << 8 | second);
 }
 
@@ -343,6 +343,15 @@ void TextFile::ReadUtf16Line(std::string& line) {
       if (PeekUnit() == '\n') at_ += 2;
       break;
     }
+    if (unit == kOddLastByte) {
+      // Drawn as U+FFFD; read as it is, a byte that no UTF-8 has, for a checker to name.
+      if (as_read_) {
+        line += '\xFF';
+      } else {
+        AppendUtf8(line, 0xFFFD);
+      }
+      continue;
+    }
     char32_t cp = char32_t(unit);
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       const int low = PeekUnit();
@@ -350,6 +359,14 @@ void TextFile::ReadUtf16Line(std::string& line) {
         at_ += 2;
         cp = 0x10000 + (char32_t(unit - 0xD800) << 10) + char32_t(low - 0xDC00);
       }
+    }
+    if (as_read_ && cp >= 0xD800 && cp <= 0xDFFF) {
+      // A lone surrogate, drawn as U+FFFD; read as it is, in the three bytes UTF-8 would give
+      // it were it a character (which UTF-8 forbids), for a checker to name.
+      line += char(0xE0 | (cp >> 12));
+      line += char(0x80 | ((cp >> 6) & 0x3F));
+      line += char(0x80 | (cp & 0x3F));
+      continue;
     }
     AppendUtf8(line, cp);  // a lone surrogate becomes U+FFFD here
   }

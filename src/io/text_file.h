@@ -35,7 +35,10 @@ class TextFile {
   // read up to `max_bytes` and then refused, as one that big at the start is.
   //
   // Lines of an 8-bit file come out as UTF-8 (LineToUtf8), unless `as_read` is set: then as
-  // their bytes, for a checker to say which were not UTF-8 (UTF-16 lines are UTF-8 either way).
+  // their bytes, for a checker to say which were not UTF-8. UTF-16 lines are UTF-8 either
+  // way, but for what is not UTF-16, drawn as U+FFFD: as read, a lone surrogate comes out in
+  // the three bytes UTF-8 would give it were it a character (ED A0 80 to ED BF BF), and an
+  // odd last byte as the byte FF.
   explicit TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from = kReadAheadFrom,
                     std::uintmax_t max_bytes = kMaxBytes, bool as_read = false);
   bool Utf16() const { return encoding_ != Encoding::kBytes; }
@@ -66,7 +69,8 @@ class TextFile {
   bool Fill();  // false at the end of the file
   int NextByte();
   int PeekByte();
-  int NextUnit();  // a byte, or a UTF-16 code unit; -1 at the end
+  static constexpr int kOddLastByte = 0x10000;  // what NextUnit gives for half a UTF-16 unit
+  int NextUnit();  // a byte, or a UTF-16 code unit (or kOddLastByte); -1 at the end
   int PeekUnit();  // the next UTF-16 code unit without taking it; -1 at the end
   void ReadByteLine(std::string& bytes);
   void ReadUtf16Line(std::string& line);

@@ -12,8 +12,12 @@
 
 namespace platform::line_rules {
 
-// C0 but the tab, DEL and C1: nothing to draw and no room taken.
-inline bool IsSilentControl(char32_t cp) { return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F); }
+// C0 but the tab, DEL and C1, and the line and paragraph separators: nothing to draw and no
+// room taken. A credits line is one line on its own rows, whatever it holds: a layout would
+// break at a separator and draw the rest over the line below.
+inline bool IsSilentControl(char32_t cp) {
+  return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
 
 // Valid UTF-8 without the silent controls: what a layout gets.
 std::string WithoutSilentControls(std::string_view text);

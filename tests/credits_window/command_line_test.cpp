@@ -33,6 +33,9 @@ TEST(CommandLine, TakesOneFileAndOneActionAndRefusesTheRest) {
        "a second FILE, 'b.txt': one file at a time"},
       {{"--help", "--version"}, CommandLine::Action::kUsageError, "", "--check, --help and --version go one at a time"},
       {{"--version", "a.txt"}, CommandLine::Action::kUsageError, "", "'a.txt': --help and --version take no FILE"},
+      {{""}, CommandLine::Action::kUsageError, "", "an empty FILE name"},
+      {{"--check", ""}, CommandLine::Action::kUsageError, "", "an empty FILE name"},
+      {{"--", ""}, CommandLine::Action::kUsageError, "", "an empty FILE name"},
   };
   for (const auto& c : cases) {
     const CommandLine line = credits_window::ParseCommandLine(c.arguments);

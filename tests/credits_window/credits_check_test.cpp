@@ -51,10 +51,32 @@ std::string Summary(int lines, double count, int reports) {
          "\n";
 }
 
+// What --check says of a line `width` px wide: the window centres it and draws its face three
+// steps right of the first shadow, so past 433 - 6 px the canvas's right edge cuts the face.
+std::string CutReport(int line, std::int64_t width) {
+  return "f.txt:" + std::to_string(line) + ": " + std::to_string(width) +
+         " px wide, more than the 427 px a line has on the canvas: the right edge cuts up to " +
+         std::to_string(std::int64_t(std::ceil(double(width) / 2 + 3 - 433.0 / 2))) + " px off its face\n";
+}
+
+// UTF-16LE with a byte-order mark, from UTF-16 code units.
+std::string Utf16Le(std::u16string_view units) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : units) {
+    bytes += char(unit & 0xFF);
+    bytes += char(unit >> 8);
+  }
+  return bytes;
+}
+
 TEST(CreditsCheck, EachProblemIsOneReportAtItsLine) {
   const std::string wide(60, 'W');
   const std::int64_t wide_px = CanvasFont()->Width(wide);
   ASSERT_GT(wide_px, 433);
+  // The narrowest line of H's that the canvas's edge cuts, and the widest it leaves whole.
+  std::string cut = "H", whole;
+  while (CanvasFont()->Width(cut) <= 427) whole = std::exchange(cut, cut + "H");
+  ASSERT_LE(CanvasFont()->Width(cut), 433) << "a line the old check, which knew only the canvas's width, passed";
   const struct {
     const char* what;
     std::string bytes;
@@ -75,9 +97,24 @@ TEST(CreditsCheck, EachProblemIsOneReportAtItsLine) {
        1, NAN},
       {"infinite", "1e400\nAda\n",
        "f.txt:1: the count line gives inf: the window will refuse the file, a canvas of no finite height\n", 1, NAN},
-      {"wider than the canvas", "1\n" + wide + "\n",
-       "f.txt:2: " + std::to_string(wide_px) + " px wide, " + std::to_string(wide_px - 433) +
-           " px more than the canvas's 433: cut on both sides\n",
+      {"wider than the canvas", "1\n" + wide + "\n", CutReport(2, wide_px), 1, 1},
+      {"narrower than the canvas, but not by the shadow's steps", "2\n" + whole + "\n" + cut + "\n",
+       CutReport(3, CanvasFont()->Width(cut)), 2, 2},
+      {"a line separator inside a line", "1\nAAA\xE2\x80\xA8" "BBB\n",
+       "f.txt:2: characters that draw nothing: U+2028\n", 1, 1},
+      {"a lone surrogate in UTF-16", Utf16Le(u"1\nAl\xD800ice\n"),
+       "f.txt:2: not UTF-16, drawn as U+FFFD: a lone surrogate U+D800\n", 1, 1},
+      {"an odd last byte of UTF-16", Utf16Le(u"1\nAlice\n") + "A",
+       "f.txt:3: not UTF-16, drawn as U+FFFD: an odd last byte\n"
+       "f.txt:1: the count line says 1 lines, and 2 follow it\n",
+       2, 1},
+      {"an escape sequence, shown escaped", "1\n\x1B[2J\xE9\n",
+#ifdef _WIN32
+       "f.txt:2: bytes that are not UTF-8, read as the system's ANSI code page: \"\\x1b[2J\xC3\xA9\"\n"
+#else
+       "f.txt:2: bytes that are not UTF-8, read as Windows-1252: \"\\x1b[2J\xC3\xA9\"\n"
+#endif
+       "f.txt:2: characters that draw nothing: U+001B\n",
        1, 1},
       {"a character no face has", "1\nAda \xCD\xB8\n", "f.txt:2: no installed face draws U+0378 (\xCD\xB8)\n", 1, 1},
       {"not UTF-8", "1\nCaf\xE9\n",
@@ -119,9 +156,18 @@ TEST(CreditsCheck, AFileThatCannotBeReadIsStatusTwoAndAnEmptyOneIsAReport) {
   EXPECT_EQ(folder_named.status, 2);
   const Checked empty = Check(folder.Write("f.txt", ""));
   EXPECT_EQ(empty.status, 1);
-  EXPECT_EQ(empty.out.substr(0, empty.out.find('\n') + 1),
+  EXPECT_EQ(empty.out,
             "f.txt:1: the file is empty: the window will refuse it, for its first line must give the number of credits "
-            "lines\n");
+            "lines\n" + Summary(0, NAN, 1));
+}
+
+// A name with a newline would split the report's lines: it is quoted, with the newline
+// written out.
+TEST(CreditsCheck, ANameWithAControlCharacterIsQuoted) {
+  testing_support::ScratchFolder folder;
+  std::ostringstream out, errors;
+  credits_window::CheckCredits(folder.Write("f.txt", "x\n"), "a\nb.txt", out, errors, false);
+  EXPECT_EQ(out.str().substr(0, out.str().find(": ")), "\"a\\x0ab.txt\":1") << out.str();
 }
 
 // The file the program ships with says what it holds.

@@ -182,6 +182,10 @@ TEST(Text, OtherControlCharactersDrawNothingAndTakeNoRoom) {
                                   std::string("Ab\xC2\x85"
                                               "cd"),
                                   std::string("Ab\r\x0B"
+                                              "cd"),
+                                  std::string("Ab\xE2\x80\xA8"  // U+2028, a line separator
+                                              "cd"),
+                                  std::string("Ab\xE2\x80\xA9"  // U+2029, a paragraph separator
                                               "cd")};
   for (const std::string& text : controls) {
     EXPECT_TRUE(Same(Mask(text), Mask("Abcd"))) << text.size();

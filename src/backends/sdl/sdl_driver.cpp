@@ -6,6 +6,7 @@
 #endif
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -707,6 +708,8 @@ void SdlDriver::ShowFailure(const std::string& message) {
 std::filesystem::path SdlDriver::ProgramFolder() const { return platform::ProgramFolder(); }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool StandardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
 
 std::filesystem::path ProgramFolder() {
   char* base = SDL_GetBasePath();

@@ -146,6 +146,8 @@ using ProgramFormFactory =
 std::filesystem::path ProgramFolder();
 // Whether standard error is a terminal a person watches (for progress that redraws itself).
 bool StandardErrorIsTerminal();
+// Whether the program has a standard output to write to (`>&-` leaves it none).
+bool StandardOutputIsOpen();
 
 // `reader`, if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},

@@ -185,6 +185,10 @@ void Win32Driver::Prepare(const std::function<void()>& alongside) {
 
 std::filesystem::path Win32Driver::ProgramFolder() const { return platform::ProgramFolder(); }
 
+// A window program's standard output may be its parent console's, attached only when it is
+// written to: taken as open, and a write that fails is still a failure.
+bool StandardOutputIsOpen() { return true; }
+
 bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;

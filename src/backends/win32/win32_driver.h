@@ -114,5 +114,7 @@ std::vector<std::string> CommandLineArguments();
 std::filesystem::path ProgramFolder();
 // Whether standard error is a console a person watches (for progress that redraws itself).
 bool StandardErrorIsTerminal();
+// Whether the program has a standard output to write to.
+bool StandardOutputIsOpen();
 
 }  // namespace platform
