@@ -76,8 +76,10 @@ side_by_side() {
     -v w="$(awk -v a="$w0" -v b="$(cpu_of "$weston")" 'BEGIN {print (b - a) * 10}')" \
     'BEGIN { printf "scale %s / %3s dpi   Wayland %6.2f %%   X11 %6.2f %%   ratio %6.2f   weston %6.2f %%\n", s, d, n, x, (x > 0 ? n / x : 0), w }'
   [ -s "$work/wayland.err" ] && sed 's/^/  wayland: /' "$work/wayland.err"
-  kill "$native" "$x11" "$weston" 2>/dev/null || true
+  # The programs first: SDL's renderer spins in its EGL path once its compositor has gone.
+  kill "$native" "$x11" 2>/dev/null || true
   wait "$native" "$x11" 2>/dev/null || true
+  kill "$weston" 2>/dev/null || true
   kill "${pids[@]}" 2>/dev/null || true
   pids=()
   XVFB_PID=

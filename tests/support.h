@@ -8,6 +8,10 @@
 
 namespace testing_support {
 
+// What a failure to open a missing file gives as its reason: the system's own words, which on
+// Windows are FormatMessage's in the user's language.
+std::string MissingFileReason();
+
 // Whether the tests run under Wine, whose DirectWrite lacks a few things Windows has: the
 // tests that need them say so and are skipped there, and only there.
 // (support.cpp: so that no test sees the Windows headers' macros through this one.)

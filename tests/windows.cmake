@@ -1,7 +1,8 @@
 # Tests of the Windows build, run under Wine. The Win32 backend's own unit tests and the
 # end-to-end tests of the program in a real window (Xvfb + Wine); scripts/windows-tests
 # sets up the prefix, the display and the wineserver they share.
-add_executable(win32_tests test_main.cpp support.cpp backends/win32/win32_device_test.cpp os/win32/wide_test.cpp)
+add_executable(win32_tests test_main.cpp support.cpp backends/win32/win32_device_test.cpp backends/win32/wheel_test.cpp
+                           os/win32/wide_test.cpp os/win32/files_test.cpp)
 target_include_directories(win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(win32_tests PRIVATE backend_win32 backend_offscreen credits_window os_win32 GTest::gtest)
 set_property(TARGET win32_tests PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/lib/wine-test-run)

@@ -226,9 +226,9 @@ void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
   }
 }
 
-void frmVesk::Form_MouseWheel(int lines) {
-  const std::int64_t line = LineStep();
-  MoveTo(std::int32_t(std::clamp<std::int64_t>(std::int64_t(PicTop) - lines * line, INT32_MIN, INT32_MAX)));
+void frmVesk::Form_MouseWheel(int lines, bool pages) {
+  const std::int64_t step = pages ? Whole(ScaleHeight()) : LineStep();
+  MoveTo(std::int32_t(std::clamp<std::int64_t>(std::int64_t(PicTop) - lines * step, INT32_MIN, INT32_MAX)));
 }
 
 // The credits moved by hand, and paused there: the window shows the canvas with its top at

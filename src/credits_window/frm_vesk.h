@@ -26,7 +26,7 @@ class frmVesk : public platform::Form {
   // Pausing and moving the credits by hand, as the key table (keys.h) binds the keys: a pause
   // resumes from where the credits stand; each move pauses. The wheel moves lines.
   void Form_KeyDown(platform::KeyName key, bool repeat) override;
-  void Form_MouseWheel(int lines) override;
+  void Form_MouseWheel(int lines, bool pages) override;
 
   // Controls.
   platform::PictureBox P1;

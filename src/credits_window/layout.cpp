@@ -20,6 +20,7 @@ platform::FormLayout WindowLayout(const platform::Screen& screen) {
   layout.fore_colour = kWindowForeColour;
   layout.font = kWindowFont;
   layout.caption = "";
+  layout.name = "Credits";
   layout.icon_xpm = kIconXpm;
   return layout;
 }

@@ -259,7 +259,7 @@ void EventLoop::Handle(const InputEvent& event) {
       }
       break;
     case InputKind::kWheel:
-      form_->Form_MouseWheel(event.lines);
+      form_->Form_MouseWheel(event.lines, event.pages);
       break;
     case InputKind::kClick:
       if (event.control >= 0 && std::size_t(event.control) < form_->Buttons().size()) {

@@ -21,7 +21,9 @@ struct FormLayout {
   Colour back_colour = 0x000000;
   Colour fore_colour = 0xFFFFFF;
   FontRequest font;
-  std::string caption;
+  std::string caption;  // what a title bar would show (there is none without one)
+  // What task lists, window switchers and the taskbar call the window, caption or none.
+  std::string name;
   std::span<const char* const> icon_xpm;  // XPM image data, or none
 };
 
@@ -39,9 +41,9 @@ class Form : public Surface {
   virtual void Form_Reload(Form& /*before*/) { Form_Load(); }
   // A key went down (or `repeat`s, held), but Return and Space, which are the focused
   // button's; and the mouse wheel (`lines` as the desktop counts the notches turned, positive
-  // towards the end).
+  // towards the end; pages of the window where the desktop scrolls by pages).
   virtual void Form_KeyDown(KeyName /*key*/, bool /*repeat*/) {}
-  virtual void Form_MouseWheel(int /*lines*/) {}
+  virtual void Form_MouseWheel(int /*lines*/, bool /*pages*/) {}
 
   // The texts printed from now on, on the form and its picture boxes, are kept for reading out.
   void KeepTexts() {

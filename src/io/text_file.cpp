@@ -202,7 +202,13 @@ TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from, s
 #endif
   // Through the path itself, which is wide on Windows: any name the file system takes opens.
   if (file_.open(opened, std::ios::in | std::ios::binary) == nullptr) {
+#ifdef _WIN32
+    // The system's own words, in the user's language: a file another program holds open is
+    // a sharing violation there, where the C library says only "Permission denied".
+    FailAt(path_, "cannot open the file for reading: " + win32::LastSystemReason());
+#else
     FailAt(path_, "cannot open the file for reading: " + LastOsReason());
+#endif
   }
   // The byte-order mark, if any, says how the rest is encoded.
   Fill();

@@ -50,7 +50,7 @@ std::string FailureOf(const std::string* bytes, bool as_folder = false) {
 
 TEST(CreditsFile, BadFilesFailNamingThePath) {
   const std::string empty;
-  EXPECT_EQ(FailureOf(nullptr), "cannot open the file for reading: No such file or directory");
+  EXPECT_EQ(FailureOf(nullptr), "cannot open the file for reading: " + testing_support::MissingFileReason());
   EXPECT_EQ(FailureOf(nullptr, true), "cannot open the file for reading: it is a folder");
   EXPECT_EQ(FailureOf(&empty), "the credits file is empty: its first line must give the number of credits lines");
 }

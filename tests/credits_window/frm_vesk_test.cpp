@@ -702,6 +702,8 @@ TEST(frmVesk, KeysAndTheWheelMoveTheCreditsAndPauseThem) {
       {"PageUp held", KeyDown(KeyName::kPageUp, true), 0, kWindowHeight},
       {"a wheel notch towards the user", InputEvent{.kind = InputKind::kWheel, .lines = 3}, -3},
       {"a wheel notch away", InputEvent{.kind = InputKind::kWheel, .lines = -3}, +3},
+      {"a notch where the desktop scrolls a page", InputEvent{.kind = InputKind::kWheel, .lines = 1, .pages = true}, 0,
+       start - kWindowHeight},
   };
   for (const auto& c : cases) {
     Credits run(ManyNames());

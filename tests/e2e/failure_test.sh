@@ -77,4 +77,20 @@ dismiss_box
 wait_program
 [ "$STATUS" = 1 ] || fail "empty file gave status $STATUS"
 grep -q "about.txt: the credits file is empty" "$WORK/stderr" || fail "empty file gave: $(cat "$WORK/stderr")"
+
+# A missing file whose path is long: the box fits the 1024-pixel screen, its middle shortened,
+# and standard error has the path whole.
+for length in 260 5000; do
+  long=$WORK/$(head -c "$length" /dev/zero | tr '\0' d)
+  "$WORK/app/credits" "$long/about.txt" 2>"$WORK/stderr" &
+  APP_PID=$!
+  box=$(find_box)
+  read -r x y w h < <(window_geometry "$box")
+  [ "$x" -ge 0 ] && [ $((x + w)) -le 1024 ] || fail "the box for a $length-character path is at $x, ${w} wide: off the screen"
+  grep -qF "$long/about.txt: cannot open the file for reading" "$WORK/stderr" ||
+    fail "standard error lost the whole path: $(head -c 300 "$WORK/stderr")"
+  dismiss_box
+  wait_program
+  [ "$STATUS" = 1 ] || fail "a missing $length-character path gave status $STATUS"
+done
 echo PASS

@@ -125,7 +125,7 @@ window_of_program() { "$XPROBE" find-pid "$APP_PID" | head -n 1; }
 
 # Prints the id of the failure report's message box, once it is on screen. The box carries
 # no process id; it is the window titled with the program's name (the credits window's own
-# title is empty).
+# title is "Credits").
 find_box() { poll_for "its failure box showed" 0.05 window_titled credits; }
 window_titled() { "$XPROBE" find-title "$1" | head -n 1; }
 

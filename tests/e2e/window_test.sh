@@ -7,6 +7,8 @@ printf '3\r\nAda Marsh\r\nBen Okafor\r\nChloe Lindqvist\r\n' | install_program
 started=$(now_ms)
 start_program
 window=$(find_window)
+# Named for task lists and window switchers, though nothing draws the title.
+[ "$(window_titled Credits)" = "$window" ] || fail "the window ($window) is not titled Credits: $(window_titled Credits), $(xprop -id "$window" WM_NAME _NET_WM_NAME)"
 
 read -r x y width height < <(window_geometry "$window")
 [ "$width" = 452 ] && [ "$height" = 276 ] || fail "window is ${width}x$height, not 452x276"

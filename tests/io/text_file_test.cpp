@@ -131,7 +131,7 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
     FAIL() << "opened a missing file";
   } catch (const platform::Failure& failure) {
     EXPECT_EQ(std::string(failure.what()),
-              missing.string() + ": cannot open the file for reading: No such file or directory");
+              missing.string() + ": cannot open the file for reading: " + testing_support::MissingFileReason());
   }
   std::filesystem::create_directory(folder.Path() / "folder.txt");
   EXPECT_THROW(platform::TextFile(folder.Path() / "folder.txt"), platform::Failure);

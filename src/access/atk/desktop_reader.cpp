@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "access/reading.h"
+#include "os/posix/session_bus.h"
 
 namespace accessibility {
 
@@ -39,7 +41,10 @@ std::string SessionBus() {
 
 bool BusSaysEnabled() {
   const std::string address = SessionBus();
-  if (address.empty()) return false;
+  // A bus that does not greet us in time (its daemon stopped) would hold libdbus's handshake,
+  // and the window with it, for good: such a desktop has no screen reader listening either.
+  constexpr auto kGreetingWait = std::chrono::milliseconds(1000);
+  if (address.empty() || !platform::SessionBusAnswers(address, kGreetingWait)) return false;
   DBusError error;
   dbus_error_init(&error);
   DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);

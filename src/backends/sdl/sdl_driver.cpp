@@ -7,12 +7,14 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <thread>
 
 #if CREDITS_X11
@@ -28,6 +30,7 @@
 #include "base/pages_ahead.h"
 #include "forms/compose.h"
 #include "forms/event_loop.h"
+#include "forms/box_text.h"
 #include "forms/form.h"
 #include "forms/placement.h"
 #include "forms/screen.h"
@@ -35,12 +38,15 @@
 #include "os/posix/failure_box.h"
 #include "os/posix/pages_ahead.h"
 #include "os/posix/quit_signals.h"
+#include "os/posix/session_bus.h"
 
 namespace platform {
 
 namespace {
 
 constexpr auto kPumpInterval = std::chrono::milliseconds(100);
+// How long the session bus may take to greet us before the window goes on without it.
+constexpr auto kBusWait = std::chrono::milliseconds(1000);
 // How long past its due time a tick waits for the compositor's repaint on Wayland: beyond a
 // frame at any common refresh, and short of the late ticks after which the loop restarts
 // its schedule. A window that is not repainted (hidden) goes on at this lag.
@@ -140,11 +146,25 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // With no session bus named, SDL's D-Bus code would start one (dbus-launch, with a hidden
   // window of its own on the display): seconds where HOME cannot be written, and sometimes
   // SDL's offscreen driver instead of the display. Nothing we use needs a bus.
-  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) {
+    SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  } else if (!SessionBusAnswers(bus, kBusWait)) {
+    // A bus that takes connections and never answers (its daemon stopped) would hold SDL's
+    // start for good: the window shows without it, as where there is none.
+    std::cerr << "credits: the session bus does not answer; going on without it" << std::endl;
+    SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  }
   // The window takes no text, so the compose table that the input method reads as SDL starts
   // (some 6,000 lines for a UTF-8 locale, half of SDL's start) is left empty, unless the
-  // user named one.
-  if (std::getenv("XCOMPOSEFILE") == nullptr) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // user named one: a file of one blank line, since xkbcommon maps the file and says it
+  // cannot read an empty one (/dev/null included) on every start.
+  if (std::getenv("XCOMPOSEFILE") == nullptr) {
+    static const int empty_table = memfd_create("credits-compose", MFD_CLOEXEC);
+    if (empty_table >= 0 && write(empty_table, "\n", 1) == 1) {
+      SDL_setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(empty_table)).c_str(), 1);
+    }
+  }
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
   quit_signals_ = std::make_unique<QuitSignals>();
@@ -161,6 +181,9 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // A click that also brings the window the focus still presses the button: by default SDL
   // drops a click that comes within 10 ms of the focus, which loses a quick first click.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A borderless window has no decorations to draw: libdecor's plugins would only be looked
+  // for, and their absence said, on every Wayland start.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
@@ -214,7 +237,9 @@ void SdlDriver::Show(Form& form) {
     });
   }
   const FormLayout& layout = form.Layout();
-  SDL_SetWindowTitle(window_, layout.caption.c_str());
+  // The title names it in task lists and window switchers (WM_NAME, xdg_toplevel's title);
+  // without a frame, nothing draws it.
+  SDL_SetWindowTitle(window_, (layout.caption.empty() ? layout.name : layout.caption).c_str());
   SetIcon(window_, layout.icon_xpm);
   SizeWindow(form);
   SDL_ShowWindow(window_);
@@ -702,7 +727,8 @@ void SdlDriver::ShowFailure(const std::string& message) {
   // Without a display this returns at once with an error of its own, which is ignored: the
   // message is on standard error already.
   const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, name_.c_str(), message.c_str(), shown ? window_ : nullptr);
+  // SDL's box on X11 neither wraps nor fits itself to the screen: the report is fitted to it.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, name_.c_str(), BoxText(message).c_str(), shown ? window_ : nullptr);
 }
 
 std::filesystem::path SdlDriver::ProgramFolder() const { return platform::ProgramFolder(); }

@@ -1,14 +1,16 @@
-// The compositor's copy of the window on Wayland, as the X server's is on X11: the canvas's
-// rows in reach live in wl_shm buffers on subsurfaces over the client area, cropped to it by
-// wp_viewporter, and a tick changes only what the compositor shows of them (the viewport's
-// source rectangle, a row on), then commits. No pixel is written by the program for a tick.
+// The window's picture on Wayland in wl_shm buffers the program owns, on subsurfaces over the
+// client area that wp_viewporter crops to their pieces. The compositor reads a buffer where
+// the surface is damaged, when it repaints; so a tick, as a terminal scrolls, is a new
+// wl_buffer one row further into the same memory, attached and damaged whole, and committed.
+// No pixel is written by the program for a tick.
 //
-// What is in reach is one slice of the window's picture: the rows the window shows now and
+// The memory holds two slices of the window's picture: the rows the window shows now and
 // kSpareRows more below, as the canvas rises into them. A slice serves kSpareRows ticks; the
-// next is made in the other of two buffers (the compositor may still read the one it shows),
-// from the canvas's rows, which its drawing record makes. The native button and the frame
-// stay on the window's own surface, which SDL draws only when their look changes or the
-// client draws (the end message): the subsurfaces leave out the button's rectangle.
+// next is made in the other (once the compositor has let go of the buffers into it) from the
+// canvas's rows, which its drawing record makes. The native button and the frame stay on the
+// window's own surface, which SDL draws only when their look changes, the client draws (the
+// end message), or the pieces come into view: the subsurfaces leave out the button's
+// rectangle.
 //
 // Works on SDL's wl_display and wl_surface with an event queue of its own, so that SDL's
 // dispatch and ours never take each other's events.
@@ -45,8 +47,9 @@ class WaylandDevice : public Device {
   void PrepareDrawing(int x, int y, int width, int height) override;
 
   // Sends what the ticks changed to the compositor, with the next flush of the connection.
-  // Returns whether the window's own surface must be drawn too: the client drew in the client
-  // area since the last time.
+  // Returns whether the window's own surface must be drawn and committed too: the client drew
+  // in the client area since the last time, or the pieces have just come into view (a
+  // compositor may repaint a subsurface given its first buffer only with its parent).
   bool Present();
 
   // Paced by the compositor's repaints: a commit asks for a frame callback, which comes as

@@ -10,10 +10,12 @@
 #include "backends/win32/win32_device.h"
 #include "base/failure.h"
 #include "base/utf8.h"
+#include "forms/box_text.h"
 #include "forms/compose.h"
 #include "forms/form.h"
 #include "forms/placement.h"
 #include "io/text_encoding.h"
+#include "os/win32/files.h"
 #include "os/win32/wide.h"
 
 namespace platform {
@@ -47,16 +49,7 @@ std::string DecodeAnsi(std::string_view bytes) {
 std::string LastError(const char* what) {
   const DWORD code = GetLastError();
   std::string report = std::string(what) + " (error " + std::to_string(code);
-  wchar_t* text = nullptr;
-  if (code != 0 &&
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0) {
-    std::wstring message(text);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
-      message.pop_back();
-    report += ": " + Narrow(message);
-  }
+  if (const std::string text = win32::SystemText(code); !text.empty()) report += ": " + text;
   return report + ")";
 }
 
@@ -120,6 +113,19 @@ KeyName NameOf(WPARAM key) {
     default:
       return KeyName::kOther;
   }
+}
+
+// `place` moved, as little as it takes, onto the work area of the monitor nearest it (its
+// top-left corner first, where a window larger than the work area is wider).
+RECT OnAWorkArea(RECT place) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor) == 0) return place;
+  const RECT& work = monitor.rcWork;
+  const LONG width = place.right - place.left, height = place.bottom - place.top;
+  const LONG left = std::max(std::min(place.left, work.right - width), work.left);
+  const LONG top = std::max(std::min(place.top, work.bottom - height), work.top);
+  return RECT{left, top, left + width, top + height};
 }
 
 Win32Driver* DriverOf(HWND window) { return reinterpret_cast<Win32Driver*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
@@ -220,6 +226,9 @@ void Win32Driver::Show(Form& form) {
   const int height = form.Picture().Height();
   frame_width_ = width + 2 * frame;
   frame_height_ = height + 2 * frame;
+  // The title names the taskbar button and the Alt+Tab entry; a caption-less popup draws none.
+  const FormLayout& layout = form.Layout();
+  SetWindowTextW(frame_, Wide(layout.caption.empty() ? layout.name : layout.caption).c_str());
 
   // The frame as every platform draws it, kept for the frame window's repaints.
   frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
@@ -342,12 +351,9 @@ void Win32Driver::Pump() {
       }
     }
     if (message.message == WM_MOUSEWHEEL) {
-      // Turned towards the user (below zero) moves on; a notch is the desktop's lines for one.
       UINT lines = 3;
       SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-      if (lines == WHEEL_PAGESCROLL) lines = 10;
-      const int notches = -GET_WHEEL_DELTA_WPARAM(message.wParam) / WHEEL_DELTA;
-      if (notches != 0) events_.push_back({.kind = InputKind::kWheel, .lines = notches * int(lines)});
+      if (const auto turned = wheel_.Turned(GET_WHEEL_DELTA_WPARAM(message.wParam), lines)) events_.push_back(*turned);
       continue;
     }
     TranslateMessage(&message);
@@ -400,7 +406,8 @@ void Win32Driver::ShowFailure(const std::string& message) {
   // With no desktop there is nothing to show a box on, and standard error has the report.
   if (frame_ == nullptr) return;
   ShowWindow(frame_, SW_HIDE);
-  MessageBoxW(nullptr, Wide(message).c_str(), Wide(name_).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  // A long path shortened in its middle: the box would otherwise grow past the screen.
+  MessageBoxW(nullptr, Wide(BoxText(message)).c_str(), Wide(name_).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 LRESULT CALLBACK Win32Driver::FrameProc(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -427,8 +434,10 @@ LRESULT CALLBACK Win32Driver::FrameProc(HWND window, UINT message, WPARAM w, LPA
       return 1;
     case kDpiChanged:
       // The one that comes while the window is made is for the resolution it was made at.
+      // Any process may send it: a rectangle not given keeps the window where it is, and one
+      // given is kept on the work area of the monitor it is nearest.
       if (driver != nullptr && driver->shown_) {
-        driver->suggested_ = *reinterpret_cast<const RECT*>(l);
+        if (l != 0) driver->suggested_ = OnAWorkArea(*reinterpret_cast<const RECT*>(l));
         InputEvent changed{InputKind::kScreenChanged};
         changed.dots_per_inch = double(HIWORD(w));
         driver->screen_ = Screen(changed.dots_per_inch).WithLessMotion(driver->screen_.LessMotion());

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/win32/wheel.h"
 #include "forms/driver.h"
 #include "forms/event_loop.h"
 #include "forms/reader.h"
@@ -82,6 +83,7 @@ class Win32Driver : public Driver {
   int frame_width_ = 0;
   int frame_height_ = 0;
   std::deque<InputEvent> events_;
+  win32::WheelTurns wheel_;
   std::mutex posted_lock_;  // events from other threads
   std::deque<InputEvent> posted_;
   bool fine_timer_ = false;

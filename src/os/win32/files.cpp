@@ -2,12 +2,25 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include "os/win32/wide.h"
+
 namespace platform::win32 {
 
 std::filesystem::path LongPathForm(const std::filesystem::path& path) {
   const std::wstring& text = path.native();
-  if (text.size() < MAX_PATH - 12 || text.rfind(L"\\\\?\\", 0) == 0) return path;
-  std::wstring whole = std::filesystem::path(path).make_preferred().native();
+  if (text.rfind(L"\\\\?\\", 0) == 0) return path;
+  // A relative path is as long as the working folder makes it.
+  std::filesystem::path absolute = path;
+  if (!path.is_absolute() && text.rfind(L"\\\\", 0) != 0) {
+    std::error_code error;
+    absolute = std::filesystem::absolute(path, error);
+    if (error) return path;
+  }
+  if (absolute.native().size() < MAX_PATH - 12) return path;
+  std::wstring whole = absolute.make_preferred().native();
   if (whole.size() >= 3 && whole[1] == L':' && whole[2] == L'\\') return L"\\\\?\\" + whole;
   if (whole.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + whole.substr(2);
   return path;  // relative, or a drive's current folder: the system resolves it as it is
@@ -40,6 +53,26 @@ std::string NotAFile(const std::filesystem::path& path) {
   }
   CloseHandle(file);
   return cause;
+}
+
+std::string SystemText(unsigned long code) {
+  wchar_t* text = nullptr;
+  if (code == 0 ||
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, DWORD(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) == 0) {
+    return "";
+  }
+  std::wstring message(text);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.'))
+    message.pop_back();
+  return Narrow(message);
+}
+
+std::string LastSystemReason() {
+  const int c_error = errno;
+  const std::string text = SystemText(GetLastError());
+  return text.empty() ? std::strerror(c_error) : text;
 }
 
 }  // namespace platform::win32

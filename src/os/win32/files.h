@@ -14,8 +14,17 @@ namespace platform::win32 {
 std::string NotAFile(const std::filesystem::path& path);
 
 // The path as the system's calls take it past MAX_PATH: "\\?\C:\..." or "\\?\UNC\server\...",
-// for a long absolute path; any other path as it is. (A manifest's longPathAware does the
+// for a path whose absolute form is long (a short relative one in a deep working folder
+// too); any other path as it is. (A manifest's longPathAware does the
 // same only where the system's long-path setting is on too.)
 std::filesystem::path LongPathForm(const std::filesystem::path& path);
+
+// What the system says of error `code` (a GetLastError()), in the user's language, without
+// its closing full stop; "" where it has nothing to say.
+std::string SystemText(unsigned long code);
+
+// Why the last call failed, as the system says it: SystemText of GetLastError(), or the C
+// library's reason where the system has no error to give.
+std::string LastSystemReason();
 
 }  // namespace platform::win32
