@@ -189,7 +189,6 @@ class DrawingRecord {
     return last.to != kNoPattern && last.stamp == stamp ? last.to : ExtendedAnew(pattern, stamp);
   }
   std::uint32_t ExtendedAnew(std::uint32_t pattern, Stamp stamp);
-  void Index(std::size_t run);
 
   Band& BandFor(int index) const;
   void Draw(Band& band) const;

@@ -36,7 +36,6 @@ class PendingWidth {
  public:
   // The width in whole pixels, as Font::Width gives it.
   std::int64_t Pixels() const;
-  const Font& InFont() const { return *font_; }
   const std::shared_ptr<const Font>& FontHeld() const { return font_; }
   std::string_view Text() const { return text_; }
   // Different for every width asked for while the program runs, unlike an address.

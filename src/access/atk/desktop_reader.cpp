@@ -13,7 +13,7 @@
 #include <string>
 
 #include "access/reading.h"
-#include "os/posix/session_bus.h"
+#include "os/linux/session_bus.h"
 
 namespace accessibility {
 

@@ -35,10 +35,10 @@
 #include "forms/placement.h"
 #include "forms/screen.h"
 #include "image/xpm.h"
-#include "os/posix/failure_box.h"
-#include "os/posix/pages_ahead.h"
-#include "os/posix/quit_signals.h"
-#include "os/posix/session_bus.h"
+#include "os/linux/failure_box.h"
+#include "os/linux/pages_ahead.h"
+#include "os/linux/quit_signals.h"
+#include "os/linux/session_bus.h"
 
 namespace platform {
 

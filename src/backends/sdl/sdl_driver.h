@@ -4,14 +4,16 @@
 // per inch (Xft.dpi on X11, 96 x the output's scale on Wayland), centred on the monitor that
 // holds the pointer, with the form's icon; input as InputEvents (Return and Space for the
 // focused button, Escape to close); presenting through the X server's copy of the window's
-// image (X11Device), or by composing the changed part of the window into SDL's window surface
-// (X11 without a visual for that), or into a texture of the window's pixel size drawn by an
-// SDL renderer (Wayland and the rest); on X11, ticks run up to 100 ms ahead, each held on
+// image (X11Device), through wl_shm buffers the program owns on Wayland (WaylandDevice), or
+// by composing the changed part of the window into SDL's window surface (X11 without a visual
+// for that), or into a texture of the window's pixel size drawn by an SDL renderer (a
+// compositor without what the device needs, and the rest); on X11, ticks run up to 100 ms ahead, each held on
 // the server until due; SIGINT and SIGTERM, a lost display and the failure box, each ending
 // the program through the run time.
+// Follows a change of the desktop's resolution (Xft.dpi, XSETTINGS' Xft/DPI) and, on
+// Wayland, a move to an output of another scale: the window is built anew at the new size.
 // Lacks: any window manager decoration, by design; a size of its own choosing (a size forced
-// on it shows the client area cut or bordered, never stretched); following a window moved to
-// an output of another scale (it keeps the scale it started with, and the compositor scales).
+// on it shows the client area cut or bordered, never stretched).
 //
 // Facts this relies on: on X11, SDL_HINT_FRAMEBUFFER_ACCELERATION "0" keeps the window
 // surface on plain shared memory instead of a software OpenGL renderer (a twentieth of the
@@ -139,9 +141,6 @@ class SdlDriver : public Driver {
 using ProgramFormFactory =
     std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
 
-// Runs the form that make_form builds in a real window; `invoked_as` is how the program was
-// started (argv[0]), whose file name names it in its reports. Returns the exit status.
-// `fonts_ahead` are the fonts the form asks for, opened while the display opens.
 // The folder that holds the program file. Throws Failure when the system cannot say.
 std::filesystem::path ProgramFolder();
 // Whether standard error is a terminal a person watches (for progress that redraws itself).
@@ -149,7 +148,10 @@ bool StandardErrorIsTerminal();
 // Whether the program has a standard output to write to (`>&-` leaves it none).
 bool StandardOutputIsOpen();
 
-// `reader`, if given, is told what the window shows, for a screen reader.
+// Runs the form that make_form builds in a real window; `invoked_as` is how the program was
+// started (argv[0]), whose file name names it in its reports. Returns the exit status.
+// `fonts_ahead` are the fonts the form asks for, opened while the display opens; `reader`,
+// if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
                 Reader* reader = nullptr);
 

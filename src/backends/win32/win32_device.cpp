@@ -185,10 +185,4 @@ void Win32Device::Paint(::HDC dc, const RECT& area) {
            SRCCOPY);
 }
 
-Pixel Win32Device::ShownAt(int x, int y) {
-  CatchUp();
-  GdiFlush();
-  return image_.bits[std::size_t(y) * std::size_t(image_.width) + std::size_t(x)] | 0xFF000000u;
-}
-
 }  // namespace platform

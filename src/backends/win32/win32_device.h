@@ -46,10 +46,6 @@ class Win32Device : public Device {
   void Paint(::HDC dc, const RECT& area);
   // GDI bitmaps held for the canvas's bands now.
   std::size_t BandsHeld() const { return bands_.Count(); }
-  // The window's image as the user sees it, for tests.
-  Pixel ShownAt(int x, int y);
-  // Copies made into the window that its own bitmap has not had yet.
-  std::size_t CopiesPending() const { return pending_.size(); }
 
  private:
   struct Bitmap {

@@ -11,9 +11,9 @@
 // timer at 1 ms only while a timer runs (timeBeginPeriod), left as it was otherwise; the
 // failure box (MessageBoxW) where there is a display; the credits file's 8-bit code page
 // is the system's ANSI one.
-// Lacks: following a move to a monitor of another dpi: the window keeps its size in pixels
-// and the text it started with there (a per-monitor aware window is not scaled by the
-// system), so it looks smaller on a denser monitor and larger on a coarser one.
+// Follows a move to a monitor of another dpi (WM_DPICHANGED): the window is built anew at the
+// new resolution, in the rectangle the system suggests, kept on a monitor's work area.
+// Lacks: a title bar, by design (its title names it in the taskbar and Alt+Tab only).
 #pragma once
 
 #include <windows.h>
@@ -91,12 +91,13 @@ class Win32Driver : public Driver {
   std::optional<RECT> suggested_;  // where Windows asked the window to be at its new resolution
 };
 
-// Runs the form that make_form builds in a real window; `invoked_as` is how the program was
-// started (argv[0]), whose file name names it in its reports. Returns the exit status.
-// `fonts_ahead` are the fonts the form asks for, opened while the window is made.
+// Builds a form for the program whose folder is given.
 using ProgramFormFactory =
     std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
-// `reader`, if given, is told what the window shows, for a screen reader.
+// Runs the form that make_form builds in a real window; `invoked_as` is how the program was
+// started (argv[0]), whose file name names it in its reports. Returns the exit status.
+// `fonts_ahead` are the fonts the form asks for, opened while the window is made; `reader`,
+// if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
                 Reader* reader = nullptr);
 

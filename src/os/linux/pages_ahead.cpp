@@ -1,4 +1,4 @@
-#include "os/posix/pages_ahead.h"
+#include "os/linux/pages_ahead.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

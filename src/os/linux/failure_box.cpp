@@ -1,4 +1,4 @@
-#include "os/posix/failure_box.h"
+#include "os/linux/failure_box.h"
 
 #include <langinfo.h>
 #include <locale.h>

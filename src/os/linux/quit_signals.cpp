@@ -1,4 +1,4 @@
-#include "os/posix/quit_signals.h"
+#include "os/linux/quit_signals.h"
 
 #include <poll.h>
 #include <pthread.h>

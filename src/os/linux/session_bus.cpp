@@ -1,4 +1,4 @@
-#include "os/posix/session_bus.h"
+#include "os/linux/session_bus.h"
 
 #include <fcntl.h>
 #include <poll.h>

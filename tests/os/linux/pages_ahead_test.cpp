@@ -1,5 +1,5 @@
 // Pages given ahead come from the system, never from writing: what the memory holds stays.
-#include "os/posix/pages_ahead.h"
+#include "os/linux/pages_ahead.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
