@@ -34,33 +34,23 @@ struct WaylandDevice::Wayland {
   };
   std::vector<Piece> pieces;
   // Two slices in one pool of shared memory. A view of the window is a wl_buffer at a row of
-  // one of them: a move is a new buffer a row on, as a terminal scrolls.
+  // one of them: a move is a view a row on, as a terminal scrolls. The views are made as they
+  // are first needed and kept: a slice made anew is the same memory, read the same way.
   int fd = -1;
   void* memory = nullptr;
   std::size_t bytes = 0;
   wl_shm_pool* pool = nullptr;
   struct View {
-    Wayland* wl = nullptr;
     wl_buffer* buffer = nullptr;
-    int slot = 0;
-    bool released = false;
+    bool held = false;  // attached, and not yet let go by the compositor
   };
-  std::vector<std::unique_ptr<View>> views;  // made and not yet let go by the compositor
-  const View* shown = nullptr;               // the last one attached
-  wl_callback* frame = nullptr;              // asked for with a commit; done when the repaint begins
+  std::vector<View> views[2];  // by slot, then by the rows of the slice above the window's top
+  wl_callback* frame = nullptr;  // asked for with a commit; done when the repaint begins
   bool frame_came = false;
 
   // Whether the compositor may still read slice `slot`.
   bool InUse(int slot) const {
-    return std::any_of(views.begin(), views.end(), [slot](const auto& view) { return view->slot == slot; });
-  }
-  // Destroys the views the compositor has let go, but `keep`.
-  void DropReleased(const View* keep) {
-    std::erase_if(views, [keep](const std::unique_ptr<View>& view) {
-      if (view.get() == keep || !view->released) return false;
-      wl_buffer_destroy(view->buffer);
-      return true;
-    });
+    return std::any_of(views[slot].begin(), views[slot].end(), [](const View& view) { return view.held; });
   }
 
   ~Wayland() {
@@ -70,7 +60,11 @@ struct WaylandDevice::Wayland {
       if (piece.subsurface != nullptr) wl_subsurface_destroy(piece.subsurface);
       if (piece.surface != nullptr) wl_surface_destroy(piece.surface);
     }
-    for (const auto& view : views) wl_buffer_destroy(view->buffer);
+    for (const auto& slot : views) {
+      for (const View& view : slot) {
+        if (view.buffer != nullptr) wl_buffer_destroy(view.buffer);
+      }
+    }
     if (pool != nullptr) wl_shm_pool_destroy(pool);
     if (memory != nullptr) munmap(memory, bytes);
     if (fd >= 0) close(fd);
@@ -106,7 +100,7 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
 void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener kRegistry = {Global, GlobalRemoved};
 
-void Released(void* data, wl_buffer*) { static_cast<WaylandDevice::Wayland::View*>(data)->released = true; }
+void Released(void* data, wl_buffer*) { static_cast<WaylandDevice::Wayland::View*>(data)->held = false; }
 const wl_buffer_listener kBuffer = {Released};
 
 void FrameDone(void* data, wl_callback* callback, std::uint32_t) {
@@ -204,6 +198,7 @@ bool WaylandDevice::MakePieces() {
     return false;
   }
   wl_->pool = wl_shm_create_pool(wl_->shm, wl_->fd, std::int32_t(wl_->bytes));
+  for (auto& slot : wl_->views) slot.resize(std::size_t(kSpareRows) + 1);
   // A subsurface's place is the parent's state: it holds from the parent's next commit, which
   // SDL makes only when it draws the window, perhaps never again.
   wl_surface_commit(wl_->window);
@@ -285,7 +280,6 @@ void WaylandDevice::Hide() {
   }
   showing_ = false;
   shown_slot_ = -1;
-  wl_->shown = nullptr;
   wl_display_flush(wl_->display);
 }
 
@@ -320,7 +314,6 @@ bool WaylandDevice::Present() {
     // them; one it still holds would show the new slice's rows torn.
     for (int tries = 0; tries < 3 && wl_->InUse(slot); ++tries) {
       if (wl_display_roundtrip_queue(wl_->display, wl_->queue) < 0) break;
-      wl_->DropReleased(wl_->shown);
     }
     MakeSlice(slot, offset_y_);
   }
@@ -328,17 +321,18 @@ bool WaylandDevice::Present() {
   if (showing_ && slot == shown_slot_ && d == shown_d_) return parent;
   // The window's picture at this offset: the slice's rows from the d-th. Every pixel of it
   // differs from the last view's, so each piece is damaged whole.
-  auto view = std::make_unique<Wayland::View>();
-  view->wl = wl_.get();
-  view->slot = slot;
-  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(Pixel);
-  const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(Pixel);
-  view->buffer =
-      wl_shm_pool_create_buffer(wl_->pool, std::int32_t(at), width_, height_, width_ * 4, WL_SHM_FORMAT_XRGB8888);
-  wl_buffer_add_listener(view->buffer, &kBuffer, view.get());
+  Wayland::View& view = wl_->views[slot][std::size_t(d)];
+  if (view.buffer == nullptr) {
+    const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(Pixel);
+    const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(Pixel);
+    view.buffer =
+        wl_shm_pool_create_buffer(wl_->pool, std::int32_t(at), width_, height_, width_ * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_buffer_add_listener(view.buffer, &kBuffer, &view);
+  }
+  view.held = true;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     Wayland::Piece& made = wl_->pieces[i];
-    wl_surface_attach(made.surface, view->buffer, 0, 0);
+    wl_surface_attach(made.surface, view.buffer, 0, 0);
     wl_surface_damage(made.surface, 0, 0, INT32_MAX, INT32_MAX);
     if (i == 0 && wl_->frame == nullptr) {
       wl_->frame = wl_surface_frame(made.surface);
@@ -346,9 +340,6 @@ bool WaylandDevice::Present() {
     }
     wl_surface_commit(made.surface);
   }
-  wl_->shown = view.get();
-  wl_->views.push_back(std::move(view));
-  wl_->DropReleased(wl_->shown);
   shown_slot_ = slot;
   shown_d_ = d;
   // Pieces that come into view are drawn by a compositor that repaints only where it is told
