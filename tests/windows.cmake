@@ -33,6 +33,12 @@ foreach(script wine_window_test wine_keys_test wine_failure_test wine_msi_test w
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
 
+# The console companion, through which a prompt gets the command line's answers.
+add_test(NAME e2e_wine_console_test
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/wine_console_test.sh $<TARGET_FILE:credits> ${CMAKE_BINARY_DIR}/xprobe
+                 $<TARGET_FILE:credits_console>)
+set_tests_properties(e2e_wine_console_test PROPERTIES TIMEOUT 600 LABELS e2e)
+
 # The program by Windows' rules: a marker DLL planted beside it under each name it loads.
 add_library(planted_dll SHARED e2e/planted_dll.cpp)
 target_link_options(planted_dll PRIVATE -static)

@@ -19,7 +19,7 @@ for attempt in 1 2 3; do
   sleep 1
 done
 [ -n "$installed" ] || fail "msiexec /i failed"
-for file in credits.exe about.txt LICENSE.txt README.txt; do
+for file in credits.exe credits.com about.txt LICENSE.txt README.txt; do
   [ -f "$folder/$file" ] || fail "the installer left out $file"
 done
 shortcut=$(find "$WINEPREFIX/drive_c" -iname 'Credits.lnk' | head -n 1)
@@ -44,7 +44,20 @@ type_until_ended "$window" Escape
 wait_program
 [ "$STATUS" = 0 ] || fail "the installed program gave status $STATUS: $(cat "$WORK/stderr")"
 
-wine msiexec /x "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /x failed"
+# The installer rebuilt at the same version (a product code and a package code of its own, as
+# wixl gives every build) replaces the one installed: one "Credits" in the list of programs,
+# and removing it removes everything.
+rebuilt=$WORK/rebuilt.msi
+cp "$CREDITS_MSI" "$rebuilt"
+mkdir -p "$WORK/tables"
+msiinfo export "$rebuilt" Property | sed 's/^ProductCode\t.*/ProductCode\t{9B0C4E2A-6D1F-4A3B-8C5D-7E9F0A1B2C3D}\r/' >"$WORK/tables/Property.idt"
+(cd "$WORK/tables" && msibuild "$rebuilt" -i Property.idt)
+msibuild "$rebuilt" -s "Installation Database" Credits "x64;1033" "{4A5B6C7D-8E9F-4A0B-9C1D-2E3F4A5B6C7D}"
+wine msiexec /i "$(winepath -w "$rebuilt" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /i of the rebuilt installer failed"
+entries=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+  grep -c 'DisplayName.*REG_SZ.*Credits$' || true)
+[ "$entries" = 1 ] || fail "after a same-version reinstall the programs list has $entries entries named Credits"
+wine msiexec /x "$(winepath -w "$rebuilt" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /x failed"
 [ ! -e "$folder" ] || fail "uninstalling left $(ls "$folder")"
 [ -z "$(find "$WINEPREFIX/drive_c" -iname 'Credits.lnk')" ] || fail "uninstalling left the shortcut"
 echo PASS
