@@ -76,7 +76,15 @@ TEST(Text, EveryScriptOfARealCreditsListHasItsGlyphs) {
     EXPECT_FALSE(Same(Mask(text), Mask(Utf8(Reversed(line))))) << text;
     EXPECT_GT(Mask(text).width, 10) << text;
   }
-  EXPECT_GT(Canvas()->MissingGlyphs("\xF4\x8F\xBF\xBD"), 0);  // U+10FFFD: no face has it
+  const std::string none = "\xF4\x8F\xBF\xBD";  // U+10FFFD: no face has it
+  const int one = Canvas()->MissingGlyphs(none);
+  EXPECT_GT(one, 0);
+  // A long line, laid out in pieces, counts each of its missing glyphs once.
+  const std::string names = Utf8(U"Ada Marsh, Ben Okafor, 漢字 ");
+  std::string line;
+  for (int i = 0; i < 200; ++i) line += names + (i % 50 == 0 ? none : "");
+  ASSERT_GT(line.size(), platform::Font::kShapedBytes);
+  EXPECT_EQ(Canvas()->MissingGlyphs(line), 4 * one);
 }
 
 TEST(Text, ArabicLettersJoin) {

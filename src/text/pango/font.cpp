@@ -414,7 +414,16 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 
 int Font::MissingGlyphs(std::string_view text) const {
   const auto libraries = OneAtATime();
-  return Lib().pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
+  if (text.size() <= kShapedBytes) return Lib().pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
+  // A long line in the pieces the window lays it out in: one layout of all of it would take
+  // some 70 bytes for each of its bytes.
+  int missing = 0;
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = PieceEnd(text, begin, kPieceBytes);
+    missing += Lib().pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text.substr(begin, end - begin))));
+    begin = end;
+  }
+  return missing;
 }
 
 std::vector<std::string> Font::FacesOf(std::string_view text) const {
