@@ -23,6 +23,7 @@
 #include "credits_window/credits_check.h"
 #include "credits_window/frm_vesk.h"
 #include "credits_window/layout.h"
+#include "io/text_file.h"
 
 namespace {
 
@@ -46,6 +47,21 @@ int Written(int status) {
   std::cerr << "credits: cannot write to standard output: " << std::strerror(errno) << '\n';
   return 2;
 }
+
+#ifndef _WIN32
+// Where no window can show, a credits file that cannot be read is still what the user needs to
+// hear of first: "no display" would send them looking in the wrong place. Returns whether
+// `file` (or the about.txt beside the program) opens; if not, the report is on standard error.
+bool OpensWithoutADisplay(const std::filesystem::path& file) {
+  try {
+    platform::TextFile opened(file.empty() ? credits_file::Location(platform::ProgramFolder()) : file);
+    return true;
+  } catch (const platform::Failure& failure) {
+    std::cerr << "credits: " << failure.what() << '\n';
+    return false;
+  }
+}
+#endif
 
 int Check(const std::string& file) {
   std::filesystem::path path;
@@ -99,6 +115,9 @@ int main(int argc, char** argv) {
   // As named: resolved against the working folder when opened, as --check does, so that
   // neither a working folder deleted meanwhile nor one past PATH_MAX stops it being read.
   const std::filesystem::path file = line.file.empty() ? std::filesystem::path() : Named(line.file);
+#ifndef _WIN32
+  if (!platform::DisplayNamed() && !OpensWithoutADisplay(file)) return 1;
+#endif
 #ifdef _WIN32
   const std::unique_ptr<platform::Reader> reader = accessibility::DesktopReader();
 #else

@@ -1,5 +1,6 @@
 # Failures of the built program: a missing credits file shows the failure report and ends
-# with status 1, and so does a run with no display at all, at once.
+# with status 1, and so does a run with no display at all, at once (a missing file said
+# first then, since that is what the user must mend).
 source "$(dirname "$0")/lib.sh"
 
 # No display: status 1 and a clear message, without a window.
@@ -8,7 +9,15 @@ rm -f "$WORK/app/about.txt"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$WORK/app/credits" 2>"$WORK/stderr" || status=$?
 [ "$status" = 1 ] || fail "no display gave status $status"
+grep -q "cannot open a window: no display" "$WORK/stderr" && fail "no display and a missing file gave: $(cat "$WORK/stderr")"
+grep -q "$WORK/app/about.txt: cannot open the file for reading" "$WORK/stderr" ||
+  fail "no display and a missing file did not name the file first: $(cat "$WORK/stderr")"
+printf '1\nAda\n' >"$WORK/app/about.txt"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$WORK/app/credits" 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] || fail "no display gave status $status"
 grep -q "cannot open a window: no display" "$WORK/stderr" || fail "no display gave: $(cat "$WORK/stderr")"
+rm "$WORK/app/about.txt"
 
 # A missing about.txt: the report names the file and shows in a message box until dismissed.
 start_xvfb

@@ -138,9 +138,7 @@ std::optional<Screen> SdlDriver::ScreenBeforePrepare() {
 void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // Without a display named anywhere, SDL would try every driver it has (and say so on
   // standard error) before settling on one that shows nothing.
-  const bool display_named = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
-                             std::getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!display_named) throw Failure("cannot open a window: no display");
+  if (!DisplayNamed()) throw Failure("cannot open a window: no display");
   // The environment is set before any other thread starts: setting it while another thread
   // reads it (Xlib does, opening a display) can leave that thread reading freed memory.
   // With no session bus named, SDL's D-Bus code would start one (dbus-launch, with a hidden
@@ -736,6 +734,11 @@ std::filesystem::path SdlDriver::ProgramFolder() const { return platform::Progra
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 bool StandardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
+
+bool DisplayNamed() {
+  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+         std::getenv("SDL_VIDEODRIVER") != nullptr;
+}
 
 std::filesystem::path ProgramFolder() {
   char* base = SDL_GetBasePath();

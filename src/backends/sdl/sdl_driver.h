@@ -147,6 +147,9 @@ std::filesystem::path ProgramFolder();
 bool StandardErrorIsTerminal();
 // Whether the program has a standard output to write to (`>&-` leaves it none).
 bool StandardOutputIsOpen();
+// Whether the environment names a display to open a window on (DISPLAY, WAYLAND_DISPLAY or
+// SDL_VIDEODRIVER); without one, no window can show.
+bool DisplayNamed();
 
 // Runs the form that make_form builds in a real window; `invoked_as` is how the program was
 // started (argv[0]), whose file name names it in its reports. Returns the exit status.
