@@ -1,7 +1,9 @@
 // Time from start to first frame of a program, seen from another X client as a user sees it:
 // starts the program, waits for a top-level window of its to be mapped and then for the
 // first change of its contents (XDamage), and prints the milliseconds from the start and the
-// program's private memory (RssAnon) then. Ends the program with SIGTERM.
+// program's private memory (RssAnon) then. With CREDITS_MEMORY_AFTER_MS=N it also prints the
+// private memory N ms later (what a screen reader's tree costs is made after the window
+// shows). Ends the program with SIGTERM.
 //
 // usage: credits_first_frame PROGRAM [ARGS...]   (in the folder the program should run in)
 #include <X11/Xlib.h>
@@ -12,8 +14,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -63,7 +67,12 @@ int main(int argc, char** argv) {
     }
   }
   const long private_kb = RssAnonKb(child);
-  std::printf("%.1f %ld\n", ms, private_kb);
+  if (const char* later = std::getenv("CREDITS_MEMORY_AFTER_MS")) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(later)));
+    std::printf("%.1f %ld %ld\n", ms, private_kb, RssAnonKb(child));
+  } else {
+    std::printf("%.1f %ld\n", ms, private_kb);
+  }
   kill(child, SIGTERM);
   int status = 0;
   waitpid(child, &status, 0);

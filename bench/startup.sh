@@ -15,7 +15,10 @@
 # picks the files. A NAME that ends in "+a11y" runs with assistive technology on
 # (GNOME_ACCESSIBILITY=1), its screen-reader module beside it: what that costs.
 #
-# usage: [BUS=none] [PROGRAMS=...] [FILES=...] bash bench/startup.sh [RUNS]
+# LATER_MS=N adds the private memory N ms after the first frame (a screen reader's tree is
+# made once the window shows).
+#
+# usage: [BUS=none] [PROGRAMS=...] [FILES=...] [LATER_MS=N] bash bench/startup.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/bench.sh
@@ -75,7 +78,10 @@ for name in "${files[@]}"; do
       # On a bus of its own: the accessibility bus it starts would tell the others it is on.
       a11y=()
       [[ ${entry%%=*} == *+a11y ]] && a11y=(GNOME_ACCESSIBILITY=1 DBUS_SESSION_BUS_ADDRESS="$a11y_bus")
-      (cd "$work/$name/${entry%%=*}" && env "${a11y[@]}" "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) \
+      later=()
+      [ -n "${LATER_MS:-}" ] && later=(CREDITS_MEMORY_AFTER_MS="$LATER_MS")
+      (cd "$work/$name/${entry%%=*}" &&
+        env "${a11y[@]}" "${later[@]}" "$OLDPWD/build-bench/bench/credits_first_frame" ./credits) \
         >>"$work/${entry%%=*}.txt"
     done
   done
@@ -85,6 +91,10 @@ for name in "${files[@]}"; do
     ms=$(cut -d' ' -f1 "$work/${entry%%=*}.txt" | median)
     kb=$(cut -d' ' -f2 "$work/${entry%%=*}.txt" | median)
     awk -v n="$name" -v p="${entry%%=*}" -v f="$floor_ms" -v m="$ms" -v fk="$floor_kb" -v k="$kb" \
-      'BEGIN { printf "%-22s %-12s %10.1f %10.1f %7.2f %12.1f %12.1f %8.1f\n", n, p, f, m, m / f, fk / 1024, k / 1024, (k - fk) / 1024 }'
+      'BEGIN { printf "%-22s %-12s %10.1f %10.1f %7.2f %12.1f %12.1f %8.1f", n, p, f, m, m / f, fk / 1024, k / 1024, (k - fk) / 1024 }'
+    if [ -n "${LATER_MS:-}" ]; then
+      awk -v k="$(cut -d' ' -f3 "$work/${entry%%=*}.txt" | median)" -v l="$LATER_MS" 'BEGIN { printf "   %.1f MB at %d ms", k / 1024, l }'
+    fi
+    echo
   done
 done
