@@ -13,6 +13,7 @@
 #include "base/failure.h"
 #include "base/utf8.h"
 #include "credits_file/count_line.h"
+#include "credits_window/canvas_plan.h"
 #include "credits_window/layout.h"
 #include "io/text_encoding.h"
 #include "io/text_file.h"
@@ -35,13 +36,6 @@ std::string CodePoint(char32_t cp) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", unsigned(cp));
   return text;
-}
-
-std::string Number(double value) {
-  std::ostringstream text;
-  text.precision(12);
-  text << value;
-  return text.str();
 }
 
 // `text` as a report may quote it: a control character (an escape sequence would act on the
@@ -150,12 +144,13 @@ std::vector<std::string> Undrawn(const platform::Font& font, std::string_view te
 
 class Checker {
  public:
-  Checker(const std::string& shown_as, std::ostream& out)
+  Checker(const std::string& shown_as, std::ostream& out, double max_height)
       : shown_as_(ShownAs(shown_as)),
         out_(out),
         font_(platform::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints}, kDotsPerInch)),
         line_height_(font_->Height("Test Height")),
-        canvas_width_(InPixels(kCanvasTwips, platform::Screen(kDotsPerInch)).width) {}
+        canvas_width_(InPixels(kCanvasTwips, platform::Screen(kDotsPerInch)).width),
+        plan_(line_height_, max_height) {}
 
   void Report(std::uint64_t line, const std::string& message) {
     out_ << shown_as_ << ':' << line << ": " << message << '\n';
@@ -164,31 +159,33 @@ class Checker {
 
   void CountLine(const std::string& text) {
     count_ = credits_file::CountLineValue(text);
-    const double height = count_ * line_height_ + kCanvasSpare;
+    const double height = plan_.CountedHeight(count_);
+    const std::string refused = ": the window will refuse the file, a canvas ";
     if (!credits_file::CountLineHasNumber(text)) {
       Report(1, "the count line " + Quoted(text) + " starts with no number: the window counts it as 0");
       count_ = 0;
-    } else if (!std::isfinite(height)) {
-      Report(1, "the count line gives " + Number(count_) +
-                    ": the window will refuse the file, a canvas of no finite height");
-      refused_ = true;
-    } else if (height < 0) {
-      Report(1, "the count line gives " + Number(count_) + ", below zero: the window will refuse the file, a canvas " +
-                    Number(height) + " pixels high");
-      refused_ = true;
-    } else if (height > INT32_MAX) {
-      Report(1, "the count line gives " + Number(count_) + ": the window will refuse the file, a canvas " +
-                    Number(height) + " pixels high, more than the " + std::to_string(INT32_MAX) + " it can take");
-      refused_ = true;
+    } else if (plan_.Judge(height) == CanvasPlan::Verdict::kNotFinite) {
+      Report(1, "the count line gives " + Number(count_) + refused + "of no finite height");
+      Refused(1);
+    } else if (plan_.Judge(height) == CanvasPlan::Verdict::kBelowZero) {
+      Report(1, "the count line gives " + Number(count_) + ", below zero" + refused + Number(height) + " pixels high");
+      Refused(1);
+    } else if (plan_.Judge(height) == CanvasPlan::Verdict::kTooTall) {
+      Report(1, "the count line gives " + Number(count_) + refused + Number(height) + " pixels high, more than the " +
+                    Number(plan_.MaxHeight()) + " it can take");
+      Refused(1);
     } else if (count_ < 0) {
       Report(1, "the count line gives " + Number(count_) + ", below zero: the canvas is " + Number(height) +
-                    " pixels high, less than the 200 of no lines");
+                    " pixels high, less than the " + Number(kCanvasSpare) + " of no lines");
     }
     canvas_height_ = std::isfinite(height) ? std::max(height, 0.0) : 0.0;
   }
 
-  // A file the window refuses whatever its lines (an empty one).
-  void Refused() { refused_ = true; }
+  // The window refuses the file, for what line `line` is or holds.
+  void Refused(std::uint64_t line) {
+    if (!refused_) refused_line_ = line;
+    refused_ = true;
+  }
 
   void Line(std::uint64_t number, const std::string& bytes, bool utf16) {
     const bool legacy = !utf16 && !platform::IsValidUtf8(bytes);
@@ -221,9 +218,16 @@ class Checker {
       }
       ascii_judged_ = ascii_judged_ || (ascii && !text.empty());
     }
-    // The canvas grows to hold each line, as the window's does.
-    canvas_height_ = std::max(canvas_height_, y_ + kShadowSteps + line_height_ + 1.0);
-    y_ += kShadowSteps + line_height_;
+    // The canvas grows to hold each line, as the window's does, and the window refuses the
+    // file at the first line that needs more than the canvas can take.
+    const double needed = CanvasPlan::HeightWithLine(y_, line_height_);
+    if (needed > plan_.MaxHeight() && !refused_) {
+      Report(number, "the credits lines need a canvas " + Number(needed) + " pixels high, more than the " +
+                         Number(plan_.MaxHeight()) + " it can take: the window will refuse the file");
+      Refused(number);
+    }
+    canvas_height_ = std::max(canvas_height_, needed);
+    y_ = plan_.NextLine(y_);
     ++lines_;
   }
 
@@ -233,10 +237,9 @@ class Checker {
     }
     if (faces_.empty())
       faces_.push_back(font_->FacesOf("Test Height").empty() ? "none" : font_->FacesOf("Test Height")[0]);
-    const double height = std::nearbyint(std::min(canvas_height_, double(INT32_MAX)));
-    // A scroll runs from the window's inner height down to the canvas's whole height above.
+    const double height = std::nearbyint(std::min(canvas_height_, plan_.MaxHeight()));
     const double window = platform::Screen(kDotsPerInch).Pixels(kClientHeightTwips);
-    const double seconds = (window + height + 1.0) * kTickMilliseconds / 1000.0;
+    const double seconds = CanvasPlan::ScrollTicks(window, height) * kTickMilliseconds / 1000.0;
     std::ostringstream duration;
     duration.precision(3);
     if (seconds < 60) {
@@ -248,7 +251,7 @@ class Checker {
     }
     out_ << shown_as_ << ": " << lines_ << (lines_ == 1 ? " line" : " lines") << ", ";
     if (refused_) {
-      out_ << "which the window refuses (line 1)";
+      out_ << "which the window refuses (line " << refused_line_ << ")";
     } else {
       out_ << "a canvas " << Number(height) << " pixels high, a scroll of " << duration.str() << " at 96 dpi";
     }
@@ -272,7 +275,9 @@ class Checker {
   double y_ = 0;
   std::uint64_t lines_ = 0;
   std::uint64_t problems_ = 0;
-  bool refused_ = false;  // the count line makes a canvas the window cannot take
+  CanvasPlan plan_;
+  bool refused_ = false;  // the window cannot take the canvas the file needs
+  std::uint64_t refused_line_ = 0;
   bool ascii_judged_ = false;
   std::vector<std::string> faces_;
 };
@@ -280,13 +285,13 @@ class Checker {
 }  // namespace
 
 int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
-                 std::ostream& errors, bool progress) {
+                 std::ostream& errors, bool progress, double max_height) {
   try {
     platform::TextFile text(file, platform::TextFile::kReadAheadFrom, platform::TextFile::kMaxBytes, true);
-    Checker checker(shown_as, out);
+    Checker checker(shown_as, out, max_height);
     std::string line;
     if (text.Eof()) {
-      checker.Refused();
+      checker.Refused(1);
       checker.Report(1,
                      "the file is empty: the window will refuse it, for its first line must give the number of "
                      "credits lines");

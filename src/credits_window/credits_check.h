@@ -8,12 +8,17 @@
 #include <iosfwd>
 #include <string>
 
+#include "forms/controls.h"
+
 namespace credits_window {
+
+inline constexpr double kCanvasMaxHeight = platform::PictureBox::kMaxHeight;
 
 // Writes the reports and the summary of `file` (named `shown_as` in them) to `out`, and where
 // `progress` is set, how far it has got to `errors`. Returns the exit status: 0 when nothing
 // was found, 1 when something was, 2 when the file cannot be read (the reason on `errors`).
+// `max_height` is the most the canvas can take, as the window's canvas has it.
 int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
-                 std::ostream& errors, bool progress);
+                 std::ostream& errors, bool progress, double max_height = kCanvasMaxHeight);
 
 }  // namespace credits_window

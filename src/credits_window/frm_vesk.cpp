@@ -1,5 +1,6 @@
 #include "credits_window/frm_vesk.h"
 
+#include "credits_window/canvas_plan.h"
 #include "credits_window/keys.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ namespace {
 using credits_window::kCanvasSpare;
 using credits_window::kShadowSteps;
 using credits_window::kTickMilliseconds;
+using credits_window::Number;
 
 constexpr platform::Colour kShadowColour = 0x000000;  // black
 constexpr platform::Colour kFaceColour = 0x00FFFF;    // yellow: full red and full green
@@ -26,13 +28,6 @@ constexpr platform::Colour kFaceColour = 0x00FFFF;    // yellow: full red and fu
 // integers hold.
 std::int32_t Whole(double value) {
   return std::int32_t(std::clamp(double(std::nearbyint(value)), double(INT32_MIN), double(INT32_MAX)));
-}
-
-std::string Number(double value) {
-  std::ostringstream text;
-  text.precision(12);
-  text << value;
-  return text.str();
 }
 
 }  // namespace
@@ -132,21 +127,26 @@ void frmVesk::Redraw() {
 
 // One text line height for every counted line, and a flat spare below.
 void frmVesk::SizeCanvas(double count, double line_height) {
-  const double height = count * line_height + kCanvasSpare;
+  const credits_window::CanvasPlan plan(line_height, P1.MaxHeight());
+  const double height = plan.CountedHeight(count);
   const std::string cause = "the count line gives " + Number(count) + " credits lines, so the canvas would be ";
-  if (!std::isfinite(height)) platform::FailAt(credits_.Path(), cause + "of no finite height");
-  if (height < 0.0) {
-    platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
+  switch (plan.Judge(height)) {
+    case credits_window::CanvasPlan::Verdict::kNotFinite:
+      platform::FailAt(credits_.Path(), cause + "of no finite height");
+    case credits_window::CanvasPlan::Verdict::kBelowZero:
+      platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
+    case credits_window::CanvasPlan::Verdict::kTooTall:
+      platform::FailAt(credits_.Path(), cause + Number(height) + TooTall());
+    case credits_window::CanvasPlan::Verdict::kTaken:
+      break;
   }
-  if (height > P1.MaxHeight()) platform::FailAt(credits_.Path(), cause + Number(height) + TooTall());
   P1.SetHeight(height);
 }
 
 // The count line may promise fewer lines than the file holds, and each drawn line takes 3
-// pixels more than the count allows for: grow the canvas so that no line is lost, keeping
-// one blank row below the text so the rising canvas leaves no streaks behind.
+// pixels more than the count allows for: the canvas grows so that no line is lost.
 void frmVesk::MakeRoomForLine(const std::string& Text) {
-  const double needed = double(P1.CurrentY()) + kShadowSteps + P1.TextHeight(Text) + 1.0;
+  const double needed = credits_window::CanvasPlan::HeightWithLine(P1.CurrentY(), P1.TextHeight(Text));
   if (needed <= P1.ScaleHeight()) return;
   if (needed > P1.MaxHeight()) {
     platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + TooTall());

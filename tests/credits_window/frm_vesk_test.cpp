@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "backends/offscreen/offscreen_driver.h"
+#include "credits_window/credits_check.h"
 #include "credits_window/layout.h"
 #include "forms/screen.h"
 #include "support.h"
@@ -316,6 +318,47 @@ TEST(frmVesk, TheCountLineSizesTheCanvas) {
     const double expected = std::nearbyint(std::strtod(c.count_line, nullptr) * run.LineHeight() + 200);
     EXPECT_EQ(run.form->PicHeight, int(expected)) << c.count_line;
     EXPECT_TRUE(Plain(run.Canvas(), 0, run.Canvas().Height(), kBackground)) << c.count_line;
+  }
+}
+
+// The window and --check follow one plan of the canvas: at a lowered limit, each file the
+// window refuses --check says it refuses, at the line the window stopped at, and each file
+// the window takes --check takes. (A count of 86 million with as many empty lines once had
+// the window refuse the file and --check say nothing.)
+TEST(frmVesk, TheWindowAndTheCheckAgreeOnTheCanvasLimit) {
+  constexpr int kLimit = 1000;
+  const auto lines = [](const std::string& count, int n) {
+    std::string file = count + "\n";
+    for (int i = 0; i < n; ++i) file += (i % 2 ? "\n" : "Name\n");
+    return file;
+  };
+  const struct {
+    const char* what;
+    std::string file;
+    bool refused;
+  } cases[] = {
+      {"counted lines that fit", lines("10", 10), false},
+      {"a count past the limit", lines("100", 1), true},
+      {"uncounted lines that grow the canvas past it", lines("0", 60), true},
+      {"counted lines that just fit, as lines", lines("30", 30), false},
+      {"a count that fits, and more lines than it says, which do not", lines("40", 46), true},
+  };
+  for (const auto& c : cases) {
+    Credits run(c.file, kLimit);
+    const bool shown = run.loop.Start();
+    std::ostringstream out, errors;
+    credits_window::CheckCredits(run.folder.Path() / "about.txt", "f.txt", out, errors, false, kLimit);
+    const std::string report = out.str();
+    const bool check_refused = report.find("which the window refuses") != std::string::npos;
+    EXPECT_EQ(!shown, c.refused) << c.what << ": " << (run.driver.Failures().empty() ? "" : run.driver.Failures()[0]);
+    EXPECT_EQ(check_refused, c.refused) << c.what << ": " << report;
+    if (!c.refused || run.driver.Failures().empty()) continue;
+    // The height the window named is the one --check names.
+    const std::string& failure = run.driver.Failures()[0];
+    const std::size_t end = failure.find(" pixels high");
+    ASSERT_NE(end, std::string::npos) << failure;
+    const std::string height = failure.substr(failure.rfind(' ', end - 1) + 1, end - failure.rfind(' ', end - 1) - 1);
+    EXPECT_NE(report.find(height + " pixels high"), std::string::npos) << c.what << ": " << failure << " / " << report;
   }
 }
 
