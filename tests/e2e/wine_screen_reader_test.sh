@@ -27,9 +27,10 @@ threads_of_program() {
 # One reader watches the tree from the time the credits move until the end message is there,
 # every read printed whole and followed by "--" in $WORK/watch.log. Under Wine on a loaded
 # machine a program's cross-process UI Automation has been seen to stop answering for good,
-# a fault of Wine's COM (see uia_reader.cpp); the reader then ends with status 3, and the
-# program is ended and started again, five times at most, and the test says so, with what the
-# program's threads were doing.
+# a fault of Wine's COM (see uia_reader.cpp); the reader then ends with status 3. Where the
+# program's threads show that known wait (RpcServerUnregisterIf, from combase's
+# rpc_unregister_interface), the program is ended and started again, five times at most, and
+# the test says so; any other end of the reader, or a hang anywhere else, fails the test.
 watched=
 for attempt in 1 2 3 4 5; do
   start_program
@@ -42,6 +43,9 @@ for attempt in 1 2 3 4 5; do
   echo "attempt $attempt: the reader ended with status $status ($(tail -n 1 "$WORK/reader.log")) after" \
     "$(grep -c '^--$' "$WORK/reads") reads; the program's threads:"
   threads_of_program
+  [ "$status" = 3 ] || fail "the reader ended with status $status: $(tail -n 5 "$WORK/reader.log")"
+  grep -q 'RpcServerUnregisterIf' "$WORK/threads" && grep -q 'rpc_unregister_interface' "$WORK/threads" ||
+    fail "the program stopped answering, and not in Wine's known wait: a hang of its own (threads above)"
   kill -TERM "$APP_PID" 2>/dev/null || true
   wait_program
 done
