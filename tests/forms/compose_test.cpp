@@ -74,4 +74,30 @@ TEST(ComposeWindow, ReportsOnlyWhatFitsInASmallerWindow) {
   EXPECT_EQ(touched.height, 7);
 }
 
+// A pressed button draws its caption a pixel down and right of where it stands when up, as a
+// push button sinks.
+TEST(ComposeWindow, APressedButtonsCaptionSinksAPixel) {
+  platform::Form form{Layout(), "/nonexistent"};
+  platform::CommandButton button(form, platform::Rect{2, 2, 30, 20}, "OK", platform::FontRequest{"Sans", false, 8.25f});
+  const auto caption = [&](bool pressed) {
+    button.SetPressed(pressed);
+    std::vector<Pixel> pixels(std::size_t(46) * 36, 0);
+    platform::ComposeWindow(form, platform::FrameTarget{pixels.data(), 46, 36, 46});
+    // The caption's dark pixels inside the button's face, as (x, y) pairs.
+    std::vector<std::pair<int, int>> dark;
+    for (int y = 3 + 4; y < 3 + 2 + 20 - 3; ++y) {
+      for (int x = 3 + 4; x < 3 + 2 + 30 - 3; ++x) {
+        const Pixel p = pixels[std::size_t(y) * 46 + x];
+        if (((p >> 16) & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40) dark.emplace_back(x, y);
+      }
+    }
+    return dark;
+  };
+  const auto up = caption(false), down = caption(true);
+  ASSERT_GT(up.size(), 5u);
+  std::vector<std::pair<int, int>> shifted;
+  for (const auto& [x, y] : up) shifted.emplace_back(x + 1, y + 1);
+  EXPECT_EQ(down, shifted);
+}
+
 }  // namespace

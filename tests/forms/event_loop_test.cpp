@@ -92,14 +92,23 @@ TEST(EventLoop, ClickOnTheButtonBetweenTicksEndsTheProgramAndNoTickFollows) {
   EXPECT_EQ(run.driver.Elapsed(), 34ms);
 }
 
+// A press dragged off the button lets it up, back on presses it again, and a release off it
+// is no click.
 TEST(EventLoop, ReleaseOutsideTheButtonIsNoClick) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
   run.driver.Script(5ms, InputEvent{InputKind::kPress, 8, 48});
   run.driver.Script(6ms, InputEvent{InputKind::kMotion, 80, 10});
-  run.driver.Script(7ms, InputEvent{InputKind::kRelease, 80, 10});
+  run.driver.RunUntil(run.loop, 6ms);
+  EXPECT_FALSE(run.form->button.Pressed()) << "dragged off";
+  run.driver.Script(7ms, InputEvent{InputKind::kMotion, 9, 47});
+  run.driver.RunUntil(run.loop, 7ms);
+  EXPECT_TRUE(run.form->button.Pressed()) << "dragged back on";
+  run.driver.Script(8ms, InputEvent{InputKind::kMotion, 80, 10});
+  run.driver.Script(9ms, InputEvent{InputKind::kRelease, 80, 10});
   run.driver.RunUntil(run.loop, 20ms);
   EXPECT_EQ(run.form->clicks, 0);
+  EXPECT_FALSE(run.form->button.Pressed());
   EXPECT_FALSE(run.loop.Ended());
 }
 
@@ -204,6 +213,10 @@ TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
   ASSERT_TRUE(run.loop.Start());
   run.driver.RunUntil(run.loop, 10ms);
   run.driver.Stall(25ms);  // a slow moment: the ticks due at 20 and 30 ms run late, back to back
+  // One late tick a step, each presented after it: the window shows every frame, not only
+  // the last of those that were late.
+  run.loop.Step();
+  EXPECT_EQ(run.form->ticks.size(), 2u);
   run.driver.RunUntil(run.loop, 50ms);
   EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
 }
