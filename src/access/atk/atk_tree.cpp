@@ -386,6 +386,7 @@ class AtkTree : public accessibility::Tree {
         },
         loop_);
     thread_.join();
+    g_main_loop_unref(loop_);
   }
 
   // The lines are the same; only their places changed, which the tree reads when asked.
