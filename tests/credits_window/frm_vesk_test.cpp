@@ -594,12 +594,24 @@ TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
     Credits moved(credits, c.from);
     ASSERT_TRUE(moved.loop.Start());
     moved.RunToTick(c.ticks);
+    // Where the credits stood: below the window's top, its share of the window; above it, the
+    // line at the window's top.
+    const auto step = [](const frmVesk& form) { return double(form.P1.TextHeight("Test Height")) + 3; };
+    const double window_before = moved.form->ScaleHeight(), step_before = step(*moved.form);
+    const std::int32_t top_before = moved.form->PicTop;
     platform::InputEvent change{platform::InputKind::kScreenChanged};
     change.dots_per_inch = c.to;
     moved.driver.Script(moved.driver.Elapsed(), change);
     moved.driver.RunUntil(moved.loop, moved.driver.Elapsed());
     ASSERT_EQ(moved.form->OnScreen().DotsPerInch(), c.to);
     const std::int32_t top = moved.form->PicTop;
+    if (top_before >= 0) {
+      EXPECT_NEAR(top / moved.form->ScaleHeight(), top_before / window_before, 1.0 / moved.form->ScaleHeight())
+          << c.from << " to " << c.to << ": the same share of the window below its top";
+    } else {
+      EXPECT_EQ(int(-top / step(*moved.form)), int(-top_before / step_before))
+          << c.from << " to " << c.to << ": the same line at the window's top";
+    }
     moved.driver.RunUntil(moved.loop, moved.driver.Elapsed() + 10ms);  // one tick
     ASSERT_EQ(moved.form->PicTop, top - 1) << c.from << " to " << c.to;
 
