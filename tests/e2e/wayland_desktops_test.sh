@@ -17,6 +17,20 @@ COMPOSITOR=${4:?usage: $0 credits xprobe credits_offscreen COMPOSITOR}
 
 printf '3\nAda Marsh\nBen Okafor\nChloe Lindqvist\n' | install_program
 dpi=96
+first_child_window() { xwininfo -root -children | awk '/^ +0x/ {print $1; found = 1; exit} END {exit !found}'; }
+# Prints the compositor's output window as COMMAND... finds it, once it shows (it may come a
+# little after the compositor's socket).
+output_window() {
+  local limit found
+  limit=$(deadline 60000)
+  while before "$limit"; do
+    found=$("$@" 2>/dev/null) || true
+    [ -n "$found" ] && echo "$found" && return 0
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
 case "$COMPOSITOR" in
   weston)
     start_xvfb
@@ -38,12 +52,13 @@ case "$COMPOSITOR" in
   mutter)
     start_xvfb
     start_mutter
-    output=$("$XPROBE" find-title "mutter" | head -n 1)
+    # Its output's window may come a little after its socket.
+    output=$(output_window window_titled mutter) || fail "mutter showed no output window: $(cat "$WORK/mutter.log")"
     ;;
   sway)
     start_xvfb 1024x768x24 -ac
     start_sway
-    output=$(xwininfo -root -children | awk '/^ +0x/ {print $1; exit}')
+    output=$(output_window first_child_window) || fail "sway showed no output window: $(cat "$WORK/sway.log")"
     ;;
   xwayland)
     start_xvfb
