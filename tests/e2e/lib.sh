@@ -21,6 +21,7 @@ cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
   [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null || true
   [ -n "${COMPOSITOR_PID:-}" ] && kill "$COMPOSITOR_PID" 2>/dev/null || true
+  [ -n "${MUTTER_BUS_PID:-}" ] && kill "$MUTTER_BUS_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -240,13 +241,20 @@ wait_for_socket() {
 }
 
 # Starts mutter as a nested Wayland compositor, an X11 window of this test's Xvfb titled
-# "mutter", on a session bus of its own. Sets COMPOSITOR_PID and WAYLAND_SOCKET_NAME.
+# "mutter", on a session bus of its own (a daemon of the test's, ended with it: one that
+# dbus-run-session starts outlives a dbus-run-session that is killed). Sets COMPOSITOR_PID,
+# MUTTER_BUS_PID and WAYLAND_SOCKET_NAME.
 COMPOSITOR_PID=
+MUTTER_BUS_PID=
 start_mutter() {
   export XDG_RUNTIME_DIR=$WORK/xdg
   mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
   WAYLAND_SOCKET_NAME=credits-test-$$
-  dbus-run-session -- mutter --nested --wayland --wayland-display="$WAYLAND_SOCKET_NAME" >"$WORK/mutter.log" 2>&1 &
+  local bus
+  bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1)
+  MUTTER_BUS_PID=$(sed -n 2p <<<"$bus")
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus") mutter --nested --wayland --wayland-display="$WAYLAND_SOCKET_NAME" \
+    >"$WORK/mutter.log" 2>&1 &
   COMPOSITOR_PID=$!
   wait_for_socket mutter
 }
