@@ -290,15 +290,17 @@ start_sway() {
 }
 
 # Starts the installed program as an X11 client of the Xwayland of the weston started last
-# (with --xwayland).
+# (with --xwayland), once weston says where it listens. Sets XWAYLAND_DISPLAY.
+XWAYLAND_DISPLAY=
 start_xwayland_client() {
-  local limit xwayland
+  local limit
   limit=$(deadline 60000)
-  until xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log") && [ -n "$xwayland" ]; do
+  until XWAYLAND_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log") &&
+    [ -n "$XWAYLAND_DISPLAY" ]; do
     before "$limit" || fail "weston started no Xwayland: $(cat "$WORK/weston.log")"
     sleep 0.05
   done
-  DISPLAY=$xwayland "$WORK/app/credits" 2>"$WORK/stderr" &
+  DISPLAY=$XWAYLAND_DISPLAY "$WORK/app/credits" 2>"$WORK/stderr" &
   APP_PID=$!
 }
 

@@ -35,13 +35,8 @@ xrandr --delmonitor tiny >/dev/null
 
 # Xwayland under weston with two outputs: a window wholly on one of them.
 start_weston --width=800 --height=600 --output-count=2 --xwayland
-limit=$(deadline 60000)
-until xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log") && [ -n "$xwayland" ]; do
-  before "$limit" || fail "weston started no Xwayland: $(cat "$WORK/weston.log")"
-  sleep 0.05
-done
-DISPLAY=$xwayland "$WORK/app/credits" 2>"$WORK/stderr" &
-APP_PID=$!
+start_xwayland_client
+xwayland=$XWAYLAND_DISPLAY
 window=$(DISPLAY=$xwayland find_window)
 read -r x y w h < <(DISPLAY=$xwayland window_geometry "$window")
 echo "under Xwayland at $x,$y, ${w}x$h; outputs: $(DISPLAY=$xwayland xrandr --listmonitors | tail -n +2 | xargs)"
