@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/sdl/sdl_driver.h"
+#include "backends/sdl/sdl_platform.h"
 #include "cpu_clock.h"
 #include "credits_window/frm_vesk.h"
 #include "forms/event_loop.h"
@@ -45,7 +45,7 @@ class MeasuredForm : public frmVesk {
 
 class Measurement : public platform::LoopObserver {
  public:
-  Measurement(platform::SdlDriver& driver, bool watched) : driver_(driver), watched_(watched) {}
+  Measurement(platform::SdlPlatform& driver, bool watched) : driver_(driver), watched_(watched) {}
   MeasuredForm* form = nullptr;
   std::unique_ptr<bench::ScreenWatch> watch;
   Clock::time_point started = Clock::now(), shown, first_frame, ended;
@@ -100,7 +100,7 @@ class Measurement : public platform::LoopObserver {
   }
 
  private:
-  platform::SdlDriver& driver_;
+  platform::SdlPlatform& driver_;
   bool watched_;
 };
 
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--unwatched] FOLDER [SECONDS]\n", argv[0]);
     return 2;
   }
-  platform::SdlDriver driver("credits");
+  platform::SdlPlatform driver("credits");
   Measurement m(driver, watched);
   if (argc == 3) m.limit = std::chrono::seconds(std::atoi(argv[2]));
   platform::EventLoop loop(driver, [&](const platform::Screen& screen) {

@@ -1,10 +1,10 @@
-// Presenting one frame of the window on the SDL driver: composing it into the window surface
+// Presenting one frame of the window on the SDL platform: composing it into the window surface
 // and handing it to the display. Needs a display (the measure script starts an Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-#include "backends/sdl/sdl_driver.h"
+#include "backends/sdl/sdl_platform.h"
 #include "bench_support.h"
 
 namespace {
@@ -15,10 +15,10 @@ void BM_PresentFrame(benchmark::State& state) {
     return;
   }
   LoadedCredits credits(SampleCredits());
-  platform::SdlDriver driver("credits");
-  driver.Prepare({});
-  driver.Show(credits.Form());
-  for (auto _ : state) driver.Present(credits.Form(), nullptr);
+  platform::SdlPlatform driver("credits");
+  driver.Open({});
+  platform::Presenter& presenter = driver.Show(credits.Form());
+  for (auto _ : state) presenter.Present(credits.Form(), nullptr);
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
 
@@ -30,15 +30,15 @@ void BM_TickAndPresent(benchmark::State& state) {
   }
   LoadedCredits credits(SampleCredits());
   frmVesk& form = credits.Form();
-  platform::SdlDriver driver("credits");
-  driver.Prepare({});
-  driver.Show(form);
-  driver.Present(form, nullptr);
+  platform::SdlPlatform driver("credits");
+  driver.Open({});
+  platform::Presenter& presenter = driver.Show(form);
+  presenter.Present(form, nullptr);
   for (auto _ : state) {
     form.PicTop = 0;  // the canvas covers the window: the dearest tick
     form.Timer1_Timer();
     const platform::Rect changed = form.hDC()->TakeChanged();
-    driver.Present(form, &changed);
+    presenter.Present(form, &changed);
   }
 }
 BENCHMARK(BM_TickAndPresent)->Unit(benchmark::kMicrosecond);

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "backends/win32/win32_driver.h"
+#include "backends/win32/win32_platform.h"
 #include "credits_window/frm_vesk.h"
 #include "credits_window/layout.h"
 
@@ -18,14 +18,14 @@ namespace {
 
 class Clock : public platform::LoopObserver {
  public:
-  void OnShown(platform::Driver::Clock::time_point at) override { shown = at; }
-  void OnTick(platform::Driver::Clock::time_point) override { ticks.push_back(platform::Driver::Clock::now()); }
-  void OnPresented(platform::Driver::Clock::time_point at) override {
+  void OnShown(platform::Platform::Clock::time_point at) override { shown = at; }
+  void OnTick(platform::Platform::Clock::time_point) override { ticks.push_back(platform::Platform::Clock::now()); }
+  void OnPresented(platform::Platform::Clock::time_point at) override {
     if (presents.size() < 4) presents.push_back(at);
   }
-  platform::Driver::Clock::time_point shown;
-  std::vector<platform::Driver::Clock::time_point> presents;
-  std::vector<platform::Driver::Clock::time_point> ticks;
+  platform::Platform::Clock::time_point shown;
+  std::vector<platform::Platform::Clock::time_point> presents;
+  std::vector<platform::Platform::Clock::time_point> ticks;
 };
 
 }  // namespace
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  platform::Win32Driver driver("win32_pace");
+  platform::Win32Platform driver("win32_pace");
   frmVesk* form = nullptr;
   platform::EventLoop loop(
       driver,
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       "(after tick %td)\n",
       t.size(), expected_ticks, length, due, 100.0 * (length - due) / due, mean,
       std::sqrt(variance / double(intervals.size())), *longest, longest - intervals.begin() + 1);
-  auto ms = [&](platform::Driver::Clock::time_point at) {
+  auto ms = [&](platform::Platform::Clock::time_point at) {
     return std::chrono::duration<double, std::milli>(at - clock.shown).count();
   };
   int long_ones = 0;

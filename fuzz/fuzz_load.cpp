@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/offscreen/offscreen_driver.h"
+#include "backends/offscreen/offscreen_platform.h"
 #include "credits_window/frm_vesk.h"
 #include "text/font.h"
 
@@ -33,7 +33,7 @@ const std::filesystem::path& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::ofstream(Folder() / "about.txt", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  platform::OffscreenDriver driver;
+  platform::OffscreenPlatform driver;
   frmVesk* form = nullptr;
   platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
     auto made = std::make_unique<frmVesk>(Folder(), screen);

@@ -12,10 +12,11 @@
 
 #ifdef _WIN32
 #include "access/uia/desktop_reader.h"
-#include "backends/win32/win32_driver.h"
+#include "backends/win32/win32_platform.h"
 #else
 #include "access/atk/desktop_reader.h"
-#include "backends/sdl/sdl_driver.h"
+#include "backends/sdl/sdl_platform.h"
+#include "os/linux/process.h"
 #endif
 #include "base/failure.h"
 #include "credits_file/credits_file.h"
@@ -118,12 +119,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   if (!platform::DisplayNamed() && !OpensWithoutADisplay(file)) return 1;
 #endif
-#ifdef _WIN32
   const std::unique_ptr<platform::Reader> reader = accessibility::DesktopReader();
-#else
-  const std::unique_ptr<platform::Reader> reader =
-      accessibility::DesktopReader([] { return platform::ProgramFolder(); });
-#endif
   return platform::RunInWindow(
       argv[0],
       [file](const std::filesystem::path& folder, const platform::Screen& screen) {

@@ -13,14 +13,14 @@
 #include <memory>
 #include <string>
 
-#include "backends/offscreen/offscreen_driver.h"
+#include "backends/offscreen/offscreen_platform.h"
 #include "credits_window/frm_vesk.h"
 #include "rgb_hash.h"
 #include "text/font.h"
 
 namespace {
 
-std::uint64_t FrameHash(const platform::OffscreenDriver& driver) {
+std::uint64_t FrameHash(const platform::OffscreenPlatform& driver) {
   testing_support::RgbHash hash;
   for (const platform::Pixel pixel : driver.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
   return hash.Value();
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER [--hashes] [--dpi N]\n", argv[0]);
     return 2;
   }
-  platform::OffscreenDriver driver;
+  platform::OffscreenPlatform driver;
   driver.SetScreen(platform::Screen(dpi));
   frmVesk* form = nullptr;
   platform::EventLoop loop(driver, [&](const platform::Screen& screen) {

@@ -95,22 +95,22 @@ bool Reading::Listening() {
   return listening_;
 }
 
-void Reading::Shown(const platform::Form& form, platform::Driver& driver) {
+void Reading::Shown(const platform::Form& form, platform::Platform& platform) {
   if (!Listening()) return;
   if (tree_ != nullptr) {
     tree_->Renew(ContentOf(form, application_));
     published_.reset();
     return Changed(form);
   }
-  driver_ = &driver;
-  clicks_ = std::make_unique<Clicks>(driver);
-  tree_ = open_(ContentOf(form, application_), *clicks_, driver.NativeWindow());
+  platform_ = &platform;
+  clicks_ = std::make_unique<Clicks>(platform);
+  tree_ = open_(ContentOf(form, application_), *clicks_, platform);
   Changed(form);
 }
 
 void Reading::Changed(const platform::Form& form) {
   if (tree_ == nullptr) return;
-  View view = ViewOf(form, driver_->WindowOrigin());
+  View view = ViewOf(form, platform_->WindowOrigin());
   if (published_ && *published_ == view) return;
   tree_->Publish(view);
   published_ = std::move(view);
@@ -120,7 +120,7 @@ void Reading::Clicks::Click(int index) {
   platform::InputEvent click;
   click.kind = platform::InputKind::kClick;
   click.control = index;
-  driver_.PostFromElsewhere(click);
+  platform_.PostFromElsewhere(click);
 }
 
 }  // namespace accessibility

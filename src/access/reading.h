@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "access/tree.h"
-#include "forms/driver.h"
+#include "forms/platform.h"
 #include "forms/form.h"
 #include "forms/reader.h"
 
@@ -29,24 +29,25 @@ View ViewOf(const platform::Form& form, std::optional<platform::Point> window_or
 
 class Reading : public platform::Reader {
  public:
-  // `native_window` is the driver's (Driver::NativeWindow).
-  using Opener = std::function<std::unique_ptr<Tree>(const Content& content, Host& host, void* native_window)>;
+  // Builds the tree for the window that `platform` shows.
+  using Opener =
+      std::function<std::unique_ptr<Tree>(const Content& content, Host& host, platform::Platform& platform)>;
   // `listening` is asked once; `open` builds the tree once the window shows.
   Reading(std::string application, std::function<bool()> listening, Opener open);
   ~Reading() override;
 
   bool Listening() override;
-  void Shown(const platform::Form& form, platform::Driver& driver) override;
+  void Shown(const platform::Form& form, platform::Platform& platform) override;
   void Changed(const platform::Form& form) override;
 
  private:
   class Clicks : public Host {
    public:
-    explicit Clicks(platform::Driver& driver) : driver_(driver) {}
+    explicit Clicks(platform::Platform& platform) : platform_(platform) {}
     void Click(int index) override;
 
    private:
-    platform::Driver& driver_;
+    platform::Platform& platform_;
   };
 
   std::string application_;
@@ -54,7 +55,7 @@ class Reading : public platform::Reader {
   std::once_flag asked_;  // from whichever thread asks first
   bool listening_ = false;
   Opener open_;
-  platform::Driver* driver_ = nullptr;
+  platform::Platform* platform_ = nullptr;
   std::unique_ptr<Clicks> clicks_;
   std::unique_ptr<Tree> tree_;
   std::optional<View> published_;

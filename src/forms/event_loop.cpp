@@ -11,8 +11,8 @@
 
 namespace platform {
 
-EventLoop::EventLoop(Driver& driver, FormFactory make_form, std::vector<FontRequest> fonts_ahead)
-    : driver_(driver), make_form_(std::move(make_form)), fonts_ahead_(std::move(fonts_ahead)) {}
+EventLoop::EventLoop(Platform& platform, FormFactory make_form, std::vector<FontRequest> fonts_ahead)
+    : platform_(platform), make_form_(std::move(make_form)), fonts_ahead_(std::move(fonts_ahead)) {}
 
 EventLoop::~EventLoop() = default;
 
@@ -37,8 +37,8 @@ void EventLoop::Guard(Action&& action) {
   }
   ended_ = true;
   exit_status_ = 1;
-  std::cerr << driver_.ProgramName() << ": " << failure << std::endl;
-  driver_.ShowFailure(failure);
+  std::cerr << platform_.ProgramName() << ": " << failure << std::endl;
+  platform_.ShowFailure(failure);
 }
 
 // Which file was being read, if any, and what the loop was doing.
@@ -61,13 +61,13 @@ bool EventLoop::Start() {
     std::optional<Screen> early;
     std::exception_ptr load_failure;
     const char* load_failed_while = nullptr;
-    if (driver_.KnowsScreenBeforePrepare()) {
+    if (platform_.KnowsScreenBeforeOpen()) {
       alongside = [&] {
         const char* doing = "building the window";
         try {
           // The display's resolution is read on a third thread meanwhile: the fonts'
           // libraries and configuration need none. So is whether a screen reader listens.
-          auto screen = std::async(std::launch::async, [this] { return driver_.ScreenBeforePrepare(); });
+          auto screen = std::async(std::launch::async, [this] { return platform_.ScreenBeforeOpen(); });
           auto listening =
               std::async(std::launch::async, [this] { return reader_ != nullptr && reader_->Listening(); });
           Font::Prepare();
@@ -94,29 +94,28 @@ bool EventLoop::Start() {
       // font at another size still finds what the first one read.
       alongside = [this] { Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); };
     }
-    driver_.Prepare(alongside);
+    platform_.Open(alongside);
     if (load_failure) {
       doing_ = load_failed_while;
       std::rethrow_exception(load_failure);
     }
-    if (!early || driver_.DisplayScreen() != *early) {
+    if (!early || platform_.DisplayScreen() != *early) {
       doing_ = "building the window";
-      form_ = MakeForm(driver_.DisplayScreen());
+      form_ = MakeForm(platform_.DisplayScreen());
       doing_ = "loading the window";
       form_->Form_Load();
     }
     doing_ = "showing the window";
-    driver_.Show(*form_);
-    lead_ = driver_.TicksHandedOverAhead();
-    if (observer_ != nullptr) observer_->OnShown(driver_.Now());
+    presenter_ = &platform_.Show(*form_);
+    if (observer_ != nullptr) observer_->OnShown(platform_.Now());
     if (reader_ != nullptr && !reader_->Listening()) reader_ = nullptr;
-    if (reader_ != nullptr) reader_->Shown(*form_, driver_);
+    if (reader_ != nullptr) reader_->Shown(*form_, platform_);
   });
   doing_ = "drawing the window";
   if (!ended_) Guard([&] { PresentIfChanged(true); });
   // The canvas's lines are laid out when first drawn, so the libraries' first layout (its
   // faces, its fallback list) is done now, after the window shows and before the first tick.
-  if (!ended_) Font::WarmUp(fonts_ahead_, driver_.DisplayScreen().DotsPerInch());
+  if (!ended_) Font::WarmUp(fonts_ahead_, platform_.DisplayScreen().DotsPerInch());
   return !ended_;
 }
 
@@ -124,7 +123,7 @@ bool EventLoop::Step() {
   if (ended_) return false;
   doing_ = "running the window";
   Guard([&] {
-    const InputEvent event = driver_.Wait(ScheduleTimers());
+    const InputEvent event = platform_.Wait(ScheduleTimers());
     Handle(event);
     RunDueTimers();
     PresentIfChanged(event.kind == InputKind::kExpose || event.kind == InputKind::kScreenChanged);
@@ -143,10 +142,10 @@ void EventLoop::Rebuild(const Screen& screen) {
   captured_ = nullptr;
   key_pressed_ = nullptr;
   schedules_.clear();
-  driver_.ShowAgain(*next);
+  presenter_ = &platform_.ShowAgain(*next);
   std::swap(form_, next);
   presented_version_ = ~std::uint64_t{0};
-  if (reader_ != nullptr) reader_->Shown(*form_, driver_);
+  if (reader_ != nullptr) reader_->Shown(*form_, platform_);
   doing_ = "running the window";
 }
 
@@ -165,37 +164,42 @@ int EventLoop::Run() {
   return exit_status_;
 }
 
-std::optional<Driver::Clock::time_point> EventLoop::ScheduleTimers() {
-  std::optional<Driver::Clock::time_point> deadline;
+std::optional<Platform::Clock::time_point> EventLoop::ScheduleTimers() {
+  std::optional<Platform::Clock::time_point> deadline;
   for (const Timer* timer : form_->Timers()) {
     if (!timer->Running()) continue;
     // A timer started or changed since its last tick counts its interval from now.
     Schedule& schedule = schedules_[timer];
     if (schedule.settings_seen != timer->SettingsChanges()) {
-      schedule.due = driver_.Now() + std::chrono::milliseconds(timer->Interval());
+      schedule.due = platform_.Now() + std::chrono::milliseconds(timer->Interval());
       schedule.settings_seen = timer->SettingsChanges();
     }
     if (!deadline || schedule.due < *deadline) deadline = schedule.due;
   }
+  if (!deadline) return deadline;
   // Woken a little before the next tick, the loop has time to send it and those after it.
-  if (deadline) *deadline -= lead_ / 5;
+  *deadline -= presenter_->Lead() / 5;
+  // What is presented before the awaited frame shows with it: ticks due meanwhile wait for
+  // it (the platform wakes the loop when it comes). Ticks already late run at once.
+  if (presenter_->FrameAwaited() && *deadline > platform_.Now()) *deadline += kFrameGrace;
   return deadline;
 }
 
 void EventLoop::RunDueTimers() {
   // Ticks run in the order they are due. One that is late runs at once, and any others that
   // are late wait for the next step, as input may have come meanwhile; those due within the
-  // lead all run now, each held back by the driver until its time.
+  // lead all run now, each held back by the presenter until its time.
   bool ran_late = false;
   for (;;) {
-    const auto now = driver_.Now();
+    const auto now = platform_.Now();
+    const auto lead = presenter_->Lead();
     Timer* timer = nullptr;
     Schedule* schedule = nullptr;
     for (Timer* candidate : form_->Timers()) {
       const auto found = schedules_.find(candidate);
       if (!candidate->Running() || found == schedules_.end()) continue;
       Schedule& s = found->second;
-      if (s.settings_seen != candidate->SettingsChanges() || s.due > now + lead_) continue;
+      if (s.settings_seen != candidate->SettingsChanges() || s.due > now + lead) continue;
       if (ran_late && s.due <= now) continue;
       if (schedule == nullptr || s.due < schedule->due) {
         timer = candidate;
@@ -206,7 +210,7 @@ void EventLoop::RunDueTimers() {
     const auto due = schedule->due;
     const bool late = due <= now;
     ran_late = ran_late || late;
-    if (!late) driver_.ShowNoEarlierThan(due);
+    if (!late && lead > Platform::Clock::duration::zero()) presenter_->ShowNoEarlierThan(due);
     if (timer->OnTimer) timer->OnTimer();
     if (observer_ != nullptr) observer_->OnTick(late ? now : due);
     if (schedule->settings_seen != timer->SettingsChanges()) continue;  // the handler changed the timer
@@ -303,10 +307,10 @@ void EventLoop::PresentIfChanged(bool force) {
   const std::uint64_t version = form_->Picture().Version();
   if (!force && version == presented_version_ && pressed == presented_pressed_) return;
   const Rect changed = form_->hDC()->TakeChanged();
-  driver_.Present(*form_, force ? nullptr : &changed);
+  presenter_->Present(*form_, force ? nullptr : &changed);
   presented_version_ = version;
   presented_pressed_ = pressed;
-  if (observer_ != nullptr) observer_->OnPresented(driver_.Now());
+  if (observer_ != nullptr) observer_->OnPresented(platform_.Now());
 }
 
 }  // namespace platform

@@ -4,13 +4,17 @@
 //
 // Ticks follow absolute deadlines: the k-th tick of a timer is due k intervals after it was
 // started, so the pace never drifts. A late tick runs at once, but after a stall of more than
-// a few intervals the schedule restarts from now rather than racing to catch up. Where the
-// driver can hold a tick's effect back until the tick is due (TicksHandedOverAhead), the loop wakes a
-// fifth of that lead before the next tick and runs every tick due within the lead at once:
-// what the user sees keeps the pace, and the program wakes a fraction as often.
+// a few intervals the schedule restarts from now rather than racing to catch up. The loop asks
+// the presenter what it can do, never which it is:
+// - where it shows a frame no earlier than a given time (a lead), the loop wakes a fifth of
+//   that lead before the next tick and runs every tick due within the lead at once: what the
+//   user sees keeps the pace, and the program wakes a fraction as often;
+// - where its frames are paced by the display, ticks that fall due while a frame is awaited
+//   wait for it (by at most kFrameGrace) and go together: the program wakes once a frame,
+//   and shows the same frames as a present a tick would.
 //
 // A Failure thrown by any procedure ends the program here: the message goes to standard
-// error and to the driver's failure report, and the exit status is 1.
+// error and to the platform's failure report, and the exit status is 1.
 #pragma once
 
 #include <functional>
@@ -18,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "forms/driver.h"
+#include "forms/platform.h"
 #include "forms/form.h"
 #include "forms/reader.h"
 
@@ -28,22 +32,27 @@ namespace platform {
 class LoopObserver {
  public:
   virtual ~LoopObserver() = default;
-  virtual void OnShown(Driver::Clock::time_point) {}
+  virtual void OnShown(Platform::Clock::time_point) {}
   // After the tick's procedure has run; the time is the one it was due at, which is when
   // what it drew shows (a tick that runs late shows at once: then it is when it began).
-  virtual void OnTick(Driver::Clock::time_point) {}
-  virtual void OnPresented(Driver::Clock::time_point) {}
+  virtual void OnTick(Platform::Clock::time_point) {}
+  virtual void OnPresented(Platform::Clock::time_point) {}
 };
 
 class EventLoop {
  public:
-  // Builds the form for the driver's screen.
+  // Builds the form for the platform's screen.
   using FormFactory = std::function<std::unique_ptr<Form>(const Screen& screen)>;
   static constexpr int kMaxLateTicks = 4;
+  // How long past its due time a tick waits for a frame the display paces: beyond a frame at
+  // any common refresh, and short of the late ticks after which the schedule restarts (at
+  // the 10 ms tick). A window that is not repainted (hidden) goes on at this lag.
+  static constexpr std::chrono::milliseconds kFrameGrace{30};
+  static_assert(kFrameGrace < kMaxLateTicks * std::chrono::milliseconds(10));
 
   // `fonts_ahead`: the fonts the form will ask for, opened and laid out ahead of need: while
   // the display opens, or, where the form is loaded meanwhile, once the window shows.
-  EventLoop(Driver& driver, FormFactory make_form, std::vector<FontRequest> fonts_ahead = {});
+  EventLoop(Platform& platform, FormFactory make_form, std::vector<FontRequest> fonts_ahead = {});
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -67,7 +76,7 @@ class EventLoop {
   std::string OutOfMemory() const;
   // Gives every timer started or changed since the last look its next tick, and returns when
   // the loop should wake next.
-  std::optional<Driver::Clock::time_point> ScheduleTimers();
+  std::optional<Platform::Clock::time_point> ScheduleTimers();
   void Handle(const InputEvent& event);
   void RunDueTimers();
   void KeyDown(KeyName key, bool repeat);
@@ -76,7 +85,8 @@ class EventLoop {
   std::unique_ptr<Form> MakeForm(const Screen& screen);
   void Rebuild(const Screen& screen);
 
-  Driver& driver_;
+  Platform& platform_;
+  Presenter* presenter_ = nullptr;  // once the window shows
   FormFactory make_form_;
   std::vector<FontRequest> fonts_ahead_;
   std::unique_ptr<Form> form_;
@@ -84,7 +94,7 @@ class EventLoop {
   Reader* reader_ = nullptr;  // while someone listens
   // When each timer's next tick is due, and which of its settings that counts from.
   struct Schedule {
-    Driver::Clock::time_point due;
+    Platform::Clock::time_point due;
     std::uint64_t settings_seen = ~std::uint64_t{0};
   };
   std::unordered_map<const Timer*, Schedule> schedules_;
@@ -92,7 +102,6 @@ class EventLoop {
   CommandButton* key_pressed_ = nullptr;  // the button Space went down on
   std::uint64_t presented_version_ = ~std::uint64_t{0};
   bool presented_pressed_ = false;
-  Driver::Clock::duration lead_{};  // how far ahead of its time a tick may run
   bool ended_ = false;
   int exit_status_ = 0;
   // What the loop is doing, for a report that has nothing else to say (out of memory).

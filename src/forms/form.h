@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "forms/controls.h"
-#include "forms/driver.h"
+#include "forms/platform.h"
 #include "forms/surface.h"
 #include "io/text_file.h"
 

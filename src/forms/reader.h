@@ -1,11 +1,11 @@
 // Someone who reads the window out to the user: a bridge to a screen reader, told by the run
 // time what the window shows. It keeps to the loop's thread; whatever it runs elsewhere hands
-// its input back through Driver::PostFromElsewhere.
+// its input back through Platform::PostFromElsewhere.
 #pragma once
 
 namespace platform {
 
-class Driver;
+class Platform;
 class Form;
 
 class Reader {
@@ -16,7 +16,7 @@ class Reader {
   // Safe to call from any thread.
   virtual bool Listening() = 0;
   // The window has shown, its form loaded.
-  virtual void Shown(const Form& form, Driver& driver) = 0;
+  virtual void Shown(const Form& form, Platform& platform) = 0;
   // After each step: what the window shows may have changed.
   virtual void Changed(const Form& form) = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/offscreen/offscreen_driver.h"
+#include "backends/offscreen/offscreen_platform.h"
 #include "credits_window/frm_vesk.h"
 #include "support.h"
 
@@ -54,7 +54,7 @@ struct ReadRun {
     folder.WriteCredits(credits);
     reading = std::make_unique<accessibility::Reading>(
         "Credits", [listening] { return listening; },
-        [this](const accessibility::Content& content, accessibility::Host& host, void*) {
+        [this](const accessibility::Content& content, accessibility::Host& host, platform::Platform&) {
           recorded.content = content;
           recorded.host = &host;
           return std::make_unique<RecordingTree>(recorded);
@@ -73,7 +73,7 @@ struct ReadRun {
   }
 
   testing_support::ScratchFolder folder;
-  platform::OffscreenDriver driver;
+  platform::OffscreenPlatform driver;
   frmVesk* form = nullptr;
   Recorded recorded;
   std::unique_ptr<accessibility::Reading> reading;

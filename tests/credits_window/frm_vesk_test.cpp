@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "backends/offscreen/offscreen_driver.h"
+#include "backends/offscreen/offscreen_platform.h"
 #include "credits_window/credits_check.h"
 #include "credits_window/layout.h"
 #include "forms/screen.h"
@@ -35,7 +35,7 @@ struct Credits {
   }
   int max_height = 0;
   testing_support::ScratchFolder folder;
-  platform::OffscreenDriver driver;
+  platform::OffscreenPlatform driver;
   frmVesk* form = nullptr;
   platform::EventLoop loop{driver, [this](const platform::Screen& screen) {
                              auto made = std::make_unique<frmVesk>(folder.Path(), screen);

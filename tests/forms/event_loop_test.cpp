@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "backends/offscreen/offscreen_driver.h"
+#include "backends/offscreen/offscreen_platform.h"
 #include "base/failure.h"
 #include "forms/program.h"
 #include "support.h"
@@ -21,7 +21,7 @@ using platform::KeyName;
 // A form that notes what reached it, and when.
 class ProbeForm : public platform::Form {
  public:
-  explicit ProbeForm(platform::OffscreenDriver& driver, int interval = 10)
+  explicit ProbeForm(platform::OffscreenPlatform& driver, int interval = 10)
       : platform::Form(Layout(), "/nonexistent"),
         timer(*this),
         button(*this, platform::Rect{0, 40, 30, 20}, "OK", platform::FontRequest{"Sans", false, 8.25f}),
@@ -50,17 +50,17 @@ class ProbeForm : public platform::Form {
 
   platform::Timer timer;
   platform::CommandButton button;
-  std::vector<platform::Driver::Clock::duration> ticks;
+  std::vector<platform::Platform::Clock::duration> ticks;
   int clicks = 0;
   bool shown_at_load = true;
 
  private:
-  platform::OffscreenDriver& driver_;
+  platform::OffscreenPlatform& driver_;
   int interval_;
 };
 
 struct ProbeRun {
-  platform::OffscreenDriver driver;
+  platform::OffscreenPlatform driver;
   ProbeForm* form = nullptr;
   platform::EventLoop loop{driver, [this](const platform::Screen&) {
                              auto made = std::make_unique<ProbeForm>(driver);
@@ -75,7 +75,7 @@ TEST(EventLoop, LoadsBeforeShowingThenTicksOnTheInterval) {
   EXPECT_FALSE(run.form->shown_at_load);
   EXPECT_TRUE(run.driver.Shown());
   run.driver.RunUntil(run.loop, 55ms);
-  EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 20ms, 30ms, 40ms, 50ms}));
+  EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 20ms, 30ms, 40ms, 50ms}));
 }
 
 TEST(EventLoop, ClickOnTheButtonBetweenTicksEndsTheProgramAndNoTickFollows) {
@@ -151,7 +151,7 @@ TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
 }
 
 TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
-  platform::OffscreenDriver driver;
+  platform::OffscreenPlatform driver;
   platform::EventLoop loop(
       driver, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
   EXPECT_EQ(loop.Run(), 1);
@@ -160,7 +160,7 @@ TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
 }
 
 TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
-  platform::OffscreenDriver driver;
+  platform::OffscreenPlatform driver;
   platform::EventLoop loop(
       driver, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
   EXPECT_EQ(loop.Run(), 1);
@@ -192,7 +192,7 @@ TEST(EventLoop, OutOfMemoryNamesWhatWasBeingDoneAndTheFile) {
        {std::pair{std::filesystem::path(), std::string("out of memory while loading the window")},
         std::pair{file, file.string() + ": out of memory while loading the window, after "
                                         "reading 2 lines of the file"}}) {
-    platform::OffscreenDriver driver;
+    platform::OffscreenPlatform driver;
     platform::EventLoop loop(driver, [&](const platform::Screen&) { return std::make_unique<Hungry>(path); });
     EXPECT_EQ(loop.Run(), 1);
     EXPECT_EQ(driver.Failures(), std::vector<std::string>{report});
@@ -205,7 +205,7 @@ TEST(EventLoop, AfterAStallTheScheduleRestartsInsteadOfRacing) {
   run.driver.RunUntil(run.loop, 10ms);
   run.driver.Stall(1000ms);  // the machine was suspended between two steps
   run.driver.RunUntil(run.loop, 1040ms);
-  EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 1010ms, 1020ms, 1030ms, 1040ms}));
+  EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 1010ms, 1020ms, 1030ms, 1040ms}));
 }
 
 TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
@@ -218,7 +218,7 @@ TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
   run.loop.Step();
   EXPECT_EQ(run.form->ticks.size(), 2u);
   run.driver.RunUntil(run.loop, 50ms);
-  EXPECT_EQ(run.form->ticks, (std::vector<platform::Driver::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
+  EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
 }
 
 // A display that holds what it is sent until a time lets ticks run early, a few at a wake:
@@ -233,7 +233,7 @@ TEST(EventLoop, WithALeadTicksRunInBatchesEachHeldUntilDue) {
   EXPECT_TRUE(run.loop.Ended());
   // Woken 10 ms before the first tick, the loop runs those due up to 50 ms from then; the
   // next wake is 10 ms before the one after.
-  using D = std::vector<platform::Driver::Clock::duration>;
+  using D = std::vector<platform::Platform::Clock::duration>;
   EXPECT_EQ(run.form->ticks, (D{0ms, 0ms, 0ms, 0ms, 0ms, 50ms, 50ms, 50ms, 50ms, 50ms}));
   EXPECT_EQ(run.driver.Holds(), (D{10ms, 20ms, 30ms, 40ms, 50ms, 60ms, 70ms, 80ms, 90ms, 100ms}));
   EXPECT_EQ(run.driver.Elapsed(), 75ms);

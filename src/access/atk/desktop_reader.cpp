@@ -84,11 +84,10 @@ bool BusSaysEnabled() {
 using OpenTree = Tree* (*)(const Content*, Host*);
 
 // Where the module cannot load, the window works as before: only a screen reader finds nothing.
-std::unique_ptr<Tree> OpenAtkTree(const std::function<std::filesystem::path()>& folder, const Content& content,
-                                  Host& host) {
+std::unique_ptr<Tree> OpenAtkTree(const platform::Platform& platform, const Content& content, Host& host) {
   std::filesystem::path module;
   try {
-    module = folder() / "credits-atk.so";
+    module = platform.ProgramFolder() / "credits-atk.so";
   } catch (const std::exception& failure) {
     std::cerr << "credits: screen readers cannot read the window: " << failure.what() << std::endl;
     return nullptr;
@@ -112,11 +111,10 @@ bool AssistiveTechnologyOn() {
   return BusSaysEnabled();
 }
 
-std::unique_ptr<platform::Reader> DesktopReader(std::function<std::filesystem::path()> program_folder) {
-  return std::make_unique<Reading>("Credits", AssistiveTechnologyOn,
-                                   [folder = std::move(program_folder)](const Content& content, Host& host, void*) {
-                                     return OpenAtkTree(folder, content, host);
-                                   });
+std::unique_ptr<platform::Reader> DesktopReader() {
+  return std::make_unique<Reading>(
+      "Credits", AssistiveTechnologyOn,
+      [](const Content& content, Host& host, platform::Platform& platform) { return OpenAtkTree(platform, content, host); });
 }
 
 }  // namespace accessibility

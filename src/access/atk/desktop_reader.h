@@ -3,8 +3,6 @@
 // beside the program), loaded only when assistive technology is on.
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "forms/reader.h"
@@ -17,7 +15,7 @@ namespace accessibility {
 bool AssistiveTechnologyOn();
 
 // The reader for this desktop; it asks whether anyone listens only once the form is built,
-// and for the program's folder, where the module is, only once someone does.
-std::unique_ptr<platform::Reader> DesktopReader(std::function<std::filesystem::path()> program_folder);
+// and the platform for the program's folder, where the module is, only once someone does.
+std::unique_ptr<platform::Reader> DesktopReader();
 
 }  // namespace accessibility

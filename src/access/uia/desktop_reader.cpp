@@ -13,11 +13,15 @@ bool ScreenReaderRuns() {
 }
 
 std::unique_ptr<platform::Reader> DesktopReader() {
-  return std::make_unique<Reading>("Credits", ScreenReaderRuns,
-                                   [](const Content& content, Host& host, void* window) -> std::unique_ptr<Tree> {
-                                     if (window == nullptr) return nullptr;
-                                     return std::make_unique<UiaTree>(content, host, static_cast<HWND>(window));
-                                   });
+  return std::make_unique<Reading>(
+      "Credits", ScreenReaderRuns, [](const Content& content, Host& host, platform::Platform& platform) {
+        auto tree = std::make_unique<UiaTree>(content, host);
+        // The tree outlives the window: the reader is the program's, the window the run's.
+        platform.HookNativeMessages([answering = tree.get()](platform::NativeMessage& message) {
+          return answering->Answer(message);
+        });
+        return tree;
+      });
 }
 
 }  // namespace accessibility

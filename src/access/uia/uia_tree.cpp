@@ -313,45 +313,37 @@ class Element : public IRawElementProviderSimple,
   std::atomic<ULONG> references_{1};
 };
 
-// The one tree's window procedure in front of the window's own: it answers UI Automation's
-// request for the window's provider, and hands every other message on.
-UiaTree* tree_of_window = nullptr;
-WNDPROC window_procedure = nullptr;
-
 }  // namespace
 
-LRESULT CALLBACK UiaTree::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  UiaTree* tree = tree_of_window;
-  if (message == WM_GETOBJECT && LONG(l) == kRootObjectId && tree != nullptr) {
-    if (const LRESULT provided = tree->Provide(w, l); provided != 0) return provided;
-  }
-  if (message == WM_DESTROY && tree != nullptr && tree->shared_->uia != nullptr) {
-    tree->shared_->uia->ReturnRawElementProvider(window, 0, 0, nullptr);
-  }
-  return CallWindowProcW(window_procedure, window, message, w, l);
-}
-
-UiaTree::UiaTree(const Content& content, Host& host, HWND window) : shared_(std::make_shared<Shared>()) {
+UiaTree::UiaTree(const Content& content, Host& host) : shared_(std::make_shared<Shared>()) {
   shared_->content = content;
-  shared_->window = window;
   shared_->host = &host;
-  tree_of_window = this;
-  window_procedure =
-      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
 }
 
 UiaTree::~UiaTree() {
-  if (IsWindow(shared_->window)) {
-    SetWindowLongPtrW(shared_->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_procedure));
-    if (shared_->uia != nullptr) shared_->uia->ReturnRawElementProvider(shared_->window, 0, 0, nullptr);
+  if (shared_->uia != nullptr && IsWindow(shared_->window)) {
+    shared_->uia->ReturnRawElementProvider(shared_->window, 0, 0, nullptr);
   }
-  tree_of_window = nullptr;
   if (shared_->root != nullptr) shared_->root->Release();
   if (shared_->host_provider != nullptr) shared_->host_provider->Release();
 }
 
+bool UiaTree::Answer(platform::NativeMessage& message) {
+  HWND window = static_cast<HWND>(message.window);
+  if (message.message == WM_GETOBJECT && LONG(message.l) == kRootObjectId) {
+    message.result = Provide(window, WPARAM(message.w), LPARAM(message.l));
+    return message.result != 0;
+  }
+  // The window's end lets go of the providers handed out for it.
+  if (message.message == WM_DESTROY && window == shared_->window && shared_->uia != nullptr) {
+    shared_->uia->ReturnRawElementProvider(window, 0, 0, nullptr);
+  }
+  return false;
+}
+
 // uiautomationcore is loaded on the first request, when a client first asks.
-LRESULT UiaTree::Provide(WPARAM w, LPARAM l) {
+LRESULT UiaTree::Provide(HWND window, WPARAM w, LPARAM l) {
+  if (shared_->window == nullptr) shared_->window = window;
   if (shared_->uia == nullptr) {
     shared_->uia = Uia::Load();
     if (shared_->uia == nullptr) return 0;

@@ -12,25 +12,27 @@
 #include <memory>
 
 #include "access/tree.h"
+#include "forms/platform.h"
 
 namespace accessibility {
 
 class UiaTree : public Tree {
  public:
-  // Answers for `window` until deleted; one window at a time.
-  UiaTree(const Content& content, Host& host, HWND window);
+  // Answers for the window whose native messages it is given (Answer) until deleted.
+  UiaTree(const Content& content, Host& host);
   ~UiaTree() override;
   UiaTree(const UiaTree&) = delete;
   UiaTree& operator=(const UiaTree&) = delete;
 
   void Publish(const View& view) override;
   void Renew(const Content& content) override;
+  // UI Automation's request for the window's provider, answered; every other message let by.
+  bool Answer(platform::NativeMessage& message);
 
   struct Shared;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
-  LRESULT Provide(WPARAM w, LPARAM l);
+  LRESULT Provide(HWND window, WPARAM w, LPARAM l);
 
   std::shared_ptr<Shared> shared_;
 };

@@ -129,7 +129,8 @@ std::vector<Rect> PiecesAround(const Form& form) {
 
 }  // namespace
 
-std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surface* window, Form& form, int scale) {
+std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surface* window, Form& form, int scale,
+                                                   Presenter& window_surface) {
   static bool said = false;
   auto say = [](const std::string& why) {
     if (!said) std::cerr << "credits: " << why << "; the window is drawn through SDL's renderer" << std::endl;
@@ -151,14 +152,15 @@ std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surfa
   if (wl->compositor == nullptr || wl->shm == nullptr) return say("the compositor has no wl_compositor or wl_shm");
   if (wl->subcompositor == nullptr) return say("the compositor has no wl_subcompositor");
   if (wl->viewporter == nullptr) return say("the compositor has no wp_viewporter");
-  auto device = std::unique_ptr<WaylandDevice>(new WaylandDevice(std::move(wl), form, scale));
+  auto device = std::unique_ptr<WaylandDevice>(new WaylandDevice(std::move(wl), form, scale, window_surface));
   if (!device->MakePieces()) return say("the window's buttons leave too many pieces of its client area");
   return device;
 }
 
-WaylandDevice::WaylandDevice(std::unique_ptr<Wayland> wayland, Form& form, int scale)
+WaylandDevice::WaylandDevice(std::unique_ptr<Wayland> wayland, Form& form, int scale, Presenter& window_surface)
     : wl_(std::move(wayland)),
       form_(form),
+      window_surface_(window_surface),
       scale_(std::max(scale, 1)),
       width_(form.Picture().Width()),
       height_(form.Picture().Height()) {}
@@ -283,7 +285,7 @@ void WaylandDevice::Hide() {
   wl_display_flush(wl_->display);
 }
 
-bool WaylandDevice::FramePending() const { return wl_->frame != nullptr; }
+bool WaylandDevice::FrameAwaited() const { return wl_->frame != nullptr; }
 
 bool WaylandDevice::TakeEvents(bool readable) {
   if (readable) {
@@ -297,7 +299,17 @@ bool WaylandDevice::TakeEvents(bool readable) {
   return std::exchange(wl_->frame_came, false);
 }
 
-bool WaylandDevice::Present() {
+void WaylandDevice::Present(Form& form, const Rect* changed) {
+  // The compositor shows the canvas's ticks; the window's own surface is drawn only when the
+  // client drew in it, or the button's look changed.
+  bool pressed = false;
+  for (const CommandButton* button : form.Buttons()) pressed = pressed || button->Pressed();
+  const bool drawn = Commit();
+  if (drawn || changed == nullptr || pressed != presented_pressed_) window_surface_.Present(form, changed);
+  presented_pressed_ = pressed;
+}
+
+bool WaylandDevice::Commit() {
   wl_display_dispatch_queue_pending(wl_->display, wl_->queue);
   const bool parent = std::exchange(client_drew_, false);
   if (!dirty_ || canvas_ == nullptr) return parent;
@@ -346,7 +358,7 @@ bool WaylandDevice::Present() {
   // (weston 10, once its start-up fade is over) only when their parent is repainted too: the
   // window's own surface is drawn and committed with them.
   const bool mapped = !std::exchange(showing_, true);
-  // Sent with the next flush, before the driver waits: ticks run together go as one.
+  // Sent with the next flush, before the platform waits: ticks run together go as one.
   return parent || mapped;
 }
 

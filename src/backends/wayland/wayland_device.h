@@ -8,9 +8,14 @@
 // kSpareRows more below, as the canvas rises into them. A slice serves kSpareRows ticks; the
 // next is made in the other (once the compositor has let go of the buffers into it) from the
 // canvas's rows, which its drawing record makes. The native button and the frame stay on the
-// window's own surface, which SDL draws only when their look changes, the client draws (the
-// end message), or the pieces come into view: the subsurfaces leave out the button's
-// rectangle.
+// window's own surface, which another presenter (SDL's) draws only when their look changes,
+// the client draws (the end message), or the pieces come into view: the subsurfaces leave
+// out the button's rectangle.
+//
+// Frames paced by the display: a commit asks for a frame callback, which comes as the
+// compositor begins the repaint that takes it in. What is committed before then shows no
+// sooner than that repaint's frame, so ticks wait for it and go together: the program wakes
+// once a frame, not once a tick, and shows the same frames.
 //
 // Works on SDL's wl_display and wl_surface with an event queue of its own, so that SDL's
 // dispatch and ours never take each other's events.
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "forms/form.h"
+#include "forms/presenter.h"
 #include "image/device.h"
 #include "image/image.h"
 #include "image/rect.h"
@@ -30,15 +36,17 @@ struct wl_surface;
 
 namespace platform {
 
-class WaylandDevice : public Device {
+class WaylandDevice : public Device, public Presenter {
  public:
   static constexpr int kSpareRows = 64;
 
   // None where the compositor lacks wl_subcompositor or wp_viewporter (or where
   // CREDITS_WAYLAND_VIEWPORTER=0 hides the viewporter, as a test does), said once on standard
   // error; or for a form whose client area it cannot leave its buttons out of. `scale` is the
-  // output's: the form's pixels to the compositor's units.
-  static std::unique_ptr<WaylandDevice> Make(wl_display* display, wl_surface* window, Form& form, int scale);
+  // output's: the form's pixels to the compositor's units. `window_surface` draws the
+  // window's own surface, and outlives the device.
+  static std::unique_ptr<WaylandDevice> Make(wl_display* display, wl_surface* window, Form& form, int scale,
+                                             Presenter& window_surface);
   ~WaylandDevice() override;
   WaylandDevice(const WaylandDevice&) = delete;
   WaylandDevice& operator=(const WaylandDevice&) = delete;
@@ -46,17 +54,10 @@ class WaylandDevice : public Device {
   void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
   void PrepareDrawing(int x, int y, int width, int height) override;
 
-  // Sends what the ticks changed to the compositor, with the next flush of the connection.
-  // Returns whether the window's own surface must be drawn and committed too: the client drew
-  // in the client area since the last time, or the pieces have just come into view (a
-  // compositor may repaint a subsurface given its first buffer only with its parent).
-  bool Present();
-
-  // Paced by the compositor's repaints: a commit asks for a frame callback, which comes as
-  // the compositor begins the repaint that takes it in. What is committed before then shows
-  // no sooner than that repaint's frame, so the driver lets ticks wait for it and sends
-  // them together: the program wakes once a frame, not once a tick, and shows the same frames.
-  bool FramePending() const;
+  // Sends what the ticks changed to the compositor, with the next flush of the connection;
+  // the window's own surface where it must be drawn too.
+  void Present(Form& form, const Rect* changed) override;
+  bool FrameAwaited() const override;
   // Takes in what the compositor sent the device (frame callbacks, buffers let go), having
   // read the connection first where it is `readable`. Returns whether a frame callback came.
   bool TakeEvents(bool readable);
@@ -64,7 +65,11 @@ class WaylandDevice : public Device {
   struct Wayland;  // the protocol's objects
 
  private:
-  WaylandDevice(std::unique_ptr<Wayland> wayland, Form& form, int scale);
+  WaylandDevice(std::unique_ptr<Wayland> wayland, Form& form, int scale, Presenter& window_surface);
+  // Returns whether the window's own surface must be drawn and committed too: the client drew
+  // in the client area since the last time, or the pieces have just come into view (a
+  // compositor may repaint a subsurface given its first buffer only with its parent).
+  bool Commit();
   bool MakePieces();
   void MakeSlice(int slot, std::int64_t offset_y);
   void Hide();
@@ -72,6 +77,8 @@ class WaylandDevice : public Device {
 
   std::unique_ptr<Wayland> wl_;
   Form& form_;
+  Presenter& window_surface_;
+  bool presented_pressed_ = false;  // the buttons' look the window's surface shows
   int scale_;
   int width_;  // the client area's, pixels
   int height_;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "forms/driver.h"
+#include "forms/platform.h"
 
 namespace platform::win32 {
 

@@ -171,7 +171,7 @@ void Win32Device::SendClientDrawing() {
   }
 }
 
-void Win32Device::Present(const Rect* changed) {
+void Win32Device::Present(Form&, const Rect* changed) {
   if (changed == nullptr) {
     const Image& image = *form_.hDC();
     drawn_ = Rect{0, 0, image.Width(), image.Height()};

@@ -20,6 +20,7 @@
 
 #include "image/band_cache.h"
 #include "image/bands.h"
+#include "forms/presenter.h"
 #include "image/device.h"
 #include "image/image.h"
 
@@ -27,7 +28,7 @@ namespace platform {
 
 class Form;
 
-class Win32Device : public Device {
+class Win32Device : public Device, public Presenter {
  public:
   // A device for `form`'s image shown in `client`, a window of the form's client size.
   // Throws Failure when GDI cannot make the window's image.
@@ -40,8 +41,9 @@ class Win32Device : public Device {
   void PrepareDrawing(int x, int y, int width, int height) override;
 
   // Puts what the client drew in front of the user: all of the form's image when `changed`
-  // is null, else what it drew since the last present.
-  void Present(const Rect* changed);
+  // is null, else what it drew since the last present. The frame is the frame window's, and
+  // the buttons are native.
+  void Present(Form& form, const Rect* changed) override;
   // Draws `area` of the window's image into `dc` (a WM_PAINT's).
   void Paint(::HDC dc, const RECT& area);
   // GDI bitmaps held for the canvas's bands now.

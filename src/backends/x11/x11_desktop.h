@@ -1,4 +1,4 @@
-// What the SDL driver asks of an X11 desktop beyond what SDL tells: the resolution the desktop
+// What the SDL platform asks of an X11 desktop beyond what SDL tells: the resolution the desktop
 // has chosen for its text (Xft.dpi), the monitor the window belongs on, and a lost
 // connection reported in the program's own words.
 //

@@ -134,7 +134,7 @@ void X11Device::ReportErrors() {
   throw Failure("the X server refused a drawing request: " + error);
 }
 
-void X11Device::ShowNoEarlierThan(std::chrono::steady_clock::time_point due) {
+void X11Device::ShowNoEarlierThan(Presenter::Clock::time_point due) {
   if (!CanHold()) return;
   using namespace std::chrono;
   // Rounded up: the server's clock counts whole milliseconds, and early would be wrong.
@@ -260,6 +260,19 @@ void X11Device::SendClientDrawing() {
   XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, drawn_.left, drawn_.top, unsigned(width),
             unsigned(height), frame + drawn_.left, frame + drawn_.top);
   drawn_ = Rect{};
+}
+
+void X11Device::Present(Form&, const Rect* changed) {
+  if (changed != nullptr) return Present(changed, 0, 0);
+  // A size forced on the window shows the client area cut or bordered, never stretched.
+  // Asked on the connection that nothing holds: a reply on the device's own would wait for
+  // the held ticks.
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(buttons_display_, Window(window_), &attributes) == 0) {
+    attributes.width = form_.Picture().Width() + 2 * form_.Layout().frame;
+    attributes.height = form_.Picture().Height() + 2 * form_.Layout().frame;
+  }
+  Present(nullptr, attributes.width, attributes.height);
 }
 
 void X11Device::Present(const Rect* changed, int window_width, int window_height) {

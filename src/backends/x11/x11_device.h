@@ -11,8 +11,12 @@
 // time (an Await on the server's clock), so that ticks sent early show when they are due.
 // All that goes on a connection of the device's own; the buttons' looks go on the one it was
 // given (SDL's), which nothing holds: a press shows at once, however many ticks wait.
-// Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue; Make returns
-// none there, and the driver composes into SDL's window surface instead.
+// A presenter with a lead: where the server can hold what it is sent, ticks go to it up to
+// 100 ms ahead of their time, ten at a time: the program wakes a tenth as often, and the
+// server copies on time. The buttons' looks do not wait behind them; an expose's repaint
+// does, by at most the lead.
+// Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue;
+// Make returns none there, and the platform presents another way.
 #pragma once
 
 #include <chrono>
@@ -20,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "forms/presenter.h"
 #include "image/band_cache.h"
 #include "image/bands.h"
 #include "image/device.h"
@@ -32,7 +37,7 @@ namespace platform {
 
 class Form;
 
-class X11Device : public Device {
+class X11Device : public Device, public Presenter {
  public:
   // A device for `form`'s image in `window` (of `display`'s, the buttons' looks sent on it),
   // or none where the window's visual will not do.
@@ -44,15 +49,20 @@ class X11Device : public Device {
   void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
   void PrepareDrawing(int x, int y, int width, int height) override;
 
+  // The window as it is now, its size asked of the server for a present of all of it.
+  void Present(Form& form, const Rect* changed) override;
   // Puts the window in front of the user: all of it (window_width x window_height, its size
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
   void Present(const Rect* changed, int window_width, int window_height);
+  Clock::duration Lead() const override {
+    return CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
+  }
   // Whether ShowNoEarlierThan can hold anything: the server keeps a clock the client can wait on, and
   // the device has a connection of its own to wait on it (SDL's must not wait).
   bool CanHold() const { return server_clock_ != 0 && display_ != buttons_display_; }
   // The server carries out what follows no earlier than `due` (by the client's clock).
-  void ShowNoEarlierThan(std::chrono::steady_clock::time_point due);
+  void ShowNoEarlierThan(Clock::time_point due) override;
   // Waits until the server has carried out all that was sent, held ticks included. Throws
   // Failure for a request the server refused.
   void Sync();

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "backends/offscreen/offscreen_driver.h"
-#include "backends/win32/win32_driver.h"
+#include "backends/offscreen/offscreen_platform.h"
+#include "backends/win32/win32_platform.h"
 #include "credits_window/frm_vesk.h"
 #include "image/bands.h"
 #include "io/text_file.h"
@@ -88,7 +88,7 @@ class OffscreenReference {
   const frmVesk& Form() const { return *form_; }
 
  private:
-  platform::OffscreenDriver driver_;
+  platform::OffscreenPlatform driver_;
   frmVesk* form_ = nullptr;
   platform::EventLoop loop_;
 };
@@ -125,7 +125,7 @@ class Win32Window : public testing::Test {
   }
 
   testing_support::ScratchFolder folder_;
-  platform::Win32Driver driver_{"win32_tests"};
+  platform::Win32Platform driver_{"win32_tests"};
   frmVesk* shown_ = nullptr;
   platform::EventLoop loop_{driver_, [this](const platform::Screen& screen) {
                               auto form = std::make_unique<frmVesk>(folder_.Path(), screen);
@@ -218,7 +218,7 @@ TEST(Win32CodePage, LegacyBytesReadInTheSystemsAnsiCodePage) {
   if (const char* expected = std::getenv("CREDITS_EXPECT_ACP")) {
     ASSERT_EQ(GetACP(), UINT(std::atoi(expected)));
   }
-  const platform::Win32Driver driver("win32_tests");
+  const platform::Win32Platform driver("win32_tests");
   testing_support::ScratchFolder folder;
   const auto file = folder.Write("cp.txt", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
   platform::TextFile text(file);

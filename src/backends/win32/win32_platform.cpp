@@ -1,4 +1,4 @@
-#include "backends/win32/win32_driver.h"
+#include "backends/win32/win32_platform.h"
 
 #include <shellscalingapi.h>
 
@@ -128,13 +128,13 @@ RECT OnAWorkArea(RECT place) {
   return RECT{left, top, left + width, top + height};
 }
 
-Win32Driver* DriverOf(HWND window) { return reinterpret_cast<Win32Driver*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+Win32Platform* PlatformOf(HWND window) { return reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
 }  // namespace
 
-Win32Driver::Win32Driver(std::string name) : name_(std::move(name)) { SetLegacyDecoder(DecodeAnsi); }
+Win32Platform::Win32Platform(std::string name) : name_(std::move(name)) { SetLegacyDecoder(DecodeAnsi); }
 
-Win32Driver::~Win32Driver() {
+Win32Platform::~Win32Platform() {
   quit_target.store(nullptr);
   UseFineTimer(false);
   if (frame_ != nullptr) DestroyWindow(frame_);
@@ -143,7 +143,7 @@ Win32Driver::~Win32Driver() {
   SetLegacyDecoder(nullptr);
 }
 
-BOOL WINAPI Win32Driver::ConsoleControl(DWORD event) {
+BOOL WINAPI Win32Platform::ConsoleControl(DWORD event) {
   HWND window = quit_target.load();
   // Still loading: nothing shows yet. Not ExitProcess, whose DLL detaches could wait forever
   // on a lock the loading thread holds.
@@ -155,7 +155,7 @@ BOOL WINAPI Win32Driver::ConsoleControl(DWORD event) {
   return TRUE;
 }
 
-void Win32Driver::Prepare(const std::function<void()>& alongside) {
+void Win32Platform::Open(const std::function<void()>& alongside) {
   std::jthread fonts;
   if (alongside) fonts = std::jthread(alongside);
   SetConsoleCtrlHandler(ConsoleControl, TRUE);
@@ -189,7 +189,7 @@ void Win32Driver::Prepare(const std::function<void()>& alongside) {
   screen_ = Screen(MonitorDpi(PointerMonitor())).WithLessMotion(!animations);
 }
 
-std::filesystem::path Win32Driver::ProgramFolder() const { return platform::ProgramFolder(); }
+std::filesystem::path Win32Platform::ProgramFolder() const { return platform::ProgramFolder(); }
 
 // A window program's standard output may be its parent console's, attached only when it is
 // written to: taken as open, and a write that fails is still a failure.
@@ -220,7 +220,7 @@ std::filesystem::path ProgramFile() {
 
 std::filesystem::path ProgramFolder() { return ProgramFile().parent_path(); }
 
-void Win32Driver::Show(Form& form) {
+Presenter& Win32Platform::Show(Form& form) {
   const int frame = form.Layout().frame;
   const int width = form.Picture().Width();
   const int height = form.Picture().Height();
@@ -265,11 +265,12 @@ void Win32Driver::Show(Form& form) {
   Pump();
   quit_target.store(frame_);
   shown_ = true;
+  return *device_;
 }
 
 // The client area, its device and its native buttons (in the button's own face at the
 // screen's resolution), placed and sized for the form.
-void Win32Driver::PlaceClient(Form& form) {
+void Win32Platform::PlaceClient(Form& form) {
   const int frame = form.Layout().frame;
   SetWindowPos(client_, nullptr, frame, frame, form.Picture().Width(), form.Picture().Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -295,7 +296,7 @@ void Win32Driver::PlaceClient(Form& form) {
 
 // The window at its new resolution: where Windows suggested, at the new form's size (which
 // is the suggestion's own, to the pixel), with the client area and the buttons made anew.
-void Win32Driver::ShowAgain(Form& form) {
+Presenter& Win32Platform::ShowAgain(Form& form) {
   frame_width_ = form.Picture().Width() + 2 * form.Layout().frame;
   frame_height_ = form.Picture().Height() + 2 * form.Layout().frame;
   frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
@@ -308,15 +309,12 @@ void Win32Driver::ShowAgain(Form& form) {
   PlaceClient(form);
   InvalidateRect(frame_, nullptr, FALSE);
   InvalidateRect(client_, nullptr, FALSE);
+  return *device_;
 }
 
-std::size_t Win32Driver::BandsHeld() const { return device_ != nullptr ? device_->BandsHeld() : 0; }
+std::size_t Win32Platform::BandsHeld() const { return device_ != nullptr ? device_->BandsHeld() : 0; }
 
-void Win32Driver::Present(Form&, const Rect* changed) {
-  if (device_ != nullptr) device_->Present(changed);
-}
-
-void Win32Driver::UseFineTimer(bool fine) {
+void Win32Platform::UseFineTimer(bool fine) {
   if (fine == fine_timer_) return;
   // The system timer at 1 ms only while ticks are due: a 10 ms tick would otherwise wait for
   // the next 15.6 ms step, and a fine timer kept the CPU from its power-saving states.
@@ -332,7 +330,7 @@ void Win32Driver::UseFineTimer(bool fine) {
   fine_timer_ = fine;
 }
 
-void Win32Driver::Pump() {
+void Win32Platform::Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -361,13 +359,13 @@ void Win32Driver::Pump() {
   }
 }
 
-std::optional<Point> Win32Driver::WindowOrigin() const {
+std::optional<Point> Win32Platform::WindowOrigin() const {
   RECT window{};
   if (frame_ == nullptr || !GetWindowRect(frame_, &window)) return std::nullopt;
   return Point{int(window.left), int(window.top)};
 }
 
-void Win32Driver::PostFromElsewhere(const InputEvent& event) {
+void Win32Platform::PostFromElsewhere(const InputEvent& event) {
   {
     const std::lock_guard lock(posted_lock_);
     posted_.push_back(event);
@@ -376,7 +374,7 @@ void Win32Driver::PostFromElsewhere(const InputEvent& event) {
   if (frame_ != nullptr) PostMessageW(frame_, WM_NULL, 0, 0);
 }
 
-InputEvent Win32Driver::Wait(std::optional<Clock::time_point> deadline) {
+InputEvent Win32Platform::Wait(std::optional<Clock::time_point> deadline) {
   UseFineTimer(deadline.has_value());
   for (;;) {
     Pump();
@@ -402,7 +400,7 @@ InputEvent Win32Driver::Wait(std::optional<Clock::time_point> deadline) {
   }
 }
 
-void Win32Driver::ShowFailure(const std::string& message) {
+void Win32Platform::ShowFailure(const std::string& message) {
   // With no desktop there is nothing to show a box on, and standard error has the report.
   if (frame_ == nullptr) return;
   ShowWindow(frame_, SW_HIDE);
@@ -410,22 +408,26 @@ void Win32Driver::ShowFailure(const std::string& message) {
   MessageBoxW(nullptr, Wide(BoxText(message)).c_str(), Wide(name_).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
-LRESULT CALLBACK Win32Driver::FrameProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  Win32Driver* driver = DriverOf(window);
+LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  Win32Platform* self = PlatformOf(window);
+  if (self != nullptr && self->hook_) {
+    NativeMessage native{window, message, std::uintptr_t(w), std::intptr_t(l)};
+    if (self->hook_(native)) return LRESULT(native.result);
+  }
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
       ::HDC dc = BeginPaint(window, &paint);
-      if (driver != nullptr && !driver->frame_pixels_.empty()) {
+      if (self != nullptr && !self->frame_pixels_.empty()) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = driver->frame_width_;
-        info.bmiHeader.biHeight = -driver->frame_height_;
+        info.bmiHeader.biWidth = self->frame_width_;
+        info.bmiHeader.biHeight = -self->frame_height_;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, 0, 0, DWORD(driver->frame_width_), DWORD(driver->frame_height_), 0, 0, 0,
-                          UINT(driver->frame_height_), driver->frame_pixels_.data(), &info, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, DWORD(self->frame_width_), DWORD(self->frame_height_), 0, 0, 0,
+                          UINT(self->frame_height_), self->frame_pixels_.data(), &info, DIB_RGB_COLORS);
       }
       EndPaint(window, &paint);
       return 0;
@@ -436,17 +438,17 @@ LRESULT CALLBACK Win32Driver::FrameProc(HWND window, UINT message, WPARAM w, LPA
       // The one that comes while the window is made is for the resolution it was made at.
       // Any process may send it: a rectangle not given keeps the window where it is, and one
       // given is kept on the work area of the monitor it is nearest.
-      if (driver != nullptr && driver->shown_) {
-        if (l != 0) driver->suggested_ = OnAWorkArea(*reinterpret_cast<const RECT*>(l));
+      if (self != nullptr && self->shown_) {
+        if (l != 0) self->suggested_ = OnAWorkArea(*reinterpret_cast<const RECT*>(l));
         InputEvent changed{InputKind::kScreenChanged};
         changed.dots_per_inch = double(HIWORD(w));
-        driver->screen_ = Screen(changed.dots_per_inch).WithLessMotion(driver->screen_.LessMotion());
-        driver->events_.push_back(changed);
+        self->screen_ = Screen(changed.dots_per_inch).WithLessMotion(self->screen_.LessMotion());
+        self->events_.push_back(changed);
       }
       return 0;
     case WM_CLOSE:
     case kQuitMessage:
-      if (driver != nullptr) driver->events_.push_back({InputKind::kQuit});
+      if (self != nullptr) self->events_.push_back({InputKind::kQuit});
       return 0;
     case WM_ENDSESSION:
       // The session ends when this returns: the program ends now, as a close would end it.
@@ -457,13 +459,13 @@ LRESULT CALLBACK Win32Driver::FrameProc(HWND window, UINT message, WPARAM w, LPA
   }
 }
 
-LRESULT CALLBACK Win32Driver::ClientProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  Win32Driver* driver = DriverOf(window);
+LRESULT CALLBACK Win32Platform::ClientProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  Win32Platform* self = PlatformOf(window);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
       ::HDC dc = BeginPaint(window, &paint);
-      if (driver != nullptr && driver->device_ != nullptr) driver->device_->Paint(dc, paint.rcPaint);
+      if (self != nullptr && self->device_ != nullptr) self->device_->Paint(dc, paint.rcPaint);
       EndPaint(window, &paint);
       return 0;
     }
@@ -471,8 +473,8 @@ LRESULT CALLBACK Win32Driver::ClientProc(HWND window, UINT message, WPARAM w, LP
       return 1;
     case WM_COMMAND:
       // The native button was clicked (by the mouse or Space): the form's one.
-      if (HIWORD(w) == BN_CLICKED && driver != nullptr) {
-        driver->events_.push_back({.kind = InputKind::kClick, .control = 0});
+      if (HIWORD(w) == BN_CLICKED && self != nullptr) {
+        self->events_.push_back({.kind = InputKind::kClick, .control = 0});
       }
       return 0;
     default:
@@ -519,9 +521,9 @@ int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<Fo
   } catch (const Failure&) {
     // The report names the program as it ships; the folder's own failure comes with the form.
   }
-  Win32Driver driver(name);
+  Win32Platform platform(name);
   EventLoop loop(
-      driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));
+      platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); }, std::move(fonts_ahead));
   loop.SetReader(reader);
   return loop.Run();
 }

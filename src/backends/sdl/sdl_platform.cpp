@@ -1,17 +1,13 @@
-#include "backends/sdl/sdl_driver.h"
+#include "backends/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #if CREDITS_X11 || CREDITS_WAYLAND
 #include <SDL_syswm.h>
 #endif
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -26,19 +22,22 @@
 
 #include "backends/wayland/wayland_device.h"
 #endif
+#include "backends/sdl/sdl_failure.h"
+#include "backends/sdl/sdl_presenters.h"
 #include "base/failure.h"
 #include "base/pages_ahead.h"
-#include "forms/compose.h"
-#include "forms/event_loop.h"
 #include "forms/box_text.h"
+#include "forms/event_loop.h"
 #include "forms/form.h"
 #include "forms/placement.h"
 #include "forms/screen.h"
 #include "image/xpm.h"
 #include "os/linux/failure_box.h"
 #include "os/linux/pages_ahead.h"
+#include "os/linux/process.h"
 #include "os/linux/quit_signals.h"
 #include "os/linux/session_bus.h"
+#include "os/linux/wakeup.h"
 
 namespace platform {
 
@@ -47,16 +46,6 @@ namespace {
 constexpr auto kPumpInterval = std::chrono::milliseconds(100);
 // How long the session bus may take to greet us before the window goes on without it.
 constexpr auto kBusWait = std::chrono::milliseconds(1000);
-// How long past its due time a tick waits for the compositor's repaint on Wayland: beyond a
-// frame at any common refresh, and short of the late ticks after which the loop restarts
-// its schedule. A window that is not repainted (hidden) goes on at this lag.
-constexpr auto kFrameGrace = std::chrono::milliseconds(30);
-
-// SDL leaves its error empty for some failures (no window surface on Wayland, for one).
-[[noreturn]] void FailSdl(const std::string& what) {
-  const char* reason = SDL_GetError();
-  throw Failure(what + ": " + (reason != nullptr && *reason != '\0' ? reason : "the video driver gave no reason"));
-}
 
 bool IsRealDisplay(const char* driver) {
   return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
@@ -80,31 +69,25 @@ bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.
 
 }  // namespace
 
-SdlDriver::SdlDriver(std::string name) : name_(std::move(name)) {
+SdlPlatform::SdlPlatform(std::string name) : name_(std::move(name)) {
 #if CREDITS_X11
-  // Before any other call into Xlib: two threads may open connections at once (ScreenBeforePrepare).
+  // Before any other call into Xlib: two threads may open connections at once (ScreenBeforeOpen).
   XInitThreads();
 #endif
 }
 
-SdlDriver::~SdlDriver() {
+SdlPlatform::~SdlPlatform() {
   relay_.reset();
   loading_watch_.reset();
-  if (posted_fd_ >= 0) close(posted_fd_);
   if (display_lost_) {
     // Every call would only meet the broken connection.
 #if CREDITS_X11
-    if (device_ != nullptr) device_->Abandon();
+    if (server_copy_ != nullptr) server_copy_->Abandon();
 #endif
     return;
   }
-#if CREDITS_X11
-  device_.reset();
-#endif
-  wayland_.reset();  // while SDL's connection is open
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  presenter_.reset();  // while SDL's connection is open
+  renderer_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_Quit();
 }
@@ -112,7 +95,7 @@ SdlDriver::~SdlDriver() {
 // SDL 2 takes X11 wherever DISPLAY is set, unless told another driver: there the display's
 // resolution can be read on a short connection of our own while SDL starts, which takes it
 // as long again as loading the credits.
-bool SdlDriver::KnowsScreenBeforePrepare() const {
+bool SdlPlatform::KnowsScreenBeforeOpen() const {
 #if CREDITS_X11
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   return std::getenv("DISPLAY") != nullptr && (driver == nullptr || std::strncmp(driver, "x11", 3) == 0);
@@ -121,12 +104,12 @@ bool SdlDriver::KnowsScreenBeforePrepare() const {
 #endif
 }
 
-// On the thread beside Prepare's, which opens a connection of SDL's meanwhile: Xlib is made
+// On the thread beside Open's, which opens a connection of SDL's meanwhile: Xlib is made
 // safe for that in the constructor.
-std::optional<Screen> SdlDriver::ScreenBeforePrepare() {
+std::optional<Screen> SdlPlatform::ScreenBeforeOpen() {
 #if CREDITS_X11
   _XDisplay* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return std::nullopt;  // Prepare says why
+  if (display == nullptr) return std::nullopt;  // Open says why
   const Screen screen = x11::DesktopScreen(display);
   XCloseDisplay(display);
   return screen;
@@ -135,7 +118,7 @@ std::optional<Screen> SdlDriver::ScreenBeforePrepare() {
 #endif
 }
 
-void SdlDriver::Prepare(const std::function<void()>& alongside) {
+void SdlPlatform::Open(const std::function<void()>& alongside) {
   // Without a display named anywhere, SDL would try every driver it has (and say so on
   // standard error) before settling on one that shows nothing.
   if (!DisplayNamed()) throw Failure("cannot open a window: no display");
@@ -166,6 +149,7 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
   quit_signals_ = std::make_unique<QuitSignals>();
+  posted_wakeup_ = std::make_unique<Wakeup>();
   IgnoreBrokenPipes();
   // A long file's load asks for the pages it will write ahead of writing them.
   SetPagesGiver(&PopulateAhead);
@@ -221,12 +205,11 @@ void SdlDriver::Prepare(const std::function<void()>& alongside) {
   }
 }
 
-void SdlDriver::Show(Form& form) {
+Presenter& SdlPlatform::Show(Form& form) {
   // From here the loop reads quit signals: a signal that comes meanwhile waits for it. Where
-  // SDL does the waiting (every video driver but X11, whose connection this driver polls
+  // SDL does the waiting (every video driver but X11, whose connection this platform polls
   // itself), a thread turns a quit signal into SDL's quit event, which wakes that wait.
   loading_watch_.reset();
-  posted_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (x11_ == nullptr) {
     relay_ = std::make_unique<QuitWatcher>(*quit_signals_, [] {
       SDL_Event quit{};
@@ -241,36 +224,81 @@ void SdlDriver::Show(Form& form) {
   SetIcon(window_, layout.icon_xpm);
   SizeWindow(form);
   SDL_ShowWindow(window_);
-  // On X11 the server keeps the window's image and carries out the ticks' copies; elsewhere,
-  // or with a visual that does not hold our pixels as they are, SDL's window surface.
+  // The way of presenting, chosen once.
 #if CREDITS_X11
   if (x11_ != nullptr) {
     // The desktop's settings are watched from now: a change of resolution builds the window anew.
     settings_watch_ = std::make_unique<x11::SettingsWatch>(x11_);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  }
-  if (x11_ != nullptr) device_ = X11Device::Make(x11_, x11_window_, form);
-  if (device_ != nullptr) {
-    form.hDC()->SetDevice(device_.get());
-    return;
+    way_ = Way::kServerCopy;
+    return PresenterFor(form);
   }
 #endif
-  if (x11_ == nullptr) {
-    // No vsync asked: the ticks set the pace, and a present must never wait for the display.
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ != nullptr) {
-      MakeWaylandDevice(form);
-      return;
+  // No vsync asked: the ticks set the pace, and a present must never wait for the display.
+  renderer_ = RendererPresenter::Make(window_);
+  way_ = renderer_ == nullptr ? Way::kSurface : CREDITS_WAYLAND ? Way::kWaylandBuffers : Way::kRenderer;
+  return PresenterFor(form);
+}
+
+// The window at the new form's size, placed anew, its presenter made for it.
+Presenter& SdlPlatform::ShowAgain(Form& form) {
+  SizeWindow(form);
+  return PresenterFor(form);
+}
+
+// The chosen way's presenter for the form, or the next way where that one cannot serve it.
+// The one before goes first: the X server's ticks still held play out before the new one
+// draws, and a Wayland device lets go of its surfaces.
+Presenter& SdlPlatform::PresenterFor(Form& form) {
+#if CREDITS_X11
+  if (server_copy_ != nullptr) server_copy_->LeaveWindowShowing();
+#endif
+  server_copy_ = nullptr;
+  wayland_ = nullptr;
+  presenter_.reset();
+#if CREDITS_X11
+  if (way_ == Way::kServerCopy) {
+    if (std::unique_ptr<X11Device> device = X11Device::Make(x11_, x11_window_, form)) {
+      form.hDC()->SetDevice(device.get());
+      server_copy_ = device.get();
+      presenter_ = std::move(device);
+      return *presenter_;
     }
+    way_ = Way::kSurface;
   }
-  // Taken now, not in the first tick: the first call sets up the surface's shared memory.
-  if (SDL_GetWindowSurface(window_) == nullptr) FailSdl("cannot draw in the window");
+#endif
+#if CREDITS_WAYLAND
+  if (way_ == Way::kWaylandBuffers) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    std::unique_ptr<WaylandDevice> device;
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND) {
+      device = WaylandDevice::Make(info.info.wl.display, info.info.wl.surface, form, scale_, *renderer_);
+    }
+    if (device != nullptr) {
+      form.hDC()->SetDevice(device.get());
+      wayland_ = device.get();
+      presenter_ = std::move(device);
+      // With the compositor holding the canvas, a tick is a few requests: the wait is this
+      // platform's own, on the connection, as on X11, and SDL is asked for events only when
+      // there may be some.
+      wayland_display_ = info.info.wl.display;
+      display_fd_ = wl_display_get_fd(wayland_display_);
+      relay_.reset();  // the wait takes the quit signals itself
+      return *presenter_;
+    }
+    way_ = Way::kRenderer;
+  }
+#endif
+  if (way_ == Way::kRenderer) return *renderer_;
+  presenter_ = std::make_unique<SurfacePresenter>(window_);
+  return *presenter_;
 }
 
 // Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
 // tiling window manager float it. In the compositor's units: on a scaled output the window is
 // that many times as many pixels.
-void SdlDriver::SizeWindow(const Form& form) {
+void SdlPlatform::SizeWindow(const Form& form) {
   const int width = form.Picture().Width() + 2 * form.Layout().frame;
   const int height = form.Picture().Height() + 2 * form.Layout().frame;
   const int units_wide = (width + scale_ - 1) / scale_, units_high = (height + scale_ - 1) / scale_;
@@ -278,50 +306,9 @@ void SdlDriver::SizeWindow(const Form& form) {
   Place(units_wide, units_high);
 }
 
-// On Wayland, the compositor's copy of the canvas, where the compositor has what it takes;
-// elsewhere, and without it, SDL's renderer draws every tick.
-void SdlDriver::MakeWaylandDevice(Form& form) {
-#if CREDITS_WAYLAND
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return;
-  wayland_ = WaylandDevice::Make(info.info.wl.display, info.info.wl.surface, form, scale_);
-  if (wayland_ == nullptr) return;
-  form.hDC()->SetDevice(wayland_.get());
-  // With the compositor holding the canvas, a tick is a few requests: the wait is this
-  // driver's own, on the connection, as on X11, and SDL is asked for events only when there
-  // may be some.
-  wayland_display_ = info.info.wl.display;
-  display_fd_ = wl_display_get_fd(wayland_display_);
-  relay_.reset();  // the wait takes the quit signals itself
-#else
-  (void)form;
-#endif
-}
-
-// The window at the new form's size, placed anew, its image on the X server made for it.
-// SDL's window surface or texture follows the window's size at the next present.
-void SdlDriver::ShowAgain(Form& form) {
-  SizeWindow(form);
-  if (wayland_ != nullptr) {
-    wayland_.reset();
-    MakeWaylandDevice(form);
-  }
-#if CREDITS_X11
-  if (device_ != nullptr) {
-    // The old device goes first: its ticks still held on the server play out before the new
-    // device draws.
-    device_->LeaveWindowShowing();
-    device_.reset();
-    device_ = X11Device::Make(x11_, x11_window_, form);
-    if (device_ != nullptr) form.hDC()->SetDevice(device_.get());
-  }
-#endif
-}
-
 // Centred on the monitor that holds the pointer. On X11 that is RandR's list of monitors;
 // elsewhere SDL's displays. A Wayland compositor places windows itself and may not follow.
-void SdlDriver::Place(int width, int height) {
+void SdlPlatform::Place(int width, int height) {
 #if CREDITS_X11
   if (x11_ != nullptr) {
     if (const std::optional<Rect> monitor = x11::MonitorForNewWindow(x11_)) {
@@ -348,7 +335,7 @@ void SdlDriver::Place(int width, int height) {
                         int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
 }
 
-std::optional<Point> SdlDriver::WindowOrigin() const {
+std::optional<Point> SdlPlatform::WindowOrigin() const {
   // A Wayland compositor keeps where its windows are to itself.
   if (window_ == nullptr || std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) return std::nullopt;
   int x = 0, y = 0;
@@ -356,15 +343,12 @@ std::optional<Point> SdlDriver::WindowOrigin() const {
   return Point{x * scale_, y * scale_};
 }
 
-void SdlDriver::PostFromElsewhere(const InputEvent& event) {
+void SdlPlatform::PostFromElsewhere(const InputEvent& event) {
   {
     const std::lock_guard lock(posted_lock_);
     posted_.push_back(event);
   }
-  if (posted_fd_ >= 0) {
-    const std::uint64_t one = 1;
-    (void)!write(posted_fd_, &one, sizeof one);
-  }
+  if (posted_wakeup_ != nullptr) posted_wakeup_->Give();
   // Where SDL waits on the display, an event of its own wakes it; Translate passes it by.
   SDL_Event wake{};
   wake.type = SDL_USEREVENT;
@@ -373,7 +357,7 @@ void SdlDriver::PostFromElsewhere(const InputEvent& event) {
 
 // On X11, the desktop's settings saying another resolution; elsewhere the window on an
 // output of another scale (Wayland's are whole numbers: 2 is 192 dpi).
-std::optional<InputEvent> SdlDriver::ResolutionChanged(const SDL_Event& event) {
+std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event) {
   std::optional<Screen> now;
 #if CREDITS_X11
   if (event.type == SDL_SYSWMEVENT && settings_watch_ != nullptr && event.syswm.msg != nullptr &&
@@ -399,10 +383,9 @@ std::optional<InputEvent> SdlDriver::ResolutionChanged(const SDL_Event& event) {
   return changed;
 }
 
-std::optional<InputEvent> SdlDriver::TakePosted() {
+std::optional<InputEvent> SdlPlatform::TakePosted() {
   if (posted_readable_) {
-    std::uint64_t count = 0;
-    (void)!read(posted_fd_, &count, sizeof count);
+    posted_wakeup_->Take();
     posted_readable_ = false;
   }
   const std::lock_guard lock(posted_lock_);
@@ -412,18 +395,11 @@ std::optional<InputEvent> SdlDriver::TakePosted() {
   return event;
 }
 
-InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
-#if CREDITS_WAYLAND
-  // On Wayland what is committed before the compositor's next repaint begins shows no sooner
-  // than that repaint's frame: while one is awaited, ticks that fall due wait for it (its
-  // frame callback) and go together. Ticks already late run at once.
-  if (wayland_ != nullptr && deadline && wayland_->FramePending() && *deadline > Clock::now()) {
-    deadline = *deadline + kFrameGrace;
-  }
-#endif
+InputEvent SdlPlatform::Wait(std::optional<Clock::time_point> deadline) {
   for (;;) {
     if (const std::optional<InputEvent> posted = TakePosted()) return *posted;
 #if CREDITS_WAYLAND
+    // The frame the presenter awaited has come: ticks that waited for it run now.
     if (wayland_ != nullptr && wayland_->TakeEvents(std::exchange(display_readable_, false))) return {};
 #endif
     if (MayHaveEvents(deadline.has_value())) {
@@ -451,9 +427,9 @@ InputEvent SdlDriver::Wait(std::optional<Clock::time_point> deadline) {
 }
 
 // Asking SDL for events costs a handful of system calls even when there are none, which at a
-// hundred ticks a second is most of what a tick costs; where this driver watches the
+// hundred ticks a second is most of what a tick costs; where this platform watches the
 // connection itself, SDL is asked only when there may be something.
-bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
+bool SdlPlatform::MayHaveEvents(bool deadline_ahead) {
   if (display_fd_ < 0) return true;  // SDL waits on the display itself
   if (display_readable_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
   // SDL defers some work to a later look of its own (a change of focus, for one).
@@ -480,34 +456,28 @@ bool SdlDriver::MayHaveEvents(bool deadline_ahead) {
 }
 
 // Sleeps until the display has something to say, a quit signal comes, or the deadline has
-// come. On X11, and on Wayland where the compositor holds the canvas, that is a ppoll on the
+// come. On X11, and on Wayland where the compositor holds the canvas, that is a wait on the
 // display's connection and the signals, precise to the microsecond and one wake-up a tick;
 // elsewhere SDL's own wait, in whole milliseconds rounded up. Returns whether there may be
 // something to look at.
-bool SdlDriver::WaitForDisplay(std::optional<Clock::time_point> deadline) {
+bool SdlPlatform::WaitForDisplay(std::optional<Clock::time_point> deadline) {
   if (display_fd_ >= 0) {
 #if CREDITS_WAYLAND
     if (wayland_display_ != nullptr) wl_display_flush(wayland_display_);  // what the ticks committed
 #endif
-    pollfd fds[3] = {{display_fd_, POLLIN, 0}, {quit_signals_->Fd(), POLLIN, 0}, {posted_fd_, POLLIN, 0}};
-    timespec timeout{};
-    if (deadline) {
-      const auto left = std::max(*deadline - Clock::now(), Clock::duration::zero());
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-      timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
-    }
-    const int ready = ppoll(fds, 3, deadline ? &timeout : nullptr, nullptr);
-    display_readable_ = display_readable_ || (fds[0].revents & POLLIN) != 0;
-    signal_readable_ = signal_readable_ || (fds[1].revents & POLLIN) != 0;
-    posted_readable_ = posted_readable_ || (fds[2].revents & POLLIN) != 0;
-    if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
+    Watched watched[3] = {{display_fd_}, {quit_signals_->Fd()}, {posted_wakeup_->Fd()}};
+    const bool any = WaitForAny(watched, deadline);
+    display_readable_ = display_readable_ || watched[0].readable;
+    signal_readable_ = signal_readable_ || watched[1].readable;
+    posted_readable_ = posted_readable_ || watched[2].readable;
+    if (watched[0].hung_up) {
       display_lost_ = true;
 #if CREDITS_X11
       if (x11_ != nullptr) x11::LostDisplayReported();
 #endif
       throw Failure("the display has gone away");
     }
-    return ready != 0;
+    return any;
   }
   if (deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -557,7 +527,7 @@ KeyName NameOf(SDL_Keycode key) {
 
 }  // namespace
 
-std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
+std::optional<InputEvent> SdlPlatform::Translate(const SDL_Event& event) const {
   // The pointer is in the compositor's units; the form is in pixels.
   switch (event.type) {
     case SDL_QUIT:
@@ -603,115 +573,7 @@ std::optional<InputEvent> SdlDriver::Translate(const SDL_Event& event) const {
   return std::nullopt;
 }
 
-// Where the X server keeps the window's image and can wait on its clock, ten ticks go to it
-// at a time, each held there until due: the program wakes a tenth as often, and the server
-// copies on time. The buttons' looks do not wait behind them; an expose's repaint does, by
-// at most the lead.
-Driver::Clock::duration SdlDriver::TicksHandedOverAhead() {
-#if CREDITS_X11
-  return device_ != nullptr && device_->CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
-#else
-  return Clock::duration::zero();
-#endif
-}
-
-void SdlDriver::ShowNoEarlierThan(Clock::time_point due) {
-#if CREDITS_X11
-  if (device_ != nullptr) device_->ShowNoEarlierThan(due);
-#else
-  (void)due;
-#endif
-}
-
-void SdlDriver::Present(Form& form, const Rect* changed) {
-#if CREDITS_X11
-  if (device_ != nullptr) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    // A new size: all of it, as a new surface would be.
-    if (width != surface_width_ || height != surface_height_) changed = nullptr;
-    surface_width_ = width;
-    surface_height_ = height;
-    device_->Present(changed, width, height);
-    return;
-  }
-#endif
-#if CREDITS_WAYLAND
-  if (wayland_ != nullptr) {
-    // The compositor shows the canvas's ticks; the window's own surface is drawn only when the
-    // client drew in it, or the button's look changed.
-    bool pressed = false;
-    for (const CommandButton* button : form.Buttons()) pressed = pressed || button->Pressed();
-    const bool drawn = wayland_->Present();
-    if (drawn || changed == nullptr || pressed != presented_pressed_) PresentRendered(form, changed);
-    presented_pressed_ = pressed;
-    return;
-  }
-#endif
-  if (renderer_ != nullptr) {
-    PresentRendered(form, changed);
-    return;
-  }
-  PresentSurface(form, changed);
-}
-
-void SdlDriver::PresentRendered(Form& form, const Rect* changed) {
-  int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) FailSdl("cannot show the window");
-  if (texture_ == nullptr || width != surface_width_ || height != surface_height_) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, std::max(width, 1),
-                                 std::max(height, 1));
-    if (texture_ == nullptr) FailSdl("cannot draw in the window");
-    frame_.assign(std::size_t(std::max(width, 1)) * std::max(height, 1), 0);
-    surface_width_ = width;
-    surface_height_ = height;
-    changed = nullptr;  // a new texture: all of it
-  }
-  const Rect touched = ComposeWindow(form, FrameTarget{frame_.data(), width, height, width}, changed);
-  if (touched.width > 0 && touched.height > 0) {
-    const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
-    const Pixel* from = frame_.data() + std::size_t(touched.top) * width + touched.left;
-    if (SDL_UpdateTexture(texture_, &rect, from, int(width * sizeof(Pixel))) != 0) FailSdl("cannot draw in the window");
-  }
-  // The whole texture every time: what a renderer shows after a present is not kept.
-  if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) FailSdl("cannot show the window");
-  SDL_RenderPresent(renderer_);
-}
-
-void SdlDriver::PresentSurface(Form& form, const Rect* changed) {
-  // Asked for afresh each time: after a change of size SDL has freed the old one.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) FailSdl("cannot draw in the window");
-  if (surface->w != surface_width_ || surface->h != surface_height_) changed = nullptr;  // a new surface: all of it
-  surface_width_ = surface->w;
-  surface_height_ = surface->h;
-  const bool direct =
-      surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-  SDL_Surface* target = direct ? surface : Staging(*surface);
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) FailSdl("cannot draw in the window");
-  const Rect touched = ComposeWindow(
-      form, FrameTarget{static_cast<Pixel*>(target->pixels), target->w, target->h, target->pitch / 4}, changed);
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  // Any other window format: composed in ours, and SDL converts.
-  if (!direct && SDL_BlitSurface(staging_, nullptr, surface, nullptr) != 0) FailSdl("cannot draw in the window");
-  // Only the rows and columns that changed go to the display.
-  const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
-  if (rect.w > 0 && rect.h > 0 && SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0)
-    FailSdl("cannot show the window");
-}
-
-SDL_Surface* SdlDriver::Staging(const SDL_Surface& like) {
-  if (staging_ != nullptr && (staging_->w != like.w || staging_->h != like.h)) {
-    SDL_FreeSurface(staging_);
-    staging_ = nullptr;
-  }
-  if (staging_ == nullptr) staging_ = SDL_CreateRGBSurfaceWithFormat(0, like.w, like.h, 32, SDL_PIXELFORMAT_RGB888);
-  if (staging_ == nullptr) FailSdl("cannot draw in the window");
-  return staging_;
-}
-
-void SdlDriver::ShowFailure(const std::string& message) {
+void SdlPlatform::ShowFailure(const std::string& message) {
   if (display_lost_) return;  // nothing to show it on; it is on standard error already
   // The box runs a loop of its own that reads no signals: from here a quit signal ends the
   // program with the failure's status.
@@ -729,34 +591,17 @@ void SdlDriver::ShowFailure(const std::string& message) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, name_.c_str(), BoxText(message).c_str(), shown ? window_ : nullptr);
 }
 
-std::filesystem::path SdlDriver::ProgramFolder() const { return platform::ProgramFolder(); }
-
-bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
-
-bool StandardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFD) != -1; }
-
-bool DisplayNamed() {
-  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
-         std::getenv("SDL_VIDEODRIVER") != nullptr;
-}
-
-std::filesystem::path ProgramFolder() {
-  char* base = SDL_GetBasePath();
-  if (base == nullptr) FailSdl("cannot find the program's own folder");
-  // SDL ends the folder with a separator; the folder itself is the one above it.
-  const std::filesystem::path folder = std::filesystem::u8path(base).parent_path();
-  SDL_free(base);
-  return folder;
-}
+std::filesystem::path SdlPlatform::ProgramFolder() const { return platform::ProgramFolder(); }
 
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
                 Reader* reader) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");
-  SdlDriver driver(name);
+  SdlPlatform platform(name);
   EventLoop loop(
-      driver, [&](const Screen& screen) { return make_form(driver.ProgramFolder(), screen); }, std::move(fonts_ahead));
+      platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); },
+      std::move(fonts_ahead));
   loop.SetReader(reader);
   return loop.Run();
 }

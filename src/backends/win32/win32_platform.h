@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "backends/win32/wheel.h"
-#include "forms/driver.h"
+#include "forms/platform.h"
 #include "forms/event_loop.h"
 #include "forms/reader.h"
 
@@ -36,28 +36,27 @@ namespace platform {
 
 class Win32Device;
 
-class Win32Driver : public Driver {
+class Win32Platform : public Platform {
  public:
   // `name` is the program's, for its reports.
-  explicit Win32Driver(std::string name);
-  ~Win32Driver() override;
-  Win32Driver(const Win32Driver&) = delete;
-  Win32Driver& operator=(const Win32Driver&) = delete;
+  explicit Win32Platform(std::string name);
+  ~Win32Platform() override;
+  Win32Platform(const Win32Platform&) = delete;
+  Win32Platform& operator=(const Win32Platform&) = delete;
 
   Clock::time_point Now() override { return Clock::now(); }
-  void Prepare(const std::function<void()>& alongside) override;
-  void Show(Form& form) override;
-  void ShowAgain(Form& form) override;
+  void Open(const std::function<void()>& alongside) override;
+  Presenter& Show(Form& form) override;
+  Presenter& ShowAgain(Form& form) override;
   InputEvent Wait(std::optional<Clock::time_point> deadline) override;
-  void Present(Form& form, const Rect* changed) override;
   void ShowFailure(const std::string& message) override;
   std::string ProgramName() const override { return name_; }
   Screen DisplayScreen() const override { return screen_; }
   std::optional<Point> WindowOrigin() const override;
-  void* NativeWindow() const override { return frame_; }
+  // The top-level window's messages (UI Automation's WM_GETOBJECT among them).
+  void HookNativeMessages(NativeHook hook) override { hook_ = std::move(hook); }
   void PostFromElsewhere(const InputEvent& event) override;
-  // The folder that holds the program file. Throws Failure when the system cannot say.
-  std::filesystem::path ProgramFolder() const;
+  std::filesystem::path ProgramFolder() const override;
   // The top-level window and its client area, once shown: for tests that look at them.
   HWND FrameWindow() const { return frame_; }
   HWND ClientWindow() const { return client_; }
@@ -89,6 +88,7 @@ class Win32Driver : public Driver {
   bool fine_timer_ = false;
   bool shown_ = false;             // a change of resolution before this is the window's making
   std::optional<RECT> suggested_;  // where Windows asked the window to be at its new resolution
+  NativeHook hook_;
 };
 
 // Builds a form for the program whose folder is given.

@@ -1,35 +1,39 @@
-#include "backends/offscreen/offscreen_driver.h"
+#include "backends/offscreen/offscreen_platform.h"
 
 #include <algorithm>
 
-#include "forms/compose.h"
 #include "forms/form.h"
 
 namespace platform {
 
-OffscreenDriver::OffscreenDriver()
+OffscreenPlatform::OffscreenPlatform()
     : start_(Clock::time_point{} + std::chrono::hours(1)), now_(start_), limit_(start_) {}
 
-void OffscreenDriver::Show(Form& form) {
-  frame_width_ = form.Picture().Width() + 2 * form.Layout().frame;
-  frame_height_ = form.Picture().Height() + 2 * form.Layout().frame;
-  frame_.assign(std::size_t(frame_width_) * frame_height_, 0);
+Presenter& OffscreenPlatform::Show(Form& form) {
+  sink_.Resize(form);
   shown_ = true;
+  return sink_;
 }
 
-void OffscreenDriver::Script(Clock::duration after, InputEvent event) {
+std::vector<Platform::Clock::duration> OffscreenPlatform::Holds() const {
+  std::vector<Clock::duration> holds;
+  for (const Clock::time_point due : sink_.Holds()) holds.push_back(due - start_);
+  return holds;
+}
+
+void OffscreenPlatform::Script(Clock::duration after, InputEvent event) {
   const Scripted entry{start_ + after, event};
   auto at = std::upper_bound(script_.begin(), script_.end(), entry.at,
                              [](Clock::time_point t, const Scripted& s) { return t < s.at; });
   script_.insert(at, entry);
 }
 
-void OffscreenDriver::PostFromElsewhere(const InputEvent& event) {
+void OffscreenPlatform::PostFromElsewhere(const InputEvent& event) {
   const std::lock_guard lock(posted_lock_);
   posted_.push_back(event);
 }
 
-InputEvent OffscreenDriver::Wait(std::optional<Clock::time_point> deadline) {
+InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadline) {
   {
     const std::lock_guard lock(posted_lock_);
     if (!posted_.empty()) {
@@ -51,18 +55,13 @@ InputEvent OffscreenDriver::Wait(std::optional<Clock::time_point> deadline) {
   return {};
 }
 
-void OffscreenDriver::RunUntil(EventLoop& loop, Clock::duration after) {
+void OffscreenPlatform::RunUntil(EventLoop& loop, Clock::duration after) {
   limit_ = start_ + after;
   while (now_ < limit_ && loop.Step()) {
   }
   // Events scripted for the limit itself are still delivered.
   while (!script_.empty() && script_.front().at <= limit_ && loop.Step()) {
   }
-}
-
-void OffscreenDriver::Present(Form& form, const Rect* changed) {
-  ComposeWindow(form, FrameTarget{frame_.data(), frame_width_, frame_height_, frame_width_}, changed);
-  ++presents_;
 }
 
 }  // namespace platform

@@ -1,0 +1,137 @@
+// The platform on Linux: SDL2 video on X11 or Wayland, and the presenter that suits the
+// display, chosen once as the window first shows.
+//
+// Implements: a borderless window of the form's size plus its frame, at the desktop's dots
+// per inch (Xft.dpi on X11, 96 x the output's scale on Wayland), centred on the monitor that
+// holds the pointer, with the form's icon; input as InputEvents in neutral key names; SIGINT
+// and SIGTERM, a lost display and the failure box, each ending the program through the run
+// time. Presenters, in the order they are tried:
+// - on X11, the X server's copy of the window's image (X11Device, backends/x11), with a lead;
+// - on Wayland, wl_shm buffers the program owns (WaylandDevice, backends/wayland), paced by
+//   the compositor's frames, SDL's renderer drawing the window's own surface;
+// - SDL's renderer (RendererPresenter), where there is no X server to keep the image;
+// - SDL's window surface (SurfacePresenter), on X11 without a visual the server's copy takes.
+// Follows a change of the desktop's resolution (XSETTINGS' Xft/DPI and Xft.dpi on X11, a move
+// to an output of another scale on Wayland): the window is built anew at the new size.
+// Lacks: any window manager decoration, by design; a size of its own choosing (a size forced
+// on it shows the client area cut or bordered, never stretched).
+//
+// Facts this relies on: on X11, SDL_HINT_FRAMEBUFFER_ACCELERATION "0" keeps the window
+// surface on plain shared memory instead of a software OpenGL renderer (a twentieth of the
+// CPU). On Wayland SDL's renderer-backed surface is only as large as the window in the
+// compositor's units, so a renderer of our own draws it. A hidden high-density window knows
+// the output's scale at once (its size in pixels over its size). With no display SDL would
+// quietly pick its "offscreen" video driver, so that is refused here.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "forms/event_loop.h"
+#include "forms/platform.h"
+#include "forms/reader.h"
+
+struct SDL_Window;
+struct _XDisplay;
+union SDL_Event;
+struct wl_display;
+
+namespace platform {
+
+class QuitSignals;
+class QuitWatcher;
+class Wakeup;
+class X11Device;
+class WaylandDevice;
+class RendererPresenter;
+namespace x11 {
+class SettingsWatch;
+}
+
+class SdlPlatform : public Platform {
+ public:
+  // `name` is the program's, for its reports.
+  explicit SdlPlatform(std::string name);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  Clock::time_point Now() override { return Clock::now(); }
+  void Open(const std::function<void()>& alongside) override;
+  bool KnowsScreenBeforeOpen() const override;
+  std::optional<Screen> ScreenBeforeOpen() override;
+  Screen DisplayScreen() const override { return screen_; }
+  Presenter& Show(Form& form) override;
+  Presenter& ShowAgain(Form& form) override;
+  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  void PostFromElsewhere(const InputEvent& event) override;
+  void ShowFailure(const std::string& message) override;
+  std::string ProgramName() const override { return name_; }
+  std::filesystem::path ProgramFolder() const override;
+  std::optional<Point> WindowOrigin() const override;
+  // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
+  unsigned long X11Window() const { return x11_window_; }
+
+ private:
+  // The ways of presenting, in the order they are tried.
+  enum class Way { kServerCopy, kWaylandBuffers, kRenderer, kSurface };
+  Presenter& PresenterFor(Form& form);
+  std::optional<InputEvent> Translate(const SDL_Event& event) const;
+  std::optional<InputEvent> ResolutionChanged(const SDL_Event& event);
+  std::optional<InputEvent> TakePosted();
+  bool WaitForDisplay(std::optional<Clock::time_point> deadline);
+  bool MayHaveEvents(bool deadline_ahead);
+  void SizeWindow(const Form& form);
+  void Place(int width, int height);
+
+  std::string name_;
+  Screen screen_;
+  std::unique_ptr<QuitSignals> quit_signals_;
+  // Events from other threads, and what wakes a wait on the display for them.
+  std::mutex posted_lock_;
+  std::deque<InputEvent> posted_;
+  std::unique_ptr<Wakeup> posted_wakeup_;
+  bool posted_readable_ = false;
+  std::unique_ptr<QuitWatcher> relay_;          // where SDL, not this platform, waits on the display
+  std::unique_ptr<QuitWatcher> loading_watch_;  // until the window shows
+  bool video_ = false;
+  SDL_Window* window_ = nullptr;
+  int scale_ = 1;             // pixels to the compositor's unit (Wayland's output scale)
+  _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
+  unsigned long x11_window_ = 0;
+  std::unique_ptr<x11::SettingsWatch> settings_watch_;  // for a change of resolution on X11
+  wl_display* wayland_display_ = nullptr;               // SDL's, where this platform waits on it
+
+  Way way_ = Way::kSurface;
+  std::unique_ptr<RendererPresenter> renderer_;  // the presenter, or the Wayland one's window surface
+  std::unique_ptr<Presenter> presenter_;         // any other
+  X11Device* server_copy_ = nullptr;             // presenter_, where it is the X server's copy
+  WaylandDevice* wayland_ = nullptr;             // presenter_, where it is Wayland buffers
+
+  int display_fd_ = -1;  // where this platform waits on the display's connection itself
+  bool display_lost_ = false;
+  // What the last wait on the display's connection saw: SDL is asked for events only then,
+  // or when Xlib holds some, or once in a while for SDL's own deferred work.
+  bool display_readable_ = true;
+  bool signal_readable_ = true;
+  Clock::time_point next_pump_{};
+};
+
+// Builds a form for the program whose folder is given.
+using ProgramFormFactory =
+    std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
+
+// Runs the form that make_form builds in a real window; `invoked_as` is how the program was
+// started (argv[0]), whose file name names it in its reports. Returns the exit status.
+// `fonts_ahead` are the fonts the form asks for, opened while the display opens; `reader`,
+// if given, is told what the window shows, for a screen reader.
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
+                Reader* reader = nullptr);
+
+}  // namespace platform
