@@ -1,8 +1,9 @@
-// The bands of the canvas that a device holds in its own form (a pixmap on the X server, a
-// GDI bitmap): which are in reach, which is made ahead, which are let go. A device says only
-// how a band is made and freed; this keeps, for each copy, its own bands and one either side,
-// drops those of a source that has changed since, and lets go the one read longest ago
-// beyond that.
+// The bands of the canvas that a presenter holds in its own form (a pixmap on the X server,
+// a GDI bitmap): which are in reach, which is made ahead, which are let go. A presenter says
+// only how a band is made, as a handle that frees what it holds when it goes; this keeps,
+// for each copy, its own bands and one either side, drops those of a source that has changed
+// since, and lets go the one read longest ago beyond that. Whatever is still held goes with
+// the cache.
 #pragma once
 
 #include <algorithm>
@@ -15,13 +16,13 @@
 
 namespace platform {
 
+// `Held` frees its band when destroyed (a shared_ptr to one, where a copy made from a band
+// may outlive its place here).
 template <typename Held>
 class BandCache {
  public:
-  // `make` makes band `index` of a source image; `free` lets one go.
-  BandCache(std::function<Held(const Image&, int)> make, std::function<void(Held&)> free)
-      : make_(std::move(make)), free_(std::move(free)) {}
-  ~BandCache() = default;  // the device frees what it holds (TakeAll) while it still can
+  // `make` makes band `index` of a source image.
+  explicit BandCache(std::function<Held(const Image&, int)> make) : make_(std::move(make)) {}
   BandCache(const BandCache&) = delete;
   BandCache& operator=(const BandCache&) = delete;
 
@@ -34,16 +35,10 @@ class BandCache {
         return band.held;
       }
     }
-    std::erase_if(bands_, [&](Band& band) {
-      const bool stale = band.source == &source && band.version != source.Version();
-      if (stale) free_(band.held);
-      return stale;
-    });
+    std::erase_if(bands_, [&](const Band& band) { return band.source == &source && band.version != source.Version(); });
     while (bands_.size() >= room_) {
-      auto oldest = std::min_element(bands_.begin(), bands_.end(),
-                                     [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
-      free_(oldest->held);
-      bands_.erase(oldest);
+      bands_.erase(std::min_element(bands_.begin(), bands_.end(),
+                                    [](const Band& a, const Band& b) { return a.last_use < b.last_use; }));
     }
     bands_.push_back(Band{&source, source.Version(), index, make_(source, index), uses_});
     return bands_.back().held;
@@ -57,13 +52,8 @@ class BandCache {
   }
 
   std::size_t Count() const { return bands_.size(); }
-  // Everything held, handed back for the device to free as it ends.
-  std::vector<Held> TakeAll() {
-    std::vector<Held> all;
-    for (Band& band : bands_) all.push_back(std::move(band.held));
-    bands_.clear();
-    return all;
-  }
+  // Lets go of every band, as the cache's end would (while what frees them still can).
+  void Clear() { bands_.clear(); }
 
  private:
   struct Band {
@@ -74,7 +64,6 @@ class BandCache {
     std::uint64_t last_use;
   };
   std::function<Held(const Image&, int)> make_;
-  std::function<void(Held&)> free_;
   std::vector<Band> bands_;
   std::size_t room_ = 4;  // bands kept: those of one copy, and one either side
   std::uint64_t uses_ = 0;

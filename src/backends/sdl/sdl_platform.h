@@ -105,7 +105,9 @@ class SdlPlatform : public Platform {
   int scale_ = 1;             // pixels to the compositor's unit (Wayland's output scale)
   _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
   unsigned long x11_window_ = 0;
-  std::unique_ptr<x11::SettingsWatch> settings_watch_;  // for a change of resolution on X11
+#if CREDITS_X11
+  std::unique_ptr<x11::SettingsWatch> settings_watch_;  // for a change of resolution
+#endif
   wl_display* wayland_display_ = nullptr;               // SDL's, where this platform waits on it
 
   Way way_ = Way::kSurface;

@@ -8,53 +8,37 @@
 
 namespace platform {
 
-Win32Device::Bitmap Win32Device::MakeBitmap(int width, int height) {
-  Bitmap made;
-  made.width = std::max(width, 1);
-  made.height = std::max(height, 1);
+Win32Device::Bitmap::Bitmap(int w, int h) : width(std::max(w, 1)), height(std::max(h, 1)) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = made.width;
-  info.bmiHeader.biHeight = -made.height;  // top down, like an Image
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top down, like an Image
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  made.dc = CreateCompatibleDC(nullptr);
-  made.bitmap = made.dc != nullptr ? CreateDIBSection(made.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (made.bitmap == nullptr) {
+  void* pixels = nullptr;
+  dc = CreateCompatibleDC(nullptr);
+  bitmap = dc != nullptr ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0) : nullptr;
+  if (bitmap == nullptr) {
     const DWORD error = GetLastError();
-    if (made.dc != nullptr) DeleteDC(made.dc);
-    throw Failure("cannot make a " + std::to_string(made.width) + " x " + std::to_string(made.height) +
+    if (dc != nullptr) DeleteDC(dc);
+    throw Failure("cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
                   " bitmap for the window (GDI error " + std::to_string(error) + ")");
   }
-  made.old = SelectObject(made.dc, made.bitmap);
-  made.bits = static_cast<Pixel*>(bits);
-  return made;
+  old = SelectObject(dc, bitmap);
+  bits = static_cast<Pixel*>(pixels);
 }
 
-void Win32Device::FreeBitmap(Bitmap& bitmap) {
-  if (bitmap.dc == nullptr) return;
-  SelectObject(bitmap.dc, bitmap.old);
-  DeleteObject(bitmap.bitmap);
-  DeleteDC(bitmap.dc);
-  bitmap = Bitmap{};
+Win32Device::Bitmap::~Bitmap() {
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
-Win32Device::Win32Device(HWND client, Form& form) : client_(client), form_(form) {
-  const Image& image = *form_.hDC();
-  image_ = MakeBitmap(image.Width(), image.Height());
-}
+Win32Device::Win32Device(HWND client, Form& form)
+    : client_(client), form_(form), image_(form.hDC()->Width(), form.hDC()->Height()) {}
 
-Win32Device::~Win32Device() {
-  for (Bitmap& band : bands_.TakeAll()) FreeBitmap(band);
-  FreeBitmap(image_);
-}
-
-void Win32Device::FreeBand(Bitmap& band) {
-  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.band == band.dc; })) CatchUp();
-  FreeBitmap(band);
-}
+Win32Device::~Win32Device() = default;
 
 // Last copy first: of each, only the rows that no later copy covers. A scroll's copies each
 // cover the one before but for its bottom row, so catching up after n ticks is one whole copy
@@ -66,7 +50,7 @@ void Win32Device::CatchUp() {
                                         [&](const PendingCopy& p) { return p.x == last.x && p.width == last.width; });
   if (!same_columns) {
     for (const PendingCopy& p : pending_)
-      ::BitBlt(image_.dc, p.x, p.y, p.width, p.height, p.band, p.source_x, p.source_y, SRCCOPY);
+      ::BitBlt(image_.dc, p.x, p.y, p.width, p.height, p.band->dc, p.source_x, p.source_y, SRCCOPY);
     pending_.clear();
     return;
   }
@@ -78,13 +62,13 @@ void Win32Device::CatchUp() {
       if (covered_bottom <= from) continue;
       if (covered_top >= bottom) break;
       if (covered_top > from) {
-        ::BitBlt(image_.dc, copy->x, from, copy->width, covered_top - from, copy->band, copy->source_x,
+        ::BitBlt(image_.dc, copy->x, from, copy->width, covered_top - from, copy->band->dc, copy->source_x,
                  copy->source_y + (from - top), SRCCOPY);
       }
       from = std::max(from, covered_bottom);
     }
     if (from < bottom) {
-      ::BitBlt(image_.dc, copy->x, from, copy->width, bottom - from, copy->band, copy->source_x,
+      ::BitBlt(image_.dc, copy->x, from, copy->width, bottom - from, copy->band->dc, copy->source_x,
                copy->source_y + (from - top), SRCCOPY);
     }
     // This copy's rows join the covered ones (as a rule one span: the last copy's, grown).
@@ -113,11 +97,11 @@ void Win32Device::Copy(int x, int y, int width, int height, const Image& source,
   for (int row = source_y; row < source_y + height;) {
     const int index = row / kBandRows;
     const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
-    const Bitmap& band = bands_.For(source, index);
+    const std::shared_ptr<const Bitmap>& band = bands_.For(source, index);
     const int to_y = y + (row - source_y);
     const int from_y = row - index * kBandRows;
-    if (window != nullptr) ::BitBlt(window, x, to_y, width, rows, band.dc, source_x, from_y, SRCCOPY);
-    pending_.push_back(PendingCopy{band.dc, x, to_y, width, rows, source_x, from_y});
+    if (window != nullptr) ::BitBlt(window, x, to_y, width, rows, band->dc, source_x, from_y, SRCCOPY);
+    pending_.push_back(PendingCopy{band, x, to_y, width, rows, source_x, from_y});
     row += rows;
   }
   if (window != nullptr) ReleaseDC(client_, window);
@@ -125,14 +109,14 @@ void Win32Device::Copy(int x, int y, int width, int height, const Image& source,
   bands_.MakeAhead(source, span);
 }
 
-Win32Device::Bitmap Win32Device::MakeBand(const Image& source, int index) {
-  Bitmap band = MakeBitmap(source.Width(), kBandRows);
+std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const Image& source, int index) {
+  auto band = std::make_shared<Bitmap>(source.Width(), kBandRows);
   const int top = index * kBandRows;
   const int rows = std::min(kBandRows, source.Height() - top);
   source.Reserve(top, top + rows);
   GdiFlush();
   for (int r = 0; r < rows; ++r) {
-    std::memcpy(band.bits + std::size_t(r) * std::size_t(band.width), source.Row(top + r),
+    std::memcpy(band->bits + std::size_t(r) * std::size_t(band->width), source.Row(top + r),
                 std::size_t(source.Width()) * sizeof(Pixel));
   }
   return band;

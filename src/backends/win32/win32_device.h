@@ -50,6 +50,7 @@ class Win32Device : public Device, public Presenter {
   std::size_t BandsHeld() const { return bands_.Count(); }
 
  private:
+  // A DIB section selected into a memory DC, freed with its holder.
   struct Bitmap {
     ::HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
@@ -57,19 +58,23 @@ class Win32Device : public Device, public Presenter {
     Pixel* bits = nullptr;
     int width = 0;
     int height = 0;
+
+    // Throws Failure when GDI cannot make it.
+    Bitmap(int width, int height);
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
   };
-  // A copy from a band into the window, not yet in the window's bitmap.
+  // A copy from a band into the window, not yet in the window's bitmap: it keeps the band
+  // until the window's bitmap has taken it in.
   struct PendingCopy {
-    ::HDC band;
+    std::shared_ptr<const Bitmap> band;
     int x, y, width, height;
     int source_x, source_y;
   };
   // Past this many, the window's bitmap catches up: a few seconds of ticks.
   static constexpr std::size_t kMaxPending = 256;
-  static Bitmap MakeBitmap(int width, int height);
-  static void FreeBitmap(Bitmap& bitmap);
-  Bitmap MakeBand(const Image& source, int index);
-  void FreeBand(Bitmap& band);
+  std::shared_ptr<const Bitmap> MakeBand(const Image& source, int index);
   // Brings the window's bitmap up to date with the copies made since it last was.
   void CatchUp();
   void SendClientDrawing();
@@ -77,8 +82,8 @@ class Win32Device : public Device, public Presenter {
   HWND client_;
   Form& form_;
   Bitmap image_;  // the client area as the user sees it
-  BandCache<Bitmap> bands_{[this](const Image& source, int index) { return MakeBand(source, index); },
-                           [this](Bitmap& band) { FreeBand(band); }};
+  BandCache<std::shared_ptr<const Bitmap>> bands_{
+      [this](const Image& source, int index) { return MakeBand(source, index); }};
   Rect drawn_;  // what the client drew since the last present
   std::vector<PendingCopy> pending_;
 };

@@ -158,7 +158,8 @@ X11Device::~X11Device() {
     XUnmapWindow(buttons_display_, Window(window_));
     XFlush(buttons_display_);
   }
-  for (const unsigned long pixmap : bands_.TakeAll()) XFreePixmap(display_, Pixmap(pixmap));
+  pending_.clear();
+  bands_.Clear();
   XFreePixmap(display_, Pixmap(image_));
   XFreeGC(display_, gc_);
   XFreeGC(display_, window_gc_);
@@ -184,11 +185,11 @@ void X11Device::Copy(int x, int y, int width, int height, const Image& source, i
   for (int row = source_y; row < source_y + height;) {
     const int index = row / kBandRows;
     const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
-    const unsigned long band = bands_.For(source, index);
+    const std::shared_ptr<const ServerBand>& band = bands_.For(source, index);
     // Straight into the window, the one copy of a tick the server makes; the window's pixmap
     // catches up only when something needs it (an expose, the client drawing).
     const PendingCopy copy{x, y + (row - source_y), width, rows, band, source_x, row - index * kBandRows};
-    XCopyArea(display_, Pixmap(copy.pixmap), Window(window_), window_gc_, copy.source_x, copy.source_y,
+    XCopyArea(display_, Pixmap(band->pixmap), Window(window_), window_gc_, copy.source_x, copy.source_y,
               unsigned(copy.width), unsigned(copy.height), frame + copy.x, frame + copy.y);
     pending_.push_back(copy);
     row += rows;
@@ -199,19 +200,17 @@ void X11Device::Copy(int x, int y, int width, int height, const Image& source, i
 // Brings the window's pixmap up to date with the copies made into the window since.
 void X11Device::SyncImage() {
   for (const PendingCopy& copy : pending_) {
-    XCopyArea(display_, Pixmap(copy.pixmap), Pixmap(image_), gc_, copy.source_x, copy.source_y, unsigned(copy.width),
+    XCopyArea(display_, Pixmap(copy.band->pixmap), Pixmap(image_), gc_, copy.source_x, copy.source_y, unsigned(copy.width),
               unsigned(copy.height), copy.x, copy.y);
   }
   pending_.clear();
 }
 
-void X11Device::FreeBand(unsigned long pixmap) {
-  if (std::any_of(pending_.begin(), pending_.end(), [&](const PendingCopy& p) { return p.pixmap == pixmap; }))
-    SyncImage();
-  XFreePixmap(display_, Pixmap(pixmap));
+X11Device::ServerBand::~ServerBand() {
+  if (display != nullptr) XFreePixmap(display, Pixmap(pixmap));
 }
 
-unsigned long X11Device::MakeBand(const Image& source, int index) {
+std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const Image& source, int index) {
   const Pixmap pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)), kBandRows, 24);
   const int top = index * kBandRows;
   const int rows = std::min(kBandRows, source.Height() - top);
@@ -221,7 +220,7 @@ unsigned long X11Device::MakeBand(const Image& source, int index) {
                 std::size_t(source.Width()) * sizeof(Pixel));
   }
   Put(display_, gc_, pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
-  return pixmap;
+  return std::make_shared<const ServerBand>(display_, pixmap);
 }
 
 void X11Device::PrepareDrawing(int x, int y, int width, int height) {

@@ -79,18 +79,24 @@ class X11Device : public Device, public Presenter {
   void ReportErrors();
   std::uint64_t presents_ = 0;
 
+  // A band's pixmap on the server, freed with its last holder: the cache, or a copy from it
+  // that the window's pixmap has yet to take in.
+  struct ServerBand {
+    _XDisplay* const& display;  // the device's, null once the connection is gone
+    unsigned long pixmap;
+    ~ServerBand();
+  };
   // A copy from a band straight into the window, not yet made into the window's pixmap.
   struct PendingCopy {
     int x, y, width, height;  // in the form's image
-    unsigned long pixmap;
+    std::shared_ptr<const ServerBand> band;
     int source_x, source_y;
   };
   static constexpr std::size_t kMaxPending = 64;
 
   X11Device(_XDisplay* display, unsigned long window, Form& form);
   void FindServerClock();
-  unsigned long MakeBand(const Image& source, int index);  // a pixmap of the band's rows
-  void FreeBand(unsigned long pixmap);
+  std::shared_ptr<const ServerBand> MakeBand(const Image& source, int index);  // a pixmap of its rows
   void SyncImage();
   void Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x,
            int y, int width, int height);
@@ -109,8 +115,8 @@ class X11Device : public Device, public Presenter {
   _XDisplay* buttons_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
-  BandCache<unsigned long> bands_{[this](const Image& source, int index) { return MakeBand(source, index); },
-                                  [this](unsigned long& pixmap) { FreeBand(pixmap); }};
+  BandCache<std::shared_ptr<const ServerBand>> bands_{
+      [this](const Image& source, int index) { return MakeBand(source, index); }};
   std::vector<PendingCopy> pending_;
   Rect drawn_;                        // what the client drew since the last present
   std::vector<Pixel> frame_;          // the whole window, composed here for full presents
