@@ -45,7 +45,7 @@ class MeasuredForm : public frmVesk {
 
 class Measurement : public platform::LoopObserver {
  public:
-  Measurement(platform::SdlPlatform& driver, bool watched) : driver_(driver), watched_(watched) {}
+  Measurement(platform::SdlPlatform& desktop, bool watched) : desktop_(desktop), watched_(watched) {}
   MeasuredForm* form = nullptr;
   std::unique_ptr<bench::ScreenWatch> watch;
   Clock::time_point started = Clock::now(), shown, first_frame, ended;
@@ -60,7 +60,7 @@ class Measurement : public platform::LoopObserver {
   void OnShown(Clock::time_point t) override {
     // Set up before the first frame, so as to see it; the time that takes is not the program's.
     const auto watch_from = Clock::now();
-    if (watched_) watch = std::make_unique<bench::ScreenWatch>(driver_.X11Window());
+    if (watched_) watch = std::make_unique<bench::ScreenWatch>(desktop_.X11Window());
     watch_setup = Clock::now() - watch_from;
     shown = t;
     cpu_at_show = CpuSeconds(watch.get());
@@ -100,7 +100,7 @@ class Measurement : public platform::LoopObserver {
   }
 
  private:
-  platform::SdlPlatform& driver_;
+  platform::SdlPlatform& desktop_;
   bool watched_;
 };
 
@@ -122,10 +122,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--unwatched] FOLDER [SECONDS]\n", argv[0]);
     return 2;
   }
-  platform::SdlPlatform driver("credits");
-  Measurement m(driver, watched);
+  platform::SdlPlatform desktop("credits");
+  Measurement m(desktop, watched);
   if (argc == 3) m.limit = std::chrono::seconds(std::atoi(argv[2]));
-  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+  platform::EventLoop loop(desktop, [&](const platform::Screen& screen) {
     auto form = std::make_unique<MeasuredForm>(argv[1], screen);
     m.form = form.get();
     return form;

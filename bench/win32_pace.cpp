@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  platform::Win32Platform driver("win32_pace");
+  platform::Win32Platform desktop("win32_pace");
   frmVesk* form = nullptr;
   platform::EventLoop loop(
-      driver,
+      desktop,
       [&](const platform::Screen& screen) {
         auto made = std::make_unique<frmVesk>(argv[1], screen);
         form = made.get();

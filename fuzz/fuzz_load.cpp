@@ -1,5 +1,5 @@
 // The whole load path on any bytes: the bytes become about.txt, frmVesk loads it on the
-// off-screen driver and scrolls a few ticks. Every outcome is a scroll or a Failure report;
+// off-screen platform and scrolls a few ticks. Every outcome is a scroll or a Failure report;
 // the canvas limit is kept small so that each input stays quick.
 #include <unistd.h>
 
@@ -33,18 +33,18 @@ const std::filesystem::path& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::ofstream(Folder() / "about.txt", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  platform::OffscreenPlatform driver;
+  platform::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
-  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+  platform::EventLoop loop(offscreen, [&](const platform::Screen& screen) {
     auto made = std::make_unique<frmVesk>(Folder(), screen);
     made->P1.SetMaxHeight(kFuzzMaxHeight);
     form = made.get();
     return made;
   });
   if (loop.Start()) {
-    driver.RunUntil(loop, std::chrono::milliseconds(30));
+    offscreen.RunUntil(loop, std::chrono::milliseconds(30));
     if (form->PicHeight < 0 || form->PicHeight > kFuzzMaxHeight) __builtin_trap();
-  } else if (driver.Failures().size() != 1) {
+  } else if (offscreen.Failures().size() != 1) {
     __builtin_trap();  // a failed load reports exactly once
   }
   return 0;

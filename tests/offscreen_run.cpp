@@ -20,9 +20,9 @@
 
 namespace {
 
-std::uint64_t FrameHash(const platform::OffscreenPlatform& driver) {
+std::uint64_t FrameHash(const platform::OffscreenPlatform& offscreen) {
   testing_support::RgbHash hash;
-  for (const platform::Pixel pixel : driver.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
+  for (const platform::Pixel pixel : offscreen.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
   return hash.Value();
 }
 
@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER [--hashes] [--dpi N]\n", argv[0]);
     return 2;
   }
-  platform::OffscreenPlatform driver;
-  driver.SetScreen(platform::Screen(dpi));
+  platform::OffscreenPlatform offscreen;
+  offscreen.SetScreen(platform::Screen(dpi));
   frmVesk* form = nullptr;
-  platform::EventLoop loop(driver, [&](const platform::Screen& screen) {
+  platform::EventLoop loop(offscreen, [&](const platform::Screen& screen) {
     auto made = std::make_unique<frmVesk>(argv[1], screen);
     form = made.get();
     return made;
@@ -58,11 +58,11 @@ int main(int argc, char** argv) {
   const auto end = std::chrono::milliseconds(10) * (form->PicTop + form->PicHeight + 1);
   if (hashes) {
     for (auto at = std::chrono::milliseconds(10); at <= end; at += std::chrono::milliseconds(10)) {
-      driver.RunUntil(loop, at);
-      std::printf("%016llx\n", static_cast<unsigned long long>(FrameHash(driver)));
+      offscreen.RunUntil(loop, at);
+      std::printf("%016llx\n", static_cast<unsigned long long>(FrameHash(offscreen)));
     }
   }
-  driver.RunUntil(loop, end);
+  offscreen.RunUntil(loop, end);
   if (form->Timer1.Enabled()) {
     std::fprintf(stderr, "the scroll did not end after %d ticks\n", form->PicTop + form->PicHeight + 1);
     return 3;
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   // A click in the middle of "OK", in window pixels (the frame included).
   const platform::Rect& ok = form->Command1.Bounds();
   const int frame = form->Layout().frame, x = frame + ok.left + ok.width / 2, y = frame + ok.top + ok.height / 2;
-  driver.Script(end + std::chrono::milliseconds(5), platform::InputEvent{platform::InputKind::kPress, x, y});
-  driver.Script(end + std::chrono::milliseconds(6), platform::InputEvent{platform::InputKind::kRelease, x, y});
-  driver.RunUntil(loop, end + std::chrono::milliseconds(100));
+  offscreen.Script(end + std::chrono::milliseconds(5), platform::InputEvent{platform::InputKind::kPress, x, y});
+  offscreen.Script(end + std::chrono::milliseconds(6), platform::InputEvent{platform::InputKind::kRelease, x, y});
+  offscreen.RunUntil(loop, end + std::chrono::milliseconds(100));
   return loop.Ended() ? loop.ExitStatus() : 4;
 }

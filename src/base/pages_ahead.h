@@ -5,7 +5,7 @@
 // (3.7 µs on the one this was measured on), which for the thousands of pages of a long file
 // the writer would wait out one by one. Asked for ahead, they are there when it comes.
 //
-// How depends on the system, so the driver of one that has a way (os/linux) sets it, before
+// How depends on the system, so the platform of one that has a way (os/linux) sets it, before
 // the form is loaded; until then, and where none is set, asking does nothing.
 #pragma once
 

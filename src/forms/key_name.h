@@ -1,5 +1,5 @@
 // Keys as every platform has them, whatever its keyboard layout and its system call them. A
-// driver names the key pressed and decides nothing: what a key does is the form's (its own
+// platform names the key pressed and decides nothing: what a key does is the form's (its own
 // key table) or the run time's (Return and Space on the focused button).
 #pragma once
 

@@ -1,6 +1,6 @@
 // The desktop a window shows on: its resolution in dots per inch, and so how many twips
 // (1/1440 inch) make one of its pixels; and whether it asks for less motion. Layouts are given in twips and fonts in
-// points; both become pixels through this. The driver reads it from the desktop and hands it to the form it builds;
+// points; both become pixels through this. The platform reads it from the desktop and hands it to the form it builds;
 // where nothing says otherwise it is 96, at which 15 twips make a pixel.
 #pragma once
 

@@ -3,7 +3,7 @@
 // holding the window's image. The image then keeps in its own memory only what the client
 // drew itself, brought up to date from the device before each drawing.
 //
-// Without a device (the off-screen driver, every pixel test) an image is plain memory.
+// Without a device (the off-screen platform, every pixel test) an image is plain memory.
 #pragma once
 
 namespace platform {

@@ -75,7 +75,7 @@ class Image {
   void Reserve(int top, int bottom) const;
 
   // Where block copies into this image are carried out, if not here (image/device.h). The
-  // device outlives its use here; a driver sets it and takes it away again.
+  // device outlives its use here; a presenter sets it and takes it away again.
   void SetDevice(Device* device) { device_ = device; }
   Device* GetDevice() const { return device_; }
 

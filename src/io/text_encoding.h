@@ -14,7 +14,7 @@ namespace platform {
 // Takes the bytes over, so that a valid line is never copied.
 std::string LineToUtf8(std::string&& bytes);
 
-// Reads bytes of the system's 8-bit code page as UTF-8. A driver that knows the system's
+// Reads bytes of the system's 8-bit code page as UTF-8. A platform that knows the system's
 // code page (Windows: the ANSI one) sets it before any file is read; nullptr goes back to
 // Windows-1252.
 using LegacyDecoder = std::string (*)(std::string_view bytes);

@@ -73,11 +73,11 @@ struct ReadRun {
   }
 
   testing_support::ScratchFolder folder;
-  platform::OffscreenPlatform driver;
+  platform::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
   Recorded recorded;
   std::unique_ptr<accessibility::Reading> reading;
-  platform::EventLoop loop{driver, [this](const platform::Screen& screen) {
+  platform::EventLoop loop{offscreen, [this](const platform::Screen& screen) {
                              auto made = std::make_unique<frmVesk>(folder.Path(), screen);
                              form = made.get();
                              return made;
@@ -86,7 +86,7 @@ struct ReadRun {
 
 TEST(Reading, NobodyListeningKeepsNothing) {
   ReadRun run("2\nAda\nGrace\n", false);
-  run.driver.RunUntil(run.loop, 20ms);
+  run.offscreen.RunUntil(run.loop, 20ms);
   EXPECT_FALSE(run.recorded.content.has_value());
   EXPECT_TRUE(run.form->P1.Texts().empty());
 }
@@ -95,7 +95,7 @@ TEST(Reading, NobodyListeningKeepsNothing) {
 // one line step of the canvas; the button; the window's frame around the client area.
 TEST(Reading, ContentIsTheLinesInOrder) {
   ReadRun run("4\nAda\n\n  \nGrace\tHopper\n", true);
-  run.driver.RunUntil(run.loop, 0ms);
+  run.offscreen.RunUntil(run.loop, 0ms);
   ASSERT_TRUE(run.recorded.content.has_value());
   const accessibility::Content& content = *run.recorded.content;
   EXPECT_EQ(content.application, "Credits");
@@ -120,14 +120,14 @@ TEST(Reading, ContentIsTheLinesInOrder) {
 // they have gone the end message is a label. Home brings the first line to the window's top.
 TEST(Reading, ViewFollowsTheScroll) {
   ReadRun run("3\nAda\nGrace\nHedy\n", true);
-  run.driver.SetWindowOrigin(platform::Point{100, 50});
-  run.driver.RunUntil(run.loop, 0ms);
+  run.offscreen.SetWindowOrigin(platform::Point{100, 50});
+  run.offscreen.RunUntil(run.loop, 0ms);
   EXPECT_TRUE(run.Showing().empty());
 
   // The first tick copies the canvas just below the window; the second brings its top row in.
-  run.driver.RunUntil(run.loop, 10ms);
+  run.offscreen.RunUntil(run.loop, 10ms);
   EXPECT_TRUE(run.Showing().empty());
-  run.driver.RunUntil(run.loop, 20ms);
+  run.offscreen.RunUntil(run.loop, 20ms);
   EXPECT_EQ(run.Last().content_top, 3 + 269);
   EXPECT_EQ(run.Last().shown_top, 3 + 269);
   EXPECT_EQ(run.Last().shown_bottom, 3 + 270);
@@ -136,21 +136,21 @@ TEST(Reading, ViewFollowsTheScroll) {
   EXPECT_EQ(run.Last().screen_y, 50);
 
   const double step = run.form->P1.TextHeight("Test Height") + 3;
-  run.driver.RunUntil(run.loop, 10ms * int(step + 2));
+  run.offscreen.RunUntil(run.loop, 10ms * int(step + 2));
   EXPECT_EQ(run.Showing(), (std::vector<std::string>{"Ada", "Grace"}));
   EXPECT_TRUE(run.Last().labels.empty());
 
   const std::size_t views = run.recorded.views.size();
-  run.driver.RunUntil(run.loop, 10ms * int(step + 2));  // nothing new: nothing told
+  run.offscreen.RunUntil(run.loop, 10ms * int(step + 2));  // nothing new: nothing told
   EXPECT_EQ(run.recorded.views.size(), views);
 
-  run.driver.Script(run.driver.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kHome});
-  run.driver.RunUntil(run.loop, run.driver.Elapsed());
+  run.offscreen.Script(run.offscreen.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kHome});
+  run.offscreen.RunUntil(run.loop, run.offscreen.Elapsed());
   EXPECT_EQ(run.Last().content_top, 3);
   EXPECT_EQ(run.Showing(), (std::vector<std::string>{"Ada", "Grace", "Hedy"}));
 
-  run.driver.Script(run.driver.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kEnd});
-  run.driver.RunUntil(run.loop, run.driver.Elapsed());
+  run.offscreen.Script(run.offscreen.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kEnd});
+  run.offscreen.RunUntil(run.loop, run.offscreen.Elapsed());
   EXPECT_TRUE(run.Showing().empty());
   ASSERT_EQ(run.Last().labels.size(), 1u);
   EXPECT_EQ(run.Last().labels[0].name, "Finished With Scrolling");
@@ -160,11 +160,11 @@ TEST(Reading, ViewFollowsTheScroll) {
 // thread ends the program as a click on "OK" does.
 TEST(Reading, EndMessageThenClick) {
   ReadRun run("1\nAda\n", true);
-  run.driver.RunUntil(run.loop, 10s);
+  run.offscreen.RunUntil(run.loop, 10s);
   ASSERT_EQ(run.Last().labels.size(), 1u);
   EXPECT_TRUE(run.Showing().empty());
   std::thread([&] { run.recorded.host->Click(0); }).join();
-  run.driver.RunUntil(run.loop, 11s);
+  run.offscreen.RunUntil(run.loop, 11s);
   EXPECT_TRUE(run.loop.Ended());
   EXPECT_EQ(run.loop.ExitStatus(), 0);
 }

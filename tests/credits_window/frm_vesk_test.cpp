@@ -23,7 +23,7 @@ const Pixel kBackground = platform::PixelFromColour(credits_window::kWindowBackC
 constexpr int kWindowHeight = 270;
 constexpr int kCanvasWidth = 433;
 
-// A credits window loaded from `bytes` on the off-screen driver.
+// A credits window loaded from `bytes` on the off-screen platform.
 struct Credits {
   // `canvas_limit`, where given, lowers the canvas's limit, so that passing it stays quick.
   explicit Credits(const std::string& bytes, int canvas_limit = 0) : max_height(canvas_limit) {
@@ -31,13 +31,13 @@ struct Credits {
   }
   // On a desktop of `dots_per_inch`.
   Credits(const std::string& bytes, double dots_per_inch) : Credits(bytes) {
-    driver.SetScreen(platform::Screen(dots_per_inch));
+    offscreen.SetScreen(platform::Screen(dots_per_inch));
   }
   int max_height = 0;
   testing_support::ScratchFolder folder;
-  platform::OffscreenPlatform driver;
+  platform::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
-  platform::EventLoop loop{driver, [this](const platform::Screen& screen) {
+  platform::EventLoop loop{offscreen, [this](const platform::Screen& screen) {
                              auto made = std::make_unique<frmVesk>(folder.Path(), screen);
                              if (max_height > 0) made->P1.SetMaxHeight(max_height);
                              form = made.get();
@@ -48,7 +48,7 @@ struct Credits {
   const Image& Window() const { return form->Picture(); }
   int LineHeight() const { return int(form->P1.TextHeight("Test Height")); }
   // Runs tick after tick up to and including tick `tick`.
-  void RunToTick(int tick) { driver.RunUntil(loop, tick * 10ms); }
+  void RunToTick(int tick) { offscreen.RunUntil(loop, tick * 10ms); }
 };
 
 // Checks the canvas around one credits line whose first black copy stands at (x0, y0): the
@@ -107,8 +107,8 @@ int CountPixels(const Image& image, int from, int to, Pixel pixel) {
 TEST(frmVesk, OpensAtItsFixedSizeWithTheCanvasHiddenAndTheStateRecorded) {
   Credits run("3\nAda\nBen\nCy\n");
   ASSERT_TRUE(run.loop.Start());
-  EXPECT_EQ(run.driver.FrameWidth(), 452);
-  EXPECT_EQ(run.driver.FrameHeight(), 276);
+  EXPECT_EQ(run.offscreen.FrameWidth(), 452);
+  EXPECT_EQ(run.offscreen.FrameHeight(), 276);
   EXPECT_FALSE(run.form->P1.Visible());
   EXPECT_EQ(run.form->PicTop, kWindowHeight);
   EXPECT_EQ(run.form->PicLeft, 0);
@@ -251,7 +251,7 @@ TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
   // the rows the canvas has left behind show the background.
   run.RunToTick(200);
   // The first frame, then one present a tick, except the first tick's, which changed nothing.
-  EXPECT_EQ(run.driver.Presents(), 1 + 199);
+  EXPECT_EQ(run.offscreen.Presents(), 1 + 199);
   const int top = kWindowHeight - 199;
   EXPECT_GT(CountPixels(run.Window(), top, top + run.LineHeight() + 3, kYellow), 50);
   EXPECT_TRUE(Plain(run.Window(), 0, kWindowHeight, kBackground, kCanvasWidth));
@@ -281,12 +281,12 @@ TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
 
   // No further tick: nothing changes, and an expose shows the message again.
   const auto version = run.Window().Version();
-  run.driver.Script(ticks * 10ms + 500ms, platform::InputEvent{platform::InputKind::kExpose});
-  const int presents = run.driver.Presents();
-  run.driver.RunUntil(run.loop, ticks * 10ms + 1s);
+  run.offscreen.Script(ticks * 10ms + 500ms, platform::InputEvent{platform::InputKind::kExpose});
+  const int presents = run.offscreen.Presents();
+  run.offscreen.RunUntil(run.loop, ticks * 10ms + 1s);
   EXPECT_EQ(run.Window().Version(), version);
-  EXPECT_EQ(run.driver.Presents(), presents + 1);
-  EXPECT_EQ(run.driver.FrameAt(3 + min_x, 3 + min_y), run.Window().At(min_x, min_y));
+  EXPECT_EQ(run.offscreen.Presents(), presents + 1);
+  EXPECT_EQ(run.offscreen.FrameAt(3 + min_x, 3 + min_y), run.Window().At(min_x, min_y));
 }
 
 TEST(frmVesk, TheOkButtonStaysOnTopOfTheCopiesAndEndsTheScroll) {
@@ -294,11 +294,11 @@ TEST(frmVesk, TheOkButtonStaysOnTopOfTheCopiesAndEndsTheScroll) {
   ASSERT_TRUE(run.loop.Start());
   // With the canvas over the whole window, the button's face still shows, cut off at 270.
   run.RunToTick(200);
-  EXPECT_EQ(run.driver.FrameAt(3 + 10, 3 + 260), 0xFFC0C0C0u);
-  EXPECT_EQ(run.driver.FrameAt(3 + 10, 3 + 256), 0xFFFFFFFFu);  // its light top edge
-  run.driver.Script(200ms + 3ms, platform::InputEvent{platform::InputKind::kPress, 13, 265});
-  run.driver.Script(200ms + 4ms, platform::InputEvent{platform::InputKind::kRelease, 13, 265});
-  run.driver.RunUntil(run.loop, 2s);
+  EXPECT_EQ(run.offscreen.FrameAt(3 + 10, 3 + 260), 0xFFC0C0C0u);
+  EXPECT_EQ(run.offscreen.FrameAt(3 + 10, 3 + 256), 0xFFFFFFFFu);  // its light top edge
+  run.offscreen.Script(200ms + 3ms, platform::InputEvent{platform::InputKind::kPress, 13, 265});
+  run.offscreen.Script(200ms + 4ms, platform::InputEvent{platform::InputKind::kRelease, 13, 265});
+  run.offscreen.RunUntil(run.loop, 2s);
   EXPECT_TRUE(run.loop.Ended());
   EXPECT_EQ(run.loop.ExitStatus(), 0);
   EXPECT_EQ(run.form->PicTop, kWindowHeight - 200);  // no tick after the click
@@ -350,11 +350,11 @@ TEST(frmVesk, TheWindowAndTheCheckAgreeOnTheCanvasLimit) {
     credits_window::CheckCredits(run.folder.Path() / "about.txt", "f.txt", out, errors, false, kLimit);
     const std::string report = out.str();
     const bool check_refused = report.find("which the window refuses") != std::string::npos;
-    EXPECT_EQ(!shown, c.refused) << c.what << ": " << (run.driver.Failures().empty() ? "" : run.driver.Failures()[0]);
+    EXPECT_EQ(!shown, c.refused) << c.what << ": " << (run.offscreen.Failures().empty() ? "" : run.offscreen.Failures()[0]);
     EXPECT_EQ(check_refused, c.refused) << c.what << ": " << report;
-    if (!c.refused || run.driver.Failures().empty()) continue;
+    if (!c.refused || run.offscreen.Failures().empty()) continue;
     // The height the window named is the one --check names.
-    const std::string& failure = run.driver.Failures()[0];
+    const std::string& failure = run.offscreen.Failures()[0];
     const std::size_t end = failure.find(" pixels high");
     ASSERT_NE(end, std::string::npos) << failure;
     const std::string height = failure.substr(failure.rfind(' ', end - 1) + 1, end - failure.rfind(' ', end - 1) - 1);
@@ -377,9 +377,9 @@ TEST(frmVesk, ACountTheCanvasCannotTakeFailsBeforeTheWindowShows) {
   for (const BadCountCase& c : cases) {
     Credits run(std::string(c.count_line) + "\nAda\n");
     EXPECT_EQ(run.loop.Run(), 1) << c.count_line;
-    EXPECT_FALSE(run.driver.Shown()) << c.count_line;
-    ASSERT_EQ(run.driver.Failures().size(), 1u) << c.count_line;
-    const std::string& message = run.driver.Failures()[0];
+    EXPECT_FALSE(run.offscreen.Shown()) << c.count_line;
+    ASSERT_EQ(run.offscreen.Failures().size(), 1u) << c.count_line;
+    const std::string& message = run.offscreen.Failures()[0];
     EXPECT_EQ(message.rfind((run.folder.Path() / "about.txt").string() + ": the count line gives ", 0), 0u) << message;
     EXPECT_NE(message.find(c.cause), std::string::npos) << message;
   }
@@ -396,13 +396,13 @@ TEST(frmVesk, TheCanvasTakesEveryHeightUpToItsLimit) {
   }
   const std::int64_t largest = (std::int64_t(INT32_MAX) - 200) / h;
   Credits under(std::to_string(largest) + "\nAda\n");
-  ASSERT_TRUE(under.loop.Start()) << under.driver.Failures().front();
+  ASSERT_TRUE(under.loop.Start()) << under.offscreen.Failures().front();
   EXPECT_EQ(under.Canvas().Height(), largest * h + 200);
   EXPECT_EQ(under.form->PicHeight, largest * h + 200);  // exact: no single-precision rounding
   Credits over(std::to_string(largest + 1) + "\nAda\n");
   EXPECT_EQ(over.loop.Run(), 1);
-  ASSERT_EQ(over.driver.Failures().size(), 1u);
-  EXPECT_NE(over.driver.Failures()[0].find("more than the 2147483647 it can take"), std::string::npos);
+  ASSERT_EQ(over.offscreen.Failures().size(), 1u);
+  EXPECT_NE(over.offscreen.Failures()[0].find("more than the 2147483647 it can take"), std::string::npos);
 }
 
 // Lines beyond the count's room are not lost: the canvas grows to hold every line, with a
@@ -436,9 +436,9 @@ TEST(frmVesk, TooManyLinesForTheCanvasFailWithTheLimit) {
   for (int i = 0; i < 300; ++i) file += "x\n";
   Credits run(file, 4096);
   EXPECT_EQ(run.loop.Run(), 1);
-  EXPECT_FALSE(run.driver.Shown());
-  ASSERT_EQ(run.driver.Failures().size(), 1u);
-  EXPECT_NE(run.driver.Failures()[0].find("more than the 4096 it can take"), std::string::npos);
+  EXPECT_FALSE(run.offscreen.Shown());
+  ASSERT_EQ(run.offscreen.Failures().size(), 1u);
+  EXPECT_NE(run.offscreen.Failures()[0].find("more than the 4096 it can take"), std::string::npos);
 }
 
 // A contributor list of a large project: the canvas is millions of rows high, and holds
@@ -559,8 +559,8 @@ TEST(frmVesk, FollowsTheScreensResolution) {
   }
   Credits run("1\nAda Marsh\n", 192.0);
   ASSERT_TRUE(run.loop.Start());
-  EXPECT_EQ(run.driver.FrameWidth(), 892 + 2 * 6);
-  EXPECT_EQ(run.driver.FrameHeight(), 540 + 2 * 6);
+  EXPECT_EQ(run.offscreen.FrameWidth(), 892 + 2 * 6);
+  EXPECT_EQ(run.offscreen.FrameHeight(), 540 + 2 * 6);
   EXPECT_EQ(run.form->PicTop, 540);
   EXPECT_EQ(run.form->PicWidth, 866);
   EXPECT_EQ(run.form->P1.Left(), 16);
@@ -601,8 +601,8 @@ TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
     const std::int32_t top_before = moved.form->PicTop;
     platform::InputEvent change{platform::InputKind::kScreenChanged};
     change.dots_per_inch = c.to;
-    moved.driver.Script(moved.driver.Elapsed(), change);
-    moved.driver.RunUntil(moved.loop, moved.driver.Elapsed());
+    moved.offscreen.Script(moved.offscreen.Elapsed(), change);
+    moved.offscreen.RunUntil(moved.loop, moved.offscreen.Elapsed());
     ASSERT_EQ(moved.form->OnScreen().DotsPerInch(), c.to);
     const std::int32_t top = moved.form->PicTop;
     if (top_before >= 0) {
@@ -612,7 +612,7 @@ TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
       EXPECT_EQ(int(-top / step(*moved.form)), int(-top_before / step_before))
           << c.from << " to " << c.to << ": the same line at the window's top";
     }
-    moved.driver.RunUntil(moved.loop, moved.driver.Elapsed() + 10ms);  // one tick
+    moved.offscreen.RunUntil(moved.loop, moved.offscreen.Elapsed() + 10ms);  // one tick
     ASSERT_EQ(moved.form->PicTop, top - 1) << c.from << " to " << c.to;
 
     Credits fresh(credits, c.to);
@@ -622,24 +622,24 @@ TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
     ASSERT_GT(fresh_ticks, 0);
     fresh.RunToTick(fresh_ticks);
     ASSERT_EQ(fresh.form->PicTop, moved.form->PicTop);
-    ASSERT_EQ(fresh.driver.FrameWidth(), moved.driver.FrameWidth());
-    ASSERT_EQ(fresh.driver.FrameHeight(), moved.driver.FrameHeight());
-    EXPECT_TRUE(fresh.driver.Frame() == moved.driver.Frame()) << c.from << " to " << c.to << " at tick " << c.ticks;
+    ASSERT_EQ(fresh.offscreen.FrameWidth(), moved.offscreen.FrameWidth());
+    ASSERT_EQ(fresh.offscreen.FrameHeight(), moved.offscreen.FrameHeight());
+    EXPECT_TRUE(fresh.offscreen.Frame() == moved.offscreen.Frame()) << c.from << " to " << c.to << " at tick " << c.ticks;
   }
   // Scrolled to the end, then changed: the message at the new size, and the scroll over.
   Credits ended("1\nAda\n", 96.0);
   ASSERT_TRUE(ended.loop.Start());
-  ended.driver.RunUntil(ended.loop, 10s);
+  ended.offscreen.RunUntil(ended.loop, 10s);
   ASSERT_FALSE(ended.form->Timer1.Enabled());
   platform::InputEvent change{platform::InputKind::kScreenChanged};
   change.dots_per_inch = 192;
-  ended.driver.Script(ended.driver.Elapsed(), change);
-  ended.driver.RunUntil(ended.loop, ended.driver.Elapsed() + 100ms);
+  ended.offscreen.Script(ended.offscreen.Elapsed(), change);
+  ended.offscreen.RunUntil(ended.loop, ended.offscreen.Elapsed() + 100ms);
   EXPECT_FALSE(ended.form->Timer1.Enabled());
-  EXPECT_EQ(ended.driver.FrameWidth(), 892 + 2 * 6);
+  EXPECT_EQ(ended.offscreen.FrameWidth(), 892 + 2 * 6);
   int light = 0;
   for (int y = 250; y < 300; ++y) {
-    for (int x = 0; x < ended.driver.FrameWidth(); ++x) light += (ended.driver.FrameAt(x, y) & 0xFF) > 200;
+    for (int x = 0; x < ended.offscreen.FrameWidth(); ++x) light += (ended.offscreen.FrameAt(x, y) & 0xFF) > 200;
   }
   EXPECT_GT(light, 100) << "no end message at the new size";
 }
@@ -654,7 +654,7 @@ TEST(frmVesk, TakesOnlyResolutionsADesktopCanMean) {
   for (const auto& c : cases) {
     Credits run("1\nAda\n", c.dpi);
     ASSERT_TRUE(run.loop.Start()) << c.dpi;
-    EXPECT_EQ(run.driver.FrameWidth(), c.frame_width) << c.dpi;
+    EXPECT_EQ(run.offscreen.FrameWidth(), c.frame_width) << c.dpi;
   }
 }
 
@@ -706,12 +706,12 @@ TEST(frmVesk, PauseStopsTheScrollAndPResumesItFromWhereItStands) {
   Credits run(ManyNames());
   ASSERT_TRUE(run.loop.Start());
   run.RunToTick(100);
-  run.driver.Script(1005ms, KeyDown(kP));
+  run.offscreen.Script(1005ms, KeyDown(kP));
   run.RunToTick(300);
   EXPECT_FALSE(run.form->Timer1.Enabled());
   EXPECT_EQ(run.form->PicTop, kWindowHeight - 100);
   ExpectCanvasAt(run, kWindowHeight - 100 + 1, "paused");  // where the last tick copied it
-  run.driver.Script(3005ms, KeyDown(kP));
+  run.offscreen.Script(3005ms, KeyDown(kP));
   run.RunToTick(350);
   EXPECT_TRUE(run.form->Timer1.Enabled());
   const int top = run.form->PicTop;
@@ -725,15 +725,15 @@ TEST(frmVesk, HeldPPausesOnceAndEscapeEndsTheProgram) {
   Credits run(ManyNames());
   ASSERT_TRUE(run.loop.Start());
   run.RunToTick(100);
-  run.driver.Script(1005ms, KeyDown(kP));
-  for (int i = 1; i <= 5; ++i) run.driver.Script(1005ms + i * 30ms, KeyDown(kP, true));
+  run.offscreen.Script(1005ms, KeyDown(kP));
+  for (int i = 1; i <= 5; ++i) run.offscreen.Script(1005ms + i * 30ms, KeyDown(kP, true));
   run.RunToTick(200);
   EXPECT_FALSE(run.form->Timer1.Enabled());
   EXPECT_FALSE(run.loop.Ended());
-  run.driver.Script(2005ms, KeyDown(KeyName::kEscape, true));
+  run.offscreen.Script(2005ms, KeyDown(KeyName::kEscape, true));
   run.RunToTick(210);
   EXPECT_FALSE(run.loop.Ended()) << "a repeat with no press before it";
-  run.driver.Script(2105ms, KeyDown(KeyName::kEscape));
+  run.offscreen.Script(2105ms, KeyDown(KeyName::kEscape));
   run.RunToTick(220);
   EXPECT_TRUE(run.loop.Ended());
   EXPECT_EQ(run.loop.ExitStatus(), 0);
@@ -764,7 +764,7 @@ TEST(frmVesk, KeysAndTheWheelMoveTheCreditsAndPauseThem) {
     Credits run(ManyNames());
     ASSERT_TRUE(run.loop.Start());
     run.RunToTick(100);
-    run.driver.Script(1005ms, c.input);
+    run.offscreen.Script(1005ms, c.input);
     run.RunToTick(150);
     const int line = run.LineHeight() + 3;
     const int want = c.to != 999 ? c.to : start + c.lines * line;
@@ -780,23 +780,23 @@ TEST(frmVesk, EndShowsTheMessageAndMovingBackBringsTheCanvasBack) {
   Credits run(ManyNames());
   ASSERT_TRUE(run.loop.Start());
   run.RunToTick(10);
-  run.driver.Script(105ms, KeyDown(KeyName::kEnd));
+  run.offscreen.Script(105ms, KeyDown(KeyName::kEnd));
   run.RunToTick(20);
   EXPECT_EQ(run.form->PicTop, -run.form->PicHeight - 1);
   EXPECT_GT(EndMessagePixels(run), 20);
-  run.driver.Script(205ms, KeyDown(KeyName::kPageUp));
+  run.offscreen.Script(205ms, KeyDown(KeyName::kPageUp));
   run.RunToTick(30);
   const int back = -run.form->PicHeight - 1 + kWindowHeight;
   EXPECT_EQ(run.form->PicTop, back);
   ExpectCanvasAt(run, back, "back from the end");
   EXPECT_EQ(EndMessagePixels(run), 0);
-  run.driver.Script(305ms, KeyDown(kP));
+  run.offscreen.Script(305ms, KeyDown(kP));
   run.RunToTick(31 + kWindowHeight + 5);
   EXPECT_FALSE(run.form->Timer1.Enabled());
   EXPECT_GT(EndMessagePixels(run), 20);
   // "OK" still ends the program.
-  run.driver.Script((36 + kWindowHeight) * 10ms + 5ms, InputEvent{InputKind::kPress, 10, 265});
-  run.driver.Script((36 + kWindowHeight) * 10ms + 6ms, InputEvent{InputKind::kRelease, 10, 265});
+  run.offscreen.Script((36 + kWindowHeight) * 10ms + 5ms, InputEvent{InputKind::kPress, 10, 265});
+  run.offscreen.Script((36 + kWindowHeight) * 10ms + 6ms, InputEvent{InputKind::kRelease, 10, 265});
   run.RunToTick(40 + kWindowHeight);
   EXPECT_TRUE(run.loop.Ended());
 }
@@ -809,7 +809,7 @@ namespace {
 // window's top, nothing ticks, and P starts the scroll.
 TEST(frmVesk, LessMotionOpensPausedAtTheFirstLineAndPStartsTheScroll) {
   Credits run(ManyNames());
-  run.driver.SetScreen(platform::Screen().WithLessMotion(true));
+  run.offscreen.SetScreen(platform::Screen().WithLessMotion(true));
   ASSERT_TRUE(run.loop.Start());
   EXPECT_FALSE(run.form->Timer1.Enabled());
   EXPECT_EQ(run.form->PicTop, 0);
@@ -817,7 +817,7 @@ TEST(frmVesk, LessMotionOpensPausedAtTheFirstLineAndPStartsTheScroll) {
   EXPECT_EQ(run.form->PicTop, 0);
   ExpectCanvasAt(run, 0, "opened paused");
   ExpectShadowedLine(run, "Name number 1", CentredX(run, "Name number 1"), 0);
-  run.driver.Script(2005ms, KeyDown(kP));
+  run.offscreen.Script(2005ms, KeyDown(kP));
   run.RunToTick(250);
   EXPECT_TRUE(run.form->Timer1.Enabled());
   EXPECT_LT(run.form->PicTop, -40);

@@ -21,13 +21,13 @@ using platform::KeyName;
 // A form that notes what reached it, and when.
 class ProbeForm : public platform::Form {
  public:
-  explicit ProbeForm(platform::OffscreenPlatform& driver, int interval = 10)
+  explicit ProbeForm(platform::OffscreenPlatform& offscreen, int interval = 10)
       : platform::Form(Layout(), "/nonexistent"),
         timer(*this),
         button(*this, platform::Rect{0, 40, 30, 20}, "OK", platform::FontRequest{"Sans", false, 8.25f}),
-        driver_(driver),
+        offscreen_(offscreen),
         interval_(interval) {
-    timer.OnTimer = [this] { ticks.push_back(driver_.Elapsed()); };
+    timer.OnTimer = [this] { ticks.push_back(offscreen_.Elapsed()); };
     button.OnClick = [this] {
       ++clicks;
       platform::End();
@@ -43,7 +43,7 @@ class ProbeForm : public platform::Form {
   }
 
   void Form_Load() override {
-    shown_at_load = driver_.Shown();
+    shown_at_load = offscreen_.Shown();
     timer.SetEnabled(true);
     timer.SetInterval(interval_);
   }
@@ -55,15 +55,15 @@ class ProbeForm : public platform::Form {
   bool shown_at_load = true;
 
  private:
-  platform::OffscreenPlatform& driver_;
+  platform::OffscreenPlatform& offscreen_;
   int interval_;
 };
 
 struct ProbeRun {
-  platform::OffscreenPlatform driver;
+  platform::OffscreenPlatform offscreen;
   ProbeForm* form = nullptr;
-  platform::EventLoop loop{driver, [this](const platform::Screen&) {
-                             auto made = std::make_unique<ProbeForm>(driver);
+  platform::EventLoop loop{offscreen, [this](const platform::Screen&) {
+                             auto made = std::make_unique<ProbeForm>(offscreen);
                              form = made.get();
                              return made;
                            }};
@@ -73,8 +73,8 @@ TEST(EventLoop, LoadsBeforeShowingThenTicksOnTheInterval) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
   EXPECT_FALSE(run.form->shown_at_load);
-  EXPECT_TRUE(run.driver.Shown());
-  run.driver.RunUntil(run.loop, 55ms);
+  EXPECT_TRUE(run.offscreen.Shown());
+  run.offscreen.RunUntil(run.loop, 55ms);
   EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 20ms, 30ms, 40ms, 50ms}));
 }
 
@@ -82,14 +82,14 @@ TEST(EventLoop, ClickOnTheButtonBetweenTicksEndsTheProgramAndNoTickFollows) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
   // Client (5, 45) lies in the button; the window adds its 3-pixel frame.
-  run.driver.Script(33ms, InputEvent{InputKind::kPress, 8, 48});
-  run.driver.Script(34ms, InputEvent{InputKind::kRelease, 8, 48});
-  run.driver.RunUntil(run.loop, 100ms);
+  run.offscreen.Script(33ms, InputEvent{InputKind::kPress, 8, 48});
+  run.offscreen.Script(34ms, InputEvent{InputKind::kRelease, 8, 48});
+  run.offscreen.RunUntil(run.loop, 100ms);
   EXPECT_TRUE(run.loop.Ended());
   EXPECT_EQ(run.loop.ExitStatus(), 0);
   EXPECT_EQ(run.form->clicks, 1);
   EXPECT_EQ(run.form->ticks.size(), 3u);
-  EXPECT_EQ(run.driver.Elapsed(), 34ms);
+  EXPECT_EQ(run.offscreen.Elapsed(), 34ms);
 }
 
 // A press dragged off the button lets it up, back on presses it again, and a release off it
@@ -97,16 +97,16 @@ TEST(EventLoop, ClickOnTheButtonBetweenTicksEndsTheProgramAndNoTickFollows) {
 TEST(EventLoop, ReleaseOutsideTheButtonIsNoClick) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(5ms, InputEvent{InputKind::kPress, 8, 48});
-  run.driver.Script(6ms, InputEvent{InputKind::kMotion, 80, 10});
-  run.driver.RunUntil(run.loop, 6ms);
+  run.offscreen.Script(5ms, InputEvent{InputKind::kPress, 8, 48});
+  run.offscreen.Script(6ms, InputEvent{InputKind::kMotion, 80, 10});
+  run.offscreen.RunUntil(run.loop, 6ms);
   EXPECT_FALSE(run.form->button.Pressed()) << "dragged off";
-  run.driver.Script(7ms, InputEvent{InputKind::kMotion, 9, 47});
-  run.driver.RunUntil(run.loop, 7ms);
+  run.offscreen.Script(7ms, InputEvent{InputKind::kMotion, 9, 47});
+  run.offscreen.RunUntil(run.loop, 7ms);
   EXPECT_TRUE(run.form->button.Pressed()) << "dragged back on";
-  run.driver.Script(8ms, InputEvent{InputKind::kMotion, 80, 10});
-  run.driver.Script(9ms, InputEvent{InputKind::kRelease, 80, 10});
-  run.driver.RunUntil(run.loop, 20ms);
+  run.offscreen.Script(8ms, InputEvent{InputKind::kMotion, 80, 10});
+  run.offscreen.Script(9ms, InputEvent{InputKind::kRelease, 80, 10});
+  run.offscreen.RunUntil(run.loop, 20ms);
   EXPECT_EQ(run.form->clicks, 0);
   EXPECT_FALSE(run.form->button.Pressed());
   EXPECT_FALSE(run.loop.Ended());
@@ -117,8 +117,8 @@ TEST(EventLoop, ReturnClicksTheButtonAndACloseRequestEndsLikeIt) {
        {InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kReturn}, InputEvent{.kind = InputKind::kQuit}}) {
     ProbeRun run;
     ASSERT_TRUE(run.loop.Start());
-    run.driver.Script(15ms, event);
-    run.driver.RunUntil(run.loop, 100ms);
+    run.offscreen.Script(15ms, event);
+    run.offscreen.RunUntil(run.loop, 100ms);
     EXPECT_TRUE(run.loop.Ended());
     EXPECT_EQ(run.loop.ExitStatus(), 0);
     EXPECT_EQ(run.form->ticks.size(), 1u);
@@ -128,14 +128,14 @@ TEST(EventLoop, ReturnClicksTheButtonAndACloseRequestEndsLikeIt) {
 TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(5ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kSpace});
+  run.offscreen.Script(5ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kSpace});
   // Held: the desktop repeats it, and the button stays pressed, unclicked.
-  run.driver.Script(15ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kSpace, .repeat = true});
-  run.driver.RunUntil(run.loop, 30ms);
+  run.offscreen.Script(15ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kSpace, .repeat = true});
+  run.offscreen.RunUntil(run.loop, 30ms);
   EXPECT_TRUE(run.form->button.Pressed());
   EXPECT_EQ(run.form->clicks, 0);
-  run.driver.Script(35ms, InputEvent{.kind = InputKind::kKeyUp, .key = KeyName::kSpace});
-  run.driver.RunUntil(run.loop, 100ms);
+  run.offscreen.Script(35ms, InputEvent{.kind = InputKind::kKeyUp, .key = KeyName::kSpace});
+  run.offscreen.RunUntil(run.loop, 100ms);
   EXPECT_EQ(run.form->clicks, 1);
   EXPECT_TRUE(run.loop.Ended());
   EXPECT_EQ(run.loop.ExitStatus(), 0);
@@ -144,28 +144,28 @@ TEST(EventLoop, SpacePressesTheButtonAndClicksItOnRelease) {
 TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(5ms, InputEvent{.kind = InputKind::kKeyUp, .key = KeyName::kSpace});
-  run.driver.RunUntil(run.loop, 30ms);
+  run.offscreen.Script(5ms, InputEvent{.kind = InputKind::kKeyUp, .key = KeyName::kSpace});
+  run.offscreen.RunUntil(run.loop, 30ms);
   EXPECT_EQ(run.form->clicks, 0);
   EXPECT_FALSE(run.loop.Ended());
 }
 
 TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
-  platform::OffscreenPlatform driver;
+  platform::OffscreenPlatform offscreen;
   platform::EventLoop loop(
-      driver, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
+      offscreen, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
   EXPECT_EQ(loop.Run(), 1);
-  EXPECT_EQ(driver.Failures(), std::vector<std::string>{"it broke"});
-  EXPECT_FALSE(driver.Shown());
+  EXPECT_EQ(offscreen.Failures(), std::vector<std::string>{"it broke"});
+  EXPECT_FALSE(offscreen.Shown());
 }
 
 TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
-  platform::OffscreenPlatform driver;
+  platform::OffscreenPlatform offscreen;
   platform::EventLoop loop(
-      driver, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
+      offscreen, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
   EXPECT_EQ(loop.Run(), 1);
-  ASSERT_EQ(driver.Failures().size(), 1u);
-  EXPECT_NE(driver.Failures()[0].find("row 9"), std::string::npos) << driver.Failures()[0];
+  ASSERT_EQ(offscreen.Failures().size(), 1u);
+  EXPECT_NE(offscreen.Failures()[0].find("row 9"), std::string::npos) << offscreen.Failures()[0];
 }
 
 // Out of memory says what was going on: before any file, the step alone; while a file is
@@ -192,32 +192,32 @@ TEST(EventLoop, OutOfMemoryNamesWhatWasBeingDoneAndTheFile) {
        {std::pair{std::filesystem::path(), std::string("out of memory while loading the window")},
         std::pair{file, file.string() + ": out of memory while loading the window, after "
                                         "reading 2 lines of the file"}}) {
-    platform::OffscreenPlatform driver;
-    platform::EventLoop loop(driver, [&](const platform::Screen&) { return std::make_unique<Hungry>(path); });
+    platform::OffscreenPlatform offscreen;
+    platform::EventLoop loop(offscreen, [&](const platform::Screen&) { return std::make_unique<Hungry>(path); });
     EXPECT_EQ(loop.Run(), 1);
-    EXPECT_EQ(driver.Failures(), std::vector<std::string>{report});
+    EXPECT_EQ(offscreen.Failures(), std::vector<std::string>{report});
   }
 }
 
 TEST(EventLoop, AfterAStallTheScheduleRestartsInsteadOfRacing) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.RunUntil(run.loop, 10ms);
-  run.driver.Stall(1000ms);  // the machine was suspended between two steps
-  run.driver.RunUntil(run.loop, 1040ms);
+  run.offscreen.RunUntil(run.loop, 10ms);
+  run.offscreen.Stall(1000ms);  // the machine was suspended between two steps
+  run.offscreen.RunUntil(run.loop, 1040ms);
   EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 1010ms, 1020ms, 1030ms, 1040ms}));
 }
 
 TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
   ProbeRun run;
   ASSERT_TRUE(run.loop.Start());
-  run.driver.RunUntil(run.loop, 10ms);
-  run.driver.Stall(25ms);  // a slow moment: the ticks due at 20 and 30 ms run late, back to back
+  run.offscreen.RunUntil(run.loop, 10ms);
+  run.offscreen.Stall(25ms);  // a slow moment: the ticks due at 20 and 30 ms run late, back to back
   // One late tick a step, each presented after it: the window shows every frame, not only
   // the last of those that were late.
   run.loop.Step();
   EXPECT_EQ(run.form->ticks.size(), 2u);
-  run.driver.RunUntil(run.loop, 50ms);
+  run.offscreen.RunUntil(run.loop, 50ms);
   EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
 }
 
@@ -226,17 +226,17 @@ TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
 // a click still ends the program when it comes.
 TEST(EventLoop, WithALeadTicksRunInBatchesEachHeldUntilDue) {
   ProbeRun run;
-  run.driver.SetTicksHandedOverAhead(50ms);
+  run.offscreen.SetTicksHandedOverAhead(50ms);
   ASSERT_TRUE(run.loop.Start());
-  run.driver.Script(75ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kReturn});
-  run.driver.RunUntil(run.loop, 200ms);
+  run.offscreen.Script(75ms, InputEvent{.kind = InputKind::kKeyDown, .key = KeyName::kReturn});
+  run.offscreen.RunUntil(run.loop, 200ms);
   EXPECT_TRUE(run.loop.Ended());
   // Woken 10 ms before the first tick, the loop runs those due up to 50 ms from then; the
   // next wake is 10 ms before the one after.
   using D = std::vector<platform::Platform::Clock::duration>;
   EXPECT_EQ(run.form->ticks, (D{0ms, 0ms, 0ms, 0ms, 0ms, 50ms, 50ms, 50ms, 50ms, 50ms}));
-  EXPECT_EQ(run.driver.Holds(), (D{10ms, 20ms, 30ms, 40ms, 50ms, 60ms, 70ms, 80ms, 90ms, 100ms}));
-  EXPECT_EQ(run.driver.Elapsed(), 75ms);
+  EXPECT_EQ(run.offscreen.Holds(), (D{10ms, 20ms, 30ms, 40ms, 50ms, 60ms, 70ms, 80ms, 90ms, 100ms}));
+  EXPECT_EQ(run.offscreen.Elapsed(), 75ms);
 }
 
 }  // namespace

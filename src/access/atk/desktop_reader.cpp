@@ -27,7 +27,7 @@ std::optional<bool> FromEnvironment(const char* name) {
 }
 
 // The session bus's address, where there is one: never one that would be started for us
-// (the window's driver names "disabled:" where none was named).
+// (the window's platform names "disabled:" where none was named).
 std::string SessionBus() {
   const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (named != nullptr && *named != '\0' && std::strncmp(named, "disabled:", 9) != 0) return named;

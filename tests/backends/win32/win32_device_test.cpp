@@ -69,26 +69,26 @@ std::string FortyLines() {
 class OffscreenReference {
  public:
   OffscreenReference(const std::filesystem::path& folder, double dots_per_inch)
-      : loop_(driver_, [this, folder](const platform::Screen& screen) {
+      : loop_(offscreen_, [this, folder](const platform::Screen& screen) {
           auto form = std::make_unique<frmVesk>(folder, screen);
           form_ = form.get();
           return form;
         }) {
-    driver_.SetScreen(platform::Screen(dots_per_inch));
+    offscreen_.SetScreen(platform::Screen(dots_per_inch));
     EXPECT_TRUE(loop_.Start());
   }
 
   // Runs on to where `shown`, a window of `height` pixels, stands; returns the picture there.
   const platform::Image& At(const frmVesk& shown, int height) {
     using namespace std::chrono_literals;
-    driver_.RunUntil(loop_, (height - shown.PicTop) * 10ms + 5ms);
+    offscreen_.RunUntil(loop_, (height - shown.PicTop) * 10ms + 5ms);
     EXPECT_EQ(form_->PicTop, shown.PicTop);
     return form_->Picture();
   }
   const frmVesk& Form() const { return *form_; }
 
  private:
-  platform::OffscreenPlatform driver_;
+  platform::OffscreenPlatform offscreen_;
   frmVesk* form_ = nullptr;
   platform::EventLoop loop_;
 };
@@ -125,9 +125,9 @@ class Win32Window : public testing::Test {
   }
 
   testing_support::ScratchFolder folder_;
-  platform::Win32Platform driver_{"win32_tests"};
+  platform::Win32Platform desktop_{"win32_tests"};
   frmVesk* shown_ = nullptr;
-  platform::EventLoop loop_{driver_, [this](const platform::Screen& screen) {
+  platform::EventLoop loop_{desktop_, [this](const platform::Screen& screen) {
                               auto form = std::make_unique<frmVesk>(folder_.Path(), screen);
                               shown_ = form.get();
                               return form;
@@ -141,22 +141,22 @@ TEST_F(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   ASSERT_LE(top, -200);
   // GDI holds the bands of one copy and one either side, never the whole canvas.
   const int canvas_bands = (shown_->PicHeight + platform::kBandRows - 1) / platform::kBandRows;
-  EXPECT_LE(driver_.BandsHeld(), std::size_t(270 / platform::kBandRows + 2 + 2));
-  EXPECT_LT(driver_.BandsHeld(), std::size_t(canvas_bands));
+  EXPECT_LE(desktop_.BandsHeld(), std::size_t(270 / platform::kBandRows + 2 + 2));
+  EXPECT_LT(desktop_.BandsHeld(), std::size_t(canvas_bands));
 
   // The same form off-screen, stepped along with it.
   OffscreenReference reference(folder_.Path(), 96);
   const platform::Rect button = reference.Form().Command1.Bounds();
   auto expect_same = [&](const char* when) {
     const platform::Image& image = reference.At(*shown_, 270);
-    EXPECT_EQ(DifferencesOnceShown(driver_.ClientWindow(), image, button), 0) << when;
+    EXPECT_EQ(DifferencesOnceShown(desktop_.ClientWindow(), image, button), 0) << when;
 
     // Hidden and shown again, the window is drawn from its own image, which the ticks since
     // the last repaint have reached only now.
-    ShowWindow(driver_.FrameWindow(), SW_HIDE);
-    ShowWindow(driver_.FrameWindow(), SW_SHOW);
-    EXPECT_EQ(DifferencesOnceShown(driver_.ClientWindow(), image, button,
-                                   [&] { driver_.Wait(std::chrono::steady_clock::now() + 10ms); }),
+    ShowWindow(desktop_.FrameWindow(), SW_HIDE);
+    ShowWindow(desktop_.FrameWindow(), SW_SHOW);
+    EXPECT_EQ(DifferencesOnceShown(desktop_.ClientWindow(), image, button,
+                                   [&] { desktop_.Wait(std::chrono::steady_clock::now() + 10ms); }),
               0)
         << when << ", after a repaint";
   };
@@ -175,7 +175,7 @@ TEST_F(Win32Window, FollowsAChangeOfResolution) {
   ASSERT_EQ(shown_->OnScreen().DotsPerInch(), 96.0);
 
   RECT suggested{40, 30, 40 + 904, 30 + 552};
-  SendMessageW(driver_.FrameWindow(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192),
+  SendMessageW(desktop_.FrameWindow(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(192, 192),
                reinterpret_cast<LPARAM>(&suggested));
   const frmVesk* before = shown_;
   ASSERT_TRUE(StepWhile([&] { return shown_ == before; }));
@@ -183,18 +183,18 @@ TEST_F(Win32Window, FollowsAChangeOfResolution) {
   EXPECT_NEAR(shown_->PicTop, 2 * top, 2);
 
   RECT frame{}, client{}, button{};
-  GetWindowRect(driver_.FrameWindow(), &frame);
+  GetWindowRect(desktop_.FrameWindow(), &frame);
   EXPECT_EQ(frame.left, 40);
   EXPECT_EQ(frame.top, 30);
   EXPECT_EQ(frame.right - frame.left, 904);
   EXPECT_EQ(frame.bottom - frame.top, 552);
-  GetClientRect(driver_.ClientWindow(), &client);
+  GetClientRect(desktop_.ClientWindow(), &client);
   EXPECT_EQ(client.right, 892);
   EXPECT_EQ(client.bottom, 540);
-  HWND native = GetWindow(driver_.ClientWindow(), GW_CHILD);
+  HWND native = GetWindow(desktop_.ClientWindow(), GW_CHILD);
   ASSERT_NE(native, nullptr);
   GetWindowRect(native, &button);
-  MapWindowPoints(nullptr, driver_.ClientWindow(), reinterpret_cast<POINT*>(&button), 2);
+  MapWindowPoints(nullptr, desktop_.ClientWindow(), reinterpret_cast<POINT*>(&button), 2);
   const platform::Rect layout = shown_->Command1.Bounds();
   EXPECT_EQ(button.left, layout.left);
   EXPECT_EQ(button.top, layout.top);
@@ -205,20 +205,20 @@ TEST_F(Win32Window, FollowsAChangeOfResolution) {
   const int changed_at = shown_->PicTop;
   ASSERT_TRUE(StepWhile([&] { return shown_->PicTop > changed_at - 20; }));
   OffscreenReference reference(folder_.Path(), 192);
-  EXPECT_EQ(DifferencesOnceShown(driver_.ClientWindow(), reference.At(*shown_, 540), layout), 0);
+  EXPECT_EQ(DifferencesOnceShown(desktop_.ClientWindow(), reference.At(*shown_, 540), layout), 0);
 }
 
 }  // namespace
 
 namespace {
 
-// Bytes that are not UTF-8 read in the system's ANSI code page once the driver is made:
+// Bytes that are not UTF-8 read in the system's ANSI code page once the platform is made:
 // "Привет" in Windows-1251, which a Windows-1252 system reads as Latin letters.
 TEST(Win32CodePage, LegacyBytesReadInTheSystemsAnsiCodePage) {
   if (const char* expected = std::getenv("CREDITS_EXPECT_ACP")) {
     ASSERT_EQ(GetACP(), UINT(std::atoi(expected)));
   }
-  const platform::Win32Platform driver("win32_tests");
+  const platform::Win32Platform desktop("win32_tests");
   testing_support::ScratchFolder folder;
   const auto file = folder.Write("cp.txt", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
   platform::TextFile text(file);
