@@ -105,7 +105,6 @@ void DrawingRecord::Clear(Pixel background) {
   width_of_last_text_ = ~std::uint64_t{0};
   by_width_font_ = nullptr;
   bands_.clear();
-  put_away_.clear();
   mask_text_ = ~std::uint64_t{0};
   measured_run_ = SIZE_MAX;
 }
@@ -130,20 +129,6 @@ void DrawingRecord::Resize(int width, int height) {
       const int keep = std::clamp(height - band.index * kBandRows, 0, kBandRows);
       std::fill(band.pixels.get() + std::size_t(keep) * width_, band.pixels.get() + std::size_t(kBandRows) * width_,
                 background_);
-    }
-    for (auto it = put_away_.begin(); it != put_away_.end();) {
-      const int keep = std::clamp(height - it->first * kBandRows, 0, kBandRows);
-      if (keep == 0) {
-        it = put_away_.erase(it);
-        continue;
-      }
-      if (keep < kBandRows) {
-        Band band = Decoded(it->first, it->second);
-        std::fill(band.pixels.get() + std::size_t(keep) * width_, band.pixels.get() + std::size_t(kBandRows) * width_,
-                  background_);
-        it->second = Encode(band);
-      }
-      ++it;
     }
   }
   // Rows that growing adds are background: every operation so far stops above them.
@@ -222,7 +207,7 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
   // band drawn yet: the last run goes on, as below, with less to find out. A shadowed line
   // of a long file comes this way three times in four.
   if (by_width_font_ == font.get() && by_width_height_ == height_ && x.Waiting() &&
-      x.WaitingOn()->Serial() == width_of_last_text_ && bands_.empty() && put_away_.empty() &&
+      x.WaitingOn()->Serial() == width_of_last_text_ && bands_.empty() &&
       patterns_[runs_.back().pattern].stamps.size() < kRunStamps && last_text_view_ == text) {
     const std::int64_t dy = std::int64_t(pen_y) - runs_.back().pen_y;
     if (dy >= INT16_MIN && dy <= INT16_MAX) {
@@ -266,16 +251,9 @@ void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y,
     by_width_font_ = font.get();
     by_width_height_ = height_;
   }
-  // Bands already drawn that the text reaches get it too, those put away as well.
+  // Bands already drawn that the text reaches get it too.
   const std::size_t run = runs_.size() - 1;
   for (Band& band : bands_) DrawStamp(band, run, stamp);
-  for (auto& [index, coded] : put_away_) {
-    const std::int64_t band_top = std::int64_t(index) * kBandRows;
-    if (bottom <= band_top || top >= band_top + kBandRows) continue;
-    Band band = Decoded(index, coded);
-    DrawStamp(band, run, stamp);
-    coded = Encode(band);
-  }
 }
 
 void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, bool by_width, std::int64_t pen_x, int pen_y) {
@@ -330,22 +308,19 @@ DrawingRecord::Band& DrawingRecord::BandFor(int index) const {
       return band;
     }
   }
-  if (bands_.size() >= room_) {
-    // The band read longest ago goes; one that was written into is put away, coded.
-    const auto oldest = std::min_element(bands_.begin(), bands_.end(),
-                                         [](const Band& a, const Band& b) { return a.last_use < b.last_use; });
-    if (oldest->written) put_away_[oldest->index] = Encode(*oldest);
+  // The band read longest ago goes; one that was written into stays, since no operation of
+  // the record would draw it again.
+  const auto kept = std::count_if(bands_.begin(), bands_.end(), [](const Band& band) { return band.written; });
+  if (bands_.size() >= room_ + std::size_t(kept)) {
+    const auto oldest = std::min_element(bands_.begin(), bands_.end(), [](const Band& a, const Band& b) {
+      return std::make_tuple(a.written, a.last_use) < std::make_tuple(b.written, b.last_use);
+    });
     bands_.erase(oldest);
   }
   Band band;
-  if (const auto coded = put_away_.find(index); coded != put_away_.end()) {
-    band = Decoded(index, coded->second);
-    put_away_.erase(coded);
-  } else {
-    band.index = index;
-    band.pixels = std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * std::max(width_, 1));
-    Draw(band);
-  }
+  band.index = index;
+  band.pixels = std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * std::max(width_, 1));
+  Draw(band);
   band.last_use = uses_;
   bands_.push_back(std::move(band));
   return bands_.back();
@@ -420,31 +395,8 @@ const GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) cons
   return mask_;
 }
 
-DrawingRecord::CodedBand DrawingRecord::Encode(const Band& band) const {
-  CodedBand coded;
-  const Pixel* pixels = band.pixels.get();
-  const std::size_t count = std::size_t(kBandRows) * width_;
-  for (std::size_t at = 0; at < count;) {
-    std::size_t run = 1;
-    while (at + run < count && pixels[at + run] == pixels[at]) ++run;
-    coded.push_back(std::uint32_t(run));
-    coded.push_back(pixels[at]);
-    at += run;
-  }
-  coded.shrink_to_fit();
-  return coded;
-}
-
-DrawingRecord::Band DrawingRecord::Decoded(int index, const CodedBand& coded) const {
-  Band band{index, std::make_unique_for_overwrite<Pixel[]>(std::size_t(kBandRows) * std::max(width_, 1)), 0, true};
-  Pixel* out = band.pixels.get();
-  for (std::size_t i = 0; i + 1 < coded.size(); i += 2) out = std::fill_n(out, coded[i], Pixel(coded[i + 1]));
-  return band;
-}
-
 std::size_t DrawingRecord::BytesHeld() const {
   std::size_t bytes = bands_.size() * std::size_t(kBandRows) * width_ * sizeof(Pixel);
-  for (const auto& [index, coded] : put_away_) bytes += coded.capacity() * sizeof(std::uint32_t);
   bytes += runs_.size() * sizeof(Run) + by_top_.capacity() * sizeof(std::uint32_t);
   // Patterns, and a node of the map that finds each (its pair, and about four pointers).
   for (const Pattern& pattern : patterns_) bytes += sizeof(Pattern) + pattern.stamps.capacity() * sizeof(Stamp);

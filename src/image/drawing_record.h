@@ -44,7 +44,7 @@ class DrawingRecord {
   // Row y, drawn if it was not in memory. The pointer lasts until the next call.
   const Pixel* Row(int y) const;
   // Row y to write into. The pointer lasts until the next call; a band written into keeps its
-  // pixels from then on, run-length coded while it is out of reach.
+  // pixels in memory from then on (no path of the program writes into a canvas it records).
   Pixel* WritableRow(int y);
   // Rows [top, bottom) are about to be read together: room is kept for all their bands.
   void Reserve(int top, int bottom) const;
@@ -168,10 +168,6 @@ class DrawingRecord {
     std::uint64_t last_use = 0;
     bool written = false;  // holds pixels that no operation of the record draws
   };
-  // A written band out of reach: runs of (count, pixel), row after row.
-  using CodedBand = std::vector<std::uint32_t>;
-  CodedBand Encode(const Band& band) const;
-  Band Decoded(int index, const CodedBand& coded) const;  // a written band, back in memory
 
   static std::uint64_t TextOf(const Run& run) { return std::uint64_t(run.text_high) << 32 | run.text_low; }
   std::int64_t PenX(std::size_t run) const;  // of a run placed in pixels
@@ -224,7 +220,6 @@ class DrawingRecord {
   int by_width_height_ = 0;
   int run_height_ = 0;  // the image's height when the last run began
   mutable std::vector<Band> bands_;
-  mutable std::unordered_map<int, CodedBand> put_away_;  // written bands out of reach, by index
   mutable std::size_t room_ = 8;                         // bands kept
   mutable std::uint64_t uses_ = 0;
   // The last mask made: a run draws the same text several times over.

@@ -88,22 +88,12 @@ class Image {
   // What changed since it was last taken: presenting a frame copies only that.
   void MarkChanged(int left, int top, int width, int height);
   void MarkAllChanged() { MarkChanged(0, 0, width_, height_); }
-  // MarkChanged(0, top, Width(), rows), for text printed across the image: a line printed
-  // again a little lower reaches past what is marked already only below it.
+  // MarkChanged(0, top, Width(), rows), for text printed across the image.
   void MarkRows(int top, int rows) {
-    const int from = std::max(top, 0);
     // In 64 bits: a line's rows near the tallest canvas reach past what an int holds.
+    const int from = std::max(top, 0);
     const int to = int(std::min<std::int64_t>(std::int64_t(top) + rows, height_));
-    if (to <= from) {
-      ++version_;
-      return;
-    }
-    if (changed_.left == 0 && changed_.width == width_ && from >= changed_.top) {
-      ++version_;
-      changed_.height = std::max(changed_.height, to - changed_.top);
-      return;
-    }
-    MarkChanged(0, from, width_, to - from);
+    MarkChanged(0, from, width_, std::max(to - from, 0));
   }
   Rect TakeChanged();
 

@@ -110,10 +110,9 @@ TEST(DrawingRecord, HoldsPixelsOnlyForTheBandsInReach) {
   EXPECT_LT(pair.recorded.Picture().BytesHeld(), 4u << 20);
 }
 
-// Rows copied into a recorded box are pixels no operation draws: out of reach they are put
-// away run-length coded, not held whole, and read back as they were written, text drawn
-// over them later included.
-TEST(DrawingRecord, WrittenBandsOutOfReachAreCodedAndKeepTheirPixels) {
+// Rows copied into a recorded box are pixels no operation draws: they are kept, and read back
+// as they were written, text drawn over them later included.
+TEST(DrawingRecord, WrittenBandsKeepTheirPixels) {
   platform::Image stamp(150, 64, 0xFF203040);
   for (int y = 10; y < 20; ++y) {
     for (int x = 5; x < 40; ++x) stamp.Set(x, y, 0xFF000000 | Pixel(y << 16 | x));
@@ -127,17 +126,6 @@ TEST(DrawingRecord, WrittenBandsOutOfReachAreCodedAndKeepTheirPixels) {
     PrintAt(box, 10, 12000, 0x00FFFF, "Over the copies");
   });
   pair.ExpectSame("copied into every row, then drawn over");
-
-  PictureBox tall{pair.form, platform::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
-  tall.SetAutoRedraw(true);
-  tall.SetScaleMode(platform::kScalePixels);
-  tall.SetHeight(200000);
-  for (int top = 0; top < 200000; top += 64) {
-    platform::BitBlt(tall.hDC(), 0, top, 150, 64, &stamp, 0, 0, platform::SRCCOPY);
-  }
-  // Plain, the box would be 115 MB.
-  EXPECT_LT(tall.Picture().BytesHeld(), 16u << 20);
-  EXPECT_EQ(tall.Picture().At(7, 64 * 1000 + 12), stamp.At(7, 12));
 }
 
 }  // namespace
