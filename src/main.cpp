@@ -11,10 +11,10 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "access/uia/desktop_reader.h"
+#include "access/uia/desktop_bridge.h"
 #include "backends/win32/win32_platform.h"
 #else
-#include "access/atk/desktop_reader.h"
+#include "access/atk/desktop_bridge.h"
 #include "backends/sdl/sdl_platform.h"
 #include "os/linux/process.h"
 #endif
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   if (!platform::DisplayNamed() && !OpensWithoutADisplay(file)) return 1;
 #endif
-  const std::unique_ptr<platform::Reader> reader = accessibility::DesktopReader();
+  const std::unique_ptr<platform::AccessibilityBridge> reader = accessibility::MakeAccessibilityBridge();
   return platform::RunInWindow(
       argv[0],
       [file](const std::filesystem::path& folder, const platform::Screen& screen) {

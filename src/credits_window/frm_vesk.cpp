@@ -26,7 +26,7 @@ constexpr platform::Colour kFaceColour = 0x00FFFF;    // yellow: full red and fu
 
 // Whole pixels from the surfaces' values: nearest, ties to even, and never past what the
 // integers hold.
-std::int32_t Whole(double value) {
+std::int32_t RoundToInt32(double value) {
   return std::int32_t(std::clamp(double(std::nearbyint(value)), double(INT32_MIN), double(INT32_MAX)));
 }
 
@@ -66,9 +66,9 @@ void frmVesk::Form_Load() {
   credits_.Close();
 
   PicLeft = 0;
-  PicTop = Whole(ScaleHeight());
-  PicHeight = Whole(P1.ScaleHeight());
-  PicWidth = Whole(P1.ScaleWidth());
+  PicTop = RoundToInt32(ScaleHeight());
+  PicHeight = RoundToInt32(P1.ScaleHeight());
+  PicWidth = RoundToInt32(P1.ScaleWidth());
   Timer1.SetEnabled(true);
   Timer1.SetInterval(kTickMilliseconds);
   // A desktop that asks for less motion gets the credits paused, their first line at the
@@ -101,16 +101,16 @@ void frmVesk::Form_Reload(platform::Form& before_form) {
   LineText = before.LineText;
 
   PicLeft = 0;
-  PicHeight = Whole(P1.ScaleHeight());
-  PicWidth = Whole(P1.ScaleWidth());
+  PicHeight = RoundToInt32(P1.ScaleHeight());
+  PicWidth = RoundToInt32(P1.ScaleWidth());
   // The same place in the credits: below the window's top, the same share of the window;
   // above it, the same share of a line step.
   if (before.PicTop < -before.PicHeight) {
     PicTop = -PicHeight - 1;
   } else if (before.PicTop >= 0) {
-    PicTop = Whole(before.PicTop * ScaleHeight() / before.ScaleHeight());
+    PicTop = RoundToInt32(before.PicTop * ScaleHeight() / before.ScaleHeight());
   } else {
-    PicTop = std::max(Whole(before.PicTop * step / step_before), -PicHeight);
+    PicTop = std::max(RoundToInt32(before.PicTop * step / step_before), -PicHeight);
   }
   paused_ = before.paused_;
   Timer1.SetInterval(kTickMilliseconds);
@@ -136,7 +136,7 @@ void frmVesk::SizeCanvas(double count, double line_height) {
     case credits_window::CanvasPlan::Verdict::kBelowZero:
       platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
     case credits_window::CanvasPlan::Verdict::kTooTall:
-      platform::FailAt(credits_.Path(), cause + Number(height) + TooTall());
+      platform::FailAt(credits_.Path(), cause + Number(height) + HeightLimitSuffix());
     case credits_window::CanvasPlan::Verdict::kTaken:
       break;
   }
@@ -149,7 +149,7 @@ void frmVesk::MakeRoomForLine(const std::string& Text) {
   const double needed = credits_window::CanvasPlan::HeightWithLine(P1.CurrentY(), P1.TextHeight(Text));
   if (needed <= P1.ScaleHeight()) return;
   if (needed > P1.MaxHeight()) {
-    platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + TooTall());
+    platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + HeightLimitSuffix());
   }
   P1.SetHeight(needed);
 }
@@ -172,7 +172,7 @@ void frmVesk::PrintText(const std::string& Text) {
   P1.Print(Text);
 }
 
-std::string frmVesk::TooTall() const {
+std::string frmVesk::HeightLimitSuffix() const {
   return " pixels high, more than the " + std::to_string(P1.MaxHeight()) + " it can take";
 }
 
@@ -202,7 +202,7 @@ void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
   const std::optional<KeyAction> action = credits_window::KeyActionFor(key, repeat);
   if (!action) return;
   const std::int32_t line = LineStep();
-  const std::int32_t page = Whole(ScaleHeight());
+  const std::int32_t page = RoundToInt32(ScaleHeight());
   switch (*action) {
     case KeyAction::kPause:
       // Resumed from where it stands; past the end there is nothing left to scroll.
@@ -227,7 +227,7 @@ void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
 }
 
 void frmVesk::Form_MouseWheel(int lines, bool pages) {
-  const std::int64_t step = pages ? Whole(ScaleHeight()) : LineStep();
+  const std::int64_t step = pages ? RoundToInt32(ScaleHeight()) : LineStep();
   MoveTo(std::int32_t(std::clamp<std::int64_t>(std::int64_t(PicTop) - lines * step, INT32_MIN, INT32_MAX)));
 }
 
@@ -236,7 +236,7 @@ void frmVesk::Form_MouseWheel(int lines, bool pages) {
 void frmVesk::MoveTo(std::int32_t top) {
   paused_ = true;
   Timer1.SetEnabled(false);
-  PicTop = std::clamp(top, -PicHeight - 1, Whole(ScaleHeight()));
+  PicTop = std::clamp(top, -PicHeight - 1, RoundToInt32(ScaleHeight()));
   Redraw();
 }
 

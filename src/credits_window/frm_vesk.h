@@ -49,7 +49,7 @@ class frmVesk : public platform::Form {
   void ShowEndMessage();
   void SizeCanvas(double count, double line_height);
   void MakeRoomForLine(const std::string& Text);
-  std::string TooTall() const;
+  std::string HeightLimitSuffix() const;
 
   credits_file::CreditsFile credits_;
   bool paused_ = false;   // by a key, the wheel or a move: the timer waits for P

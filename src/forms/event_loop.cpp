@@ -69,7 +69,7 @@ bool EventLoop::Start() {
           // libraries and configuration need none. So is whether a screen reader listens.
           auto screen = std::async(std::launch::async, [this] { return platform_.ScreenBeforeOpen(); });
           auto listening =
-              std::async(std::launch::async, [this] { return reader_ != nullptr && reader_->Listening(); });
+              std::async(std::launch::async, [this] { return bridge_ != nullptr && bridge_->Listening(); });
           Font::Prepare();
           early = screen.get();
           if (!early) return;
@@ -108,8 +108,8 @@ bool EventLoop::Start() {
     doing_ = "showing the window";
     presenter_ = &platform_.Show(*form_);
     if (observer_ != nullptr) observer_->OnShown(platform_.Now());
-    if (reader_ != nullptr && !reader_->Listening()) reader_ = nullptr;
-    if (reader_ != nullptr) reader_->Shown(*form_, platform_);
+    if (bridge_ != nullptr && !bridge_->Listening()) bridge_ = nullptr;
+    if (bridge_ != nullptr) bridge_->Shown(*form_, platform_);
   });
   doing_ = "drawing the window";
   if (!ended_) Guard([&] { PresentIfChanged(true); });
@@ -127,7 +127,7 @@ bool EventLoop::Step() {
     Handle(event);
     RunDueTimers();
     PresentIfChanged(event.kind == InputKind::kExpose || event.kind == InputKind::kScreenChanged);
-    if (reader_ != nullptr && !ended_) reader_->Changed(*form_);
+    if (bridge_ != nullptr && !ended_) bridge_->Changed(*form_);
   });
   return !ended_;
 }
@@ -145,14 +145,14 @@ void EventLoop::Rebuild(const Screen& screen) {
   presenter_ = &platform_.ShowAgain(*next);
   std::swap(form_, next);
   presented_version_ = ~std::uint64_t{0};
-  if (reader_ != nullptr) reader_->Shown(*form_, platform_);
+  if (bridge_ != nullptr) bridge_->Shown(*form_, platform_);
   doing_ = "running the window";
 }
 
 // Built, and where someone listens, made to keep its texts before it loads.
 std::unique_ptr<Form> EventLoop::MakeForm(const Screen& screen) {
   std::unique_ptr<Form> form = make_form_(screen);
-  if (reader_ != nullptr && reader_->Listening()) form->KeepTexts();
+  if (bridge_ != nullptr && bridge_->Listening()) form->KeepTexts();
   return form;
 }
 

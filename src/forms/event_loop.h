@@ -24,7 +24,7 @@
 
 #include "forms/platform.h"
 #include "forms/form.h"
-#include "forms/reader.h"
+#include "forms/accessibility_bridge.h"
 
 namespace platform {
 
@@ -68,7 +68,7 @@ class EventLoop {
   int ExitStatus() const { return exit_status_; }
   void SetObserver(LoopObserver* observer) { observer_ = observer; }
   // Told what the window shows, once it shows; before Start.
-  void SetReader(Reader* reader) { reader_ = reader; }
+  void SetAccessibilityBridge(AccessibilityBridge* bridge) { bridge_ = bridge; }
 
  private:
   template <typename Action>
@@ -91,7 +91,7 @@ class EventLoop {
   std::vector<FontRequest> fonts_ahead_;
   std::unique_ptr<Form> form_;
   LoopObserver* observer_ = nullptr;
-  Reader* reader_ = nullptr;  // while someone listens
+  AccessibilityBridge* bridge_ = nullptr;  // while someone listens
   // When each timer's next tick is due, and which of its settings that counts from.
   struct Schedule {
     Platform::Clock::time_point due;

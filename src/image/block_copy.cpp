@@ -46,7 +46,7 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
   // The source is only read: a recorded image makes the rows it is asked for, and keeps room
   // for all of them.
   const Image& source = *hSrcDC;
-  source.Reserve(int(sy), int(sy + height));
+  source.WillReadRows(int(sy), int(sy + height));
   for (std::int64_t i = 0; i < height; ++i) {
     const std::int64_t row = bottom_up ? height - 1 - i : i;
     std::memmove(hDestDC->Row(int(dy + row)) + dx, source.Row(int(sy + row)) + sx, row_bytes);

@@ -18,7 +18,7 @@ class Device {
   virtual void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) = 0;
   // The client is about to draw into this rectangle of the image: its pixels there are made
   // current, and what is drawn goes back to the device at the next present.
-  virtual void PrepareDrawing(int x, int y, int width, int height) = 0;
+  virtual void PullPixelsForDrawing(int x, int y, int width, int height) = 0;
 };
 
 }  // namespace platform

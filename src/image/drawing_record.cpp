@@ -292,7 +292,7 @@ Pixel* DrawingRecord::WritableRow(int y) {
   return band.pixels.get() + std::size_t(y % kBandRows) * width_;
 }
 
-void DrawingRecord::Reserve(int top, int bottom) const {
+void DrawingRecord::WillReadRows(int top, int bottom) const {
   if (bottom <= top) return;
   // No band is drawn twice while it is in reach, and none a tick waits for.
   const BandSpan span = BandSpan::Of(top, bottom);

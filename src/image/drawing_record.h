@@ -47,7 +47,7 @@ class DrawingRecord {
   // pixels in memory from then on (no path of the program writes into a canvas it records).
   Pixel* WritableRow(int y);
   // Rows [top, bottom) are about to be read together: room is kept for all their bands.
-  void Reserve(int top, int bottom) const;
+  void WillReadRows(int top, int bottom) const;
 
   std::size_t BytesHeld() const;
 

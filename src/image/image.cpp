@@ -29,8 +29,8 @@ void Image::RecordText(const std::string& text, const Single& pen_x, int pen_y, 
   record_->AddText(text, pen_x, pen_y, colour, font);
 }
 
-void Image::Reserve(int top, int bottom) const {
-  if (record_ != nullptr) record_->Reserve(top, bottom);
+void Image::WillReadRows(int top, int bottom) const {
+  if (record_ != nullptr) record_->WillReadRows(top, bottom);
 }
 
 const Pixel* Image::RecordedRow(int y) const { return record_->Row(y); }
@@ -73,7 +73,7 @@ void Image::ForEachRecordedText(const std::function<void(std::string_view, std::
 }
 
 void Image::Clear() {
-  if (device_ != nullptr) device_->PrepareDrawing(0, 0, width_, height_);
+  if (device_ != nullptr) device_->PullPixelsForDrawing(0, 0, width_, height_);
   if (record_ != nullptr) {
     record_->Clear(background_);
   } else {

@@ -72,7 +72,7 @@ class Image {
   // Every text a recording image has drawn, in order: visit(text, pen row, colour).
   void ForEachRecordedText(const std::function<void(std::string_view, std::int64_t, Pixel)>& visit) const;
   // Rows [top, bottom) are about to be read together (a block copy's source).
-  void Reserve(int top, int bottom) const;
+  void WillReadRows(int top, int bottom) const;
 
   // Where block copies into this image are carried out, if not here (image/device.h). The
   // device outlives its use here; a presenter sets it and takes it away again.

@@ -94,7 +94,7 @@ class Font {
   // The font libraries, and the fonts' own caches, serve one thread at a time: every call of
   // this class that reaches them holds this while it runs. As the program starts, a window's
   // captions are laid out beside the loading of its canvas.
-  static std::unique_lock<std::recursive_mutex> OneAtATime();
+  static std::unique_lock<std::recursive_mutex> LockTextLibraries();
 
   // Makes every later lookup of `family` look up `replacement` instead; tests use this to
   // draw with one known font whatever else the machine has installed.
@@ -138,7 +138,7 @@ class Font {
   struct Layout;
   struct PieceGlyphs;
   Font(FontRequest request, int pixel_size, int line_height, int ascent, std::unique_ptr<Layout> layout);
-  // Opened anew at `pixels` (each implementation's own), with OneAtATime held.
+  // Opened anew at `pixels` (each implementation's own), with LockTextLibraries held.
   static std::shared_ptr<const Font> Made(const FontRequest& request, int pixels);
   GlyphMask RenderWhole(const std::string& text) const;
   // Whether `text` is laid out in pieces (each implementation's own rule), and how.

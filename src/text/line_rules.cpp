@@ -18,7 +18,7 @@ std::map<std::string, std::string>& Substitutes() {
 
 }  // namespace
 
-std::unique_lock<std::recursive_mutex> Font::OneAtATime() {
+std::unique_lock<std::recursive_mutex> Font::LockTextLibraries() {
   static std::recursive_mutex libraries;
   return std::unique_lock(libraries);
 }
@@ -38,7 +38,7 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_p
     return found == open_fonts.end() ? nullptr : found->second;
   };
   if (auto font = listed()) return font;
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   if (auto font = listed()) return font;  // opened by another thread meanwhile
   // Listed only once whole: a font that failed to open is not kept half made.
   std::shared_ptr<const Font> font = Made(request, pixels);
@@ -47,13 +47,13 @@ std::shared_ptr<const Font> Font::Open(const FontRequest& request, double dots_p
 }
 
 void Font::SubstituteFamily(const std::string& family, const std::string& replacement) {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   Substitutes()[family] = replacement;
 }
 
 std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
   if (!LaidOutInPieces(text)) return nullptr;
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   const std::size_t hash = std::hash<std::string_view>{}(text);
   for (const CutLine& cut : cut_lines_) {
     if (cut.hash == hash && cut.size == text.size()) return cut.pieces;

@@ -594,7 +594,7 @@ void SdlPlatform::ShowFailure(const std::string& message) {
 std::filesystem::path SdlPlatform::ProgramFolder() const { return platform::ProgramFolder(); }
 
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
-                Reader* reader) {
+                AccessibilityBridge* reader) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");
@@ -602,7 +602,7 @@ int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std
   EventLoop loop(
       platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); },
       std::move(fonts_ahead));
-  loop.SetReader(reader);
+  loop.SetAccessibilityBridge(reader);
   return loop.Run();
 }
 

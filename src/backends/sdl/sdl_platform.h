@@ -35,7 +35,7 @@
 
 #include "forms/event_loop.h"
 #include "forms/platform.h"
-#include "forms/reader.h"
+#include "forms/accessibility_bridge.h"
 
 struct SDL_Window;
 struct _XDisplay;
@@ -134,6 +134,6 @@ using ProgramFormFactory =
 // `fonts_ahead` are the fonts the form asks for, opened while the display opens; `reader`,
 // if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
-                Reader* reader = nullptr);
+                AccessibilityBridge* reader = nullptr);
 
 }  // namespace platform

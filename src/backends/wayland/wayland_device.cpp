@@ -238,7 +238,7 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   const Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
   const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
   if (canvas_ != nullptr && last > first) {
-    canvas_->Reserve(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
+    canvas_->WillReadRows(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
                      int(std::clamp<std::int64_t>(height_ + kSpareRows - offset_y, 0, canvas_->Height())));
   }
   for (int row = 0; row < height_ + kSpareRows; ++row) {
@@ -258,7 +258,7 @@ void WaylandDevice::Copy(int x, int y, int width, int height, const Image& sourc
   dirty_ = true;
 }
 
-void WaylandDevice::PrepareDrawing(int x, int y, int width, int height) {
+void WaylandDevice::PullPixelsForDrawing(int x, int y, int width, int height) {
   // The client draws over the window as it now looks: its pixels there made current, and
   // the window's own surface shown, until the next copy.
   const Rect area = Rect{x, y, width, height}.ClippedTo(width_, height_);

@@ -52,7 +52,7 @@ class WaylandDevice : public Device, public Presenter {
   WaylandDevice& operator=(const WaylandDevice&) = delete;
 
   void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
-  void PrepareDrawing(int x, int y, int width, int height) override;
+  void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // Sends what the ticks changed to the compositor, with the next flush of the connection;
   // the window's own surface where it must be drawn too.

@@ -113,7 +113,7 @@ std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const Image& so
   auto band = std::make_shared<Bitmap>(source.Width(), kBandRows);
   const int top = index * kBandRows;
   const int rows = std::min(kBandRows, source.Height() - top);
-  source.Reserve(top, top + rows);
+  source.WillReadRows(top, top + rows);
   GdiFlush();
   for (int r = 0; r < rows; ++r) {
     std::memcpy(band->bits + std::size_t(r) * std::size_t(band->width), source.Row(top + r),
@@ -122,7 +122,7 @@ std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const Image& so
   return band;
 }
 
-void Win32Device::PrepareDrawing(int x, int y, int width, int height) {
+void Win32Device::PullPixelsForDrawing(int x, int y, int width, int height) {
   Image& image = *form_.hDC();
   const Rect area = Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
   if (area.Empty()) return;

@@ -38,7 +38,7 @@ class Win32Device : public Device, public Presenter {
   Win32Device& operator=(const Win32Device&) = delete;
 
   void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
-  void PrepareDrawing(int x, int y, int width, int height) override;
+  void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // Puts what the client drew in front of the user: all of the form's image when `changed`
   // is null, else what it drew since the last present. The frame is the frame window's, and

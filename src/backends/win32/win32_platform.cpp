@@ -513,7 +513,7 @@ void UseParentConsole() {
 }
 
 int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
-                Reader* reader) {
+                AccessibilityBridge* reader) {
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
   std::string name = "credits.exe";
   try {
@@ -524,7 +524,7 @@ int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<Fo
   Win32Platform platform(name);
   EventLoop loop(
       platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); }, std::move(fonts_ahead));
-  loop.SetReader(reader);
+  loop.SetAccessibilityBridge(reader);
   return loop.Run();
 }
 

@@ -30,7 +30,7 @@
 #include "backends/win32/wheel.h"
 #include "forms/platform.h"
 #include "forms/event_loop.h"
-#include "forms/reader.h"
+#include "forms/accessibility_bridge.h"
 
 namespace platform {
 
@@ -99,7 +99,7 @@ using ProgramFormFactory =
 // `fonts_ahead` are the fonts the form asks for, opened while the window is made; `reader`,
 // if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
-                Reader* reader = nullptr);
+                AccessibilityBridge* reader = nullptr);
 
 // Every DLL loaded from now on comes from the system's folder, never from the program's own
 // (where a planted one would run its code in ours): the first thing the program does.

@@ -223,7 +223,7 @@ std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const Image& so
   return std::make_shared<const ServerBand>(display_, pixmap);
 }
 
-void X11Device::PrepareDrawing(int x, int y, int width, int height) {
+void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
   Image& image = *form_.hDC();
   const Rect area = Clipped(x, y, width, height, image);
   if (area.Empty()) return;

@@ -47,7 +47,7 @@ class X11Device : public Device, public Presenter {
   X11Device& operator=(const X11Device&) = delete;
 
   void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
-  void PrepareDrawing(int x, int y, int width, int height) override;
+  void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // The window as it is now, its size asked of the server for a present of all of it.
   void Present(Form& form, const Rect* changed) override;

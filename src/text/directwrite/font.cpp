@@ -406,7 +406,7 @@ bool Font::LaidOutInPieces(std::string_view text) {
 }
 
 std::int64_t Font::Width(std::string_view text) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   if (LaidOutInPieces(text)) return (PiecesOf(text)->width + 512) >> 10;
   return layout_->WidthOf(text);
 }
@@ -439,7 +439,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 }
 
 std::vector<std::string> Font::FacesOf(std::string_view text) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   Com<IDWriteFontCollection> fonts;
   std::vector<std::string> faces;
   if (FAILED(Factory()->GetSystemFontCollection(fonts.Out(), FALSE))) return faces;
@@ -462,7 +462,7 @@ std::vector<std::string> Font::FacesOf(std::string_view text) const {
 }
 
 int Font::MissingGlyphs(std::string_view text) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   int missing = 0;
   for (const LineRun& run : RunsOf(layout_->For(text)))
     missing += int(std::count(run.glyphs.begin(), run.glyphs.end(), 0));
@@ -636,7 +636,7 @@ GlyphMask Composed(const std::vector<Texture>& textures, bool cut_left, bool cut
 }  // namespace
 
 GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   const double reach_left = double(-pen_x - kClipMargin);
   const double reach_right = double(-pen_x + clip_width + kClipMargin);
   std::vector<Texture> textures;

@@ -325,7 +325,7 @@ struct Font::PieceGlyphs {
 
 void Font::Prepare() noexcept {
   try {
-    const auto one_at_a_time = OneAtATime();
+    const auto one_at_a_time = LockTextLibraries();
     // Pango's libraries load on a thread of their own while fontconfig reads its files.
     std::jthread libraries([] {
       try {
@@ -367,7 +367,7 @@ Font::~Font() = default;
 int Font::Height(std::string_view) const { return line_height_; }
 
 std::int64_t Font::Width(std::string_view text) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   // To the nearest pixel, as Pango rounds a layout's width, in 64 bits.
   if (text.size() > kShapedBytes) return (PiecesOf(text)->width + PANGO_SCALE / 2) >> 10;
   PangoRectangle logical{};
@@ -413,7 +413,7 @@ std::shared_ptr<const LinePieces> Font::Cut(std::string_view text) const {
 }
 
 int Font::MissingGlyphs(std::string_view text) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   if (text.size() <= kShapedBytes) return Lib().pango_layout_get_unknown_glyphs_count(layout_->For(LayoutText(text)));
   // A long line in the pieces the window lays it out in: one layout of all of it would take
   // some 70 bytes for each of its bytes.
@@ -427,7 +427,7 @@ int Font::MissingGlyphs(std::string_view text) const {
 }
 
 std::vector<std::string> Font::FacesOf(std::string_view text) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   std::vector<std::string> faces;
   PangoLayout* layout = layout_->For(LayoutText(text.substr(0, std::min(text.size(), kShapedBytes))));
   // Each font's family, found once; the font is held, as in IsColourFont.
@@ -453,7 +453,7 @@ std::vector<std::string> Font::FacesOf(std::string_view text) const {
 }
 
 GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width, const LinePieces* pieces) const {
-  const auto libraries = OneAtATime();
+  const auto libraries = LockTextLibraries();
   if (text.size() <= kShapedBytes) return RenderWhole(LayoutText(text));
   std::shared_ptr<const LinePieces> cut;
   if (pieces == nullptr) {

@@ -106,7 +106,7 @@ class X11DeviceTest : public ::testing::Test {
   }
   // The client's copy of the form's image, brought up to date from the server's.
   Pixel InPixmap(int x, int y) {
-    device_->PrepareDrawing(0, 0, kWidth, kHeight);
+    device_->PullPixelsForDrawing(0, 0, kWidth, kHeight);
     return form_.Picture().At(x, y);
   }
   void Present() {
@@ -147,7 +147,7 @@ TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
   EXPECT_EQ(InPixmap(3, 2), canvas.At(3, 102));
   EXPECT_EQ(InPixmap(3, kHeight - 2), canvas.At(3, 10 + kHeight - 2));
   // The client draws a pixel, then a copy goes over one row of it: the copy wins there only.
-  device_->PrepareDrawing(0, 0, kWidth, kHeight);
+  device_->PullPixelsForDrawing(0, 0, kWidth, kHeight);
   form_.hDC()->Set(4, 4, 0xFF00FF00);
   form_.hDC()->Set(4, 20, 0xFF00FF00);
   platform::BitBlt(form_.hDC(), 0, 4, kWidth, 1, const_cast<Image*>(&canvas), 0, 50, platform::SRCCOPY);

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "forms/reader.h"
+#include "forms/accessibility_bridge.h"
 
 namespace accessibility {
 
 bool ScreenReaderRuns();
-std::unique_ptr<platform::Reader> DesktopReader();
+std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge();
 
 }  // namespace accessibility

@@ -15,7 +15,7 @@
 #include "access/tree.h"
 #include "forms/platform.h"
 #include "forms/form.h"
-#include "forms/reader.h"
+#include "forms/accessibility_bridge.h"
 
 namespace accessibility {
 
@@ -27,14 +27,14 @@ std::string ReadAloud(std::string_view text);
 Content ContentOf(const platform::Form& form, const std::string& application);
 View ViewOf(const platform::Form& form, std::optional<platform::Point> window_origin);
 
-class Reading : public platform::Reader {
+class TreeBridge : public platform::AccessibilityBridge {
  public:
   // Builds the tree for the window that `platform` shows.
   using Opener =
       std::function<std::unique_ptr<Tree>(const Content& content, Host& host, platform::Platform& platform)>;
   // `listening` is asked once; `open` builds the tree once the window shows.
-  Reading(std::string application, std::function<bool()> listening, Opener open);
-  ~Reading() override;
+  TreeBridge(std::string application, std::function<bool()> listening, Opener open);
+  ~TreeBridge() override;
 
   bool Listening() override;
   void Shown(const platform::Form& form, platform::Platform& platform) override;

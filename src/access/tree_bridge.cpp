@@ -1,4 +1,4 @@
-#include "access/reading.h"
+#include "access/tree_bridge.h"
 
 #include <cmath>
 
@@ -85,17 +85,17 @@ View ViewOf(const platform::Form& form, std::optional<platform::Point> window_or
   return view;
 }
 
-Reading::Reading(std::string application, std::function<bool()> listening, Opener open)
+TreeBridge::TreeBridge(std::string application, std::function<bool()> listening, Opener open)
     : application_(std::move(application)), ask_(std::move(listening)), open_(std::move(open)) {}
 
-Reading::~Reading() = default;
+TreeBridge::~TreeBridge() = default;
 
-bool Reading::Listening() {
+bool TreeBridge::Listening() {
   std::call_once(asked_, [this] { listening_ = ask_ && ask_(); });
   return listening_;
 }
 
-void Reading::Shown(const platform::Form& form, platform::Platform& platform) {
+void TreeBridge::Shown(const platform::Form& form, platform::Platform& platform) {
   if (!Listening()) return;
   if (tree_ != nullptr) {
     tree_->Renew(ContentOf(form, application_));
@@ -108,7 +108,7 @@ void Reading::Shown(const platform::Form& form, platform::Platform& platform) {
   Changed(form);
 }
 
-void Reading::Changed(const platform::Form& form) {
+void TreeBridge::Changed(const platform::Form& form) {
   if (tree_ == nullptr) return;
   View view = ViewOf(form, platform_->WindowOrigin());
   if (published_ && *published_ == view) return;
@@ -116,7 +116,7 @@ void Reading::Changed(const platform::Form& form) {
   published_ = std::move(view);
 }
 
-void Reading::Clicks::Click(int index) {
+void TreeBridge::Clicks::Click(int index) {
   platform::InputEvent click;
   click.kind = platform::InputKind::kClick;
   click.control = index;

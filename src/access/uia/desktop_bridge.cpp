@@ -1,8 +1,8 @@
-#include "access/uia/desktop_reader.h"
+#include "access/uia/desktop_bridge.h"
 
 #include <windows.h>
 
-#include "access/reading.h"
+#include "access/tree_bridge.h"
 #include "access/uia/uia_tree.h"
 
 namespace accessibility {
@@ -12,8 +12,8 @@ bool ScreenReaderRuns() {
   return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &runs, 0) && runs;
 }
 
-std::unique_ptr<platform::Reader> DesktopReader() {
-  return std::make_unique<Reading>(
+std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge() {
+  return std::make_unique<TreeBridge>(
       "Credits", ScreenReaderRuns, [](const Content& content, Host& host, platform::Platform& platform) {
         auto tree = std::make_unique<UiaTree>(content, host);
         // The tree outlives the window: the reader is the program's, the window the run's.

@@ -1,4 +1,4 @@
-#include "access/atk/desktop_reader.h"
+#include "access/atk/desktop_bridge.h"
 
 #include <dbus/dbus.h>
 #include <dlfcn.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "access/reading.h"
+#include "access/tree_bridge.h"
 #include "os/linux/session_bus.h"
 
 namespace accessibility {
@@ -111,8 +111,8 @@ bool AssistiveTechnologyOn() {
   return BusSaysEnabled();
 }
 
-std::unique_ptr<platform::Reader> DesktopReader() {
-  return std::make_unique<Reading>(
+std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge() {
+  return std::make_unique<TreeBridge>(
       "Credits", AssistiveTechnologyOn,
       [](const Content& content, Host& host, platform::Platform& platform) { return OpenAtkTree(platform, content, host); });
 }

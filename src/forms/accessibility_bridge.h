@@ -8,9 +8,9 @@ namespace platform {
 class Platform;
 class Form;
 
-class Reader {
+class AccessibilityBridge {
  public:
-  virtual ~Reader() = default;
+  virtual ~AccessibilityBridge() = default;
   // Whether anyone listens: asked before a form loads, since only then are its texts kept
   // for reading out; the loop may ask early, on a thread of its own, while the display opens.
   // Safe to call from any thread.

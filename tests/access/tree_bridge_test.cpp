@@ -1,4 +1,4 @@
-#include "access/reading.h"
+#include "access/tree_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +52,14 @@ class RecordingTree : public accessibility::Tree {
 struct ReadRun {
   explicit ReadRun(const std::string& credits, bool listening) {
     folder.WriteCredits(credits);
-    reading = std::make_unique<accessibility::Reading>(
+    reading = std::make_unique<accessibility::TreeBridge>(
         "Credits", [listening] { return listening; },
         [this](const accessibility::Content& content, accessibility::Host& host, platform::Platform&) {
           recorded.content = content;
           recorded.host = &host;
           return std::make_unique<RecordingTree>(recorded);
         });
-    loop.SetReader(reading.get());
+    loop.SetAccessibilityBridge(reading.get());
     loop.Start();
   }
   const accessibility::View& Last() const { return recorded.views.back(); }
@@ -76,7 +76,7 @@ struct ReadRun {
   platform::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
   Recorded recorded;
-  std::unique_ptr<accessibility::Reading> reading;
+  std::unique_ptr<accessibility::TreeBridge> reading;
   platform::EventLoop loop{offscreen, [this](const platform::Screen& screen) {
                              auto made = std::make_unique<frmVesk>(folder.Path(), screen);
                              form = made.get();
@@ -84,7 +84,7 @@ struct ReadRun {
                            }};
 };
 
-TEST(Reading, NobodyListeningKeepsNothing) {
+TEST(TreeBridge, NobodyListeningKeepsNothing) {
   ReadRun run("2\nAda\nGrace\n", false);
   run.offscreen.RunUntil(run.loop, 20ms);
   EXPECT_FALSE(run.recorded.content.has_value());
@@ -93,7 +93,7 @@ TEST(Reading, NobodyListeningKeepsNothing) {
 
 // The lines as printed, each once though drawn four times, blank ones left out, each taking
 // one line step of the canvas; the button; the window's frame around the client area.
-TEST(Reading, ContentIsTheLinesInOrder) {
+TEST(TreeBridge, ContentIsTheLinesInOrder) {
   ReadRun run("4\nAda\n\n  \nGrace\tHopper\n", true);
   run.offscreen.RunUntil(run.loop, 0ms);
   ASSERT_TRUE(run.recorded.content.has_value());
@@ -118,7 +118,7 @@ TEST(Reading, ContentIsTheLinesInOrder) {
 
 // The credits rise from below the window, a row a tick; what shows follows them, and once
 // they have gone the end message is a label. Home brings the first line to the window's top.
-TEST(Reading, ViewFollowsTheScroll) {
+TEST(TreeBridge, ViewFollowsTheScroll) {
   ReadRun run("3\nAda\nGrace\nHedy\n", true);
   run.offscreen.SetWindowOrigin(platform::Point{100, 50});
   run.offscreen.RunUntil(run.loop, 0ms);
@@ -158,7 +158,7 @@ TEST(Reading, ViewFollowsTheScroll) {
 
 // The end message once the scroll has run out on its own, and a click from the reader's
 // thread ends the program as a click on "OK" does.
-TEST(Reading, EndMessageThenClick) {
+TEST(TreeBridge, EndMessageThenClick) {
   ReadRun run("1\nAda\n", true);
   run.offscreen.RunUntil(run.loop, 10s);
   ASSERT_EQ(run.Last().labels.size(), 1u);
