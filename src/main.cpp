@@ -1,7 +1,10 @@
 // The credits window: builds frmVesk beside its credits file (or for the file named) and hands
 // it to the run time, with the fonts it will ask for, which are read while the display opens.
-// --check judges a credits file with no window; --help and --version answer on the console.
+// --check judges a credits file with no window, --render writes the scroll to a video file;
+// --help and --version answer on the console.
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include "credits_window/credits_check.h"
 #include "credits_window/frm_vesk.h"
 #include "credits_window/layout.h"
+#include "credits_window/render.h"
+#include "io/frame_files.h"
 #include "io/text_file.h"
 
 namespace {
@@ -76,6 +81,72 @@ int Check(const std::string& file) {
                                       platform::StandardErrorIsTerminal());
 }
 
+// The signal that asked a render to stop, or 0.
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void StopRendering(int signal) { stop_signal = signal; }
+
+std::string Rate(const credits_window::RenderChoices& choices) {
+  if (choices.fps_den == 1) return std::to_string(choices.fps_num);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", double(choices.fps_num) / choices.fps_den);
+  return text;
+}
+
+// --render: the frames into OUT, with progress on standard error, and nothing left under
+// OUT unless it is whole. Ctrl-C and SIGTERM stop it, with what was written removed.
+int Render(const credits_window::CommandLine& line) {
+  const credits_window::RenderChoices& choices = line.render;
+  const bool terminal = platform::StandardErrorIsTerminal();
+  std::signal(SIGINT, StopRendering);
+  std::signal(SIGTERM, StopRendering);
+  try {
+    const std::filesystem::path folder = platform::ProgramFolder();
+    const credits_window::RenderPlan plan = credits_window::PlanRender(choices);
+    std::unique_ptr<platform::FrameFile> out =
+        choices.format == credits_window::VideoFormat::kY4m
+            ? platform::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den)
+            : platform::OpenPngSequence(choices.out, choices.width, choices.height);
+    if (out == nullptr) throw platform::Failure("this build writes .y4m only: PNG frames need zlib");
+    std::fprintf(stderr, "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.0f dpi)\n",
+                 choices.width, choices.height, Rate(choices).c_str(), plan.step, plan.step == 1 ? "" : "s",
+                 plan.dots_per_inch);
+    const auto started = std::chrono::steady_clock::now();
+    auto last_shown = started;
+    int total = 0;
+    const int frames = credits_window::RenderFrames(
+        folder, line.file.empty() ? std::filesystem::path() : Named(line.file), choices,
+        [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) { out->Write(pixels, pitch); },
+        [] { return stop_signal != 0; },
+        [&](const credits_window::RenderProgress& progress) {
+          total = progress.total;
+          const auto now = std::chrono::steady_clock::now();
+          if (!terminal || (now - last_shown < std::chrono::milliseconds(250) && progress.frames != progress.total)) {
+            return;
+          }
+          last_shown = now;
+          const double seconds = std::chrono::duration<double>(now - started).count();
+          const double rate = seconds > 0 ? progress.frames / seconds : 0.0;
+          std::fprintf(stderr, "\rcredits: frame %d of %d, %.0f fps, %.0f s left   ", progress.frames, progress.total,
+                       rate, rate > 0 ? (progress.total - progress.frames) / rate : 0.0);
+        });
+    if (terminal) std::fputc('\n', stderr);
+    if (stop_signal != 0) {
+      std::fprintf(stderr, "credits: stopped after %d of %d frames; nothing written\n", frames, total);
+      return 128 + int(stop_signal);
+    }
+    out->Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "credits: wrote %s: %d frames (%.2f s of video) in %.1f s\n", choices.out.c_str(), frames,
+                 frames * double(choices.fps_den) / choices.fps_num, seconds);
+    return 0;
+  } catch (const platform::Failure& failure) {
+    if (terminal) std::fputc('\n', stderr);
+    std::fprintf(stderr, "credits: %s\n", failure.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +181,8 @@ int main(int argc, char** argv) {
       return 2;
     case Action::kCheck:
       return Written(Check(line.file));
+    case Action::kRender:
+      return Render(line);
     case Action::kShow:
       break;
   }

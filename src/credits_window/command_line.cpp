@@ -1,58 +1,175 @@
 #include "credits_window/command_line.h"
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <utility>
+
 namespace credits_window {
 
 namespace {
 
 bool IsOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A whole number of at most `digits` digits, and nothing else.
+std::optional<int> Count(const std::string& text, std::size_t digits = 5) {
+  if (text.empty() || text.size() > digits || !std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      })) {
+    return std::nullopt;
+  }
+  return std::stoi(text);
+}
+
+// Where a sequence's frame number goes: one %d or %0Nd, and no other %.
+bool IsFramePattern(const std::string& name) {
+  const std::size_t at = name.find('%');
+  if (at == std::string::npos || name.find('%', at + 1) != std::string::npos) return false;
+  std::size_t i = at + 1;
+  if (i < name.size() && name[i] == '0') {
+    ++i;
+    if (i >= name.size() || name[i] < '1' || name[i] > '9') return false;
+    ++i;
+  }
+  return i < name.size() && name[i] == 'd';
+}
+
+std::optional<std::string> FormatOf(const std::string& out, VideoFormat& format) {
+  if (EndsWith(out, ".y4m")) {
+    format = VideoFormat::kY4m;
+    return std::nullopt;
+  }
+  if (EndsWith(out, ".png") && IsFramePattern(out)) {
+    format = VideoFormat::kPngSequence;
+    return std::nullopt;
+  }
+  if (EndsWith(out, ".png")) return "a PNG sequence's name holds its frame number: %d or %0Nd, as credits%04d.png";
+  return "'" + out + "': --render writes .y4m (raw frames for any encoder: ffmpeg -i credits.y4m credits.mp4) or a "
+         "PNG sequence (credits%04d.png)";
+}
+
+// The rates a video takes: the common ones by name, or any fraction N/D of 1 to 1000 frames a second.
+bool ParseRate(const std::string& text, RenderChoices& render) {
+  static const std::pair<const char*, std::pair<int, int>> kNamed[] = {
+      {"23.976", {24000, 1001}}, {"29.97", {30000, 1001}}, {"59.94", {60000, 1001}}};
+  for (const auto& [name, rate] : kNamed) {
+    if (text == name) {
+      std::tie(render.fps_num, render.fps_den) = rate;
+      return true;
+    }
+  }
+  const std::size_t slash = text.find('/');
+  const std::optional<int> num = Count(text.substr(0, slash));
+  const std::optional<int> den = slash == std::string::npos ? std::optional<int>(1) : Count(text.substr(slash + 1));
+  if (!num || !den || *den == 0 || *num == 0 || *num > 1000 * *den || *num < *den) return false;
+  render.fps_num = *num;
+  render.fps_den = *den;
+  return true;
+}
+
+// WxH, each even (YUV 4:2:0 halves both) and from 2 to 8192.
+bool ParseSize(const std::string& text, RenderChoices& render) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const std::optional<int> width = Count(text.substr(0, x)), height = Count(text.substr(x + 1));
+  auto fits = [](std::optional<int> v) { return v && *v >= 2 && *v <= 8192 && *v % 2 == 0; };
+  if (!fits(width) || !fits(height)) return false;
+  render.width = *width;
+  render.height = *height;
+  return true;
+}
+
+CommandLine UsageError(std::string error) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.error = std::move(error);
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool file_given = false;
+  std::string render_option;  // --fps or --size, where one was given
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     CommandLine::Action action = CommandLine::Action::kUsageError;
     if (argument == "--help" || argument == "-h") action = CommandLine::Action::kHelp;
     if (argument == "--version") action = CommandLine::Action::kVersion;
     if (argument == "--check") action = CommandLine::Action::kCheck;
+    if (argument == "--render") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        return UsageError("--render takes OUT, the file to write");
+      }
+      line.render.out = arguments[++i];
+      if (std::optional<std::string> wrong = FormatOf(line.render.out, line.render.format)) {
+        return UsageError(*wrong);
+      }
+      action = CommandLine::Action::kRender;
+    }
+    if (argument == "--fps" || argument == "--size") {
+      render_option = argument;
+      const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
+      if (argument == "--fps" && !ParseRate(value, line.render)) {
+        return UsageError("--fps takes 23.976, 24, 25, 29.97, 30, 50, 59.94, 60, 100 or a fraction like 24000/1001, not '" +
+                          value + "'");
+      }
+      if (argument == "--size" && !ParseSize(value, line.render)) {
+        return UsageError("--size takes WIDTHxHEIGHT, each even, from 2 to 8192, as 1920x1080, not '" + value + "'");
+      }
+      continue;
+    }
     if (argument.empty() || (argument == "--" && i + 2 == arguments.size() && arguments[i + 1].empty())) {
       // An unset variable, as in `credits --check "$FILE"`: not the file beside the program.
-      return {CommandLine::Action::kUsageError, "", "an empty FILE name"};
+      return UsageError("an empty FILE name");
     }
     if (argument == "--") {  // what follows is a file, whatever its name
-      if (i + 2 != arguments.size() || file_given) return {CommandLine::Action::kUsageError, "", "-- takes one FILE"};
+      if (i + 2 != arguments.size() || file_given) return UsageError("-- takes one FILE");
       line.file = arguments[i + 1];
       return line;
     }
     if (action == CommandLine::Action::kUsageError && !IsOption(argument)) {
-      if (file_given) return {action, "", "a second FILE, '" + argument + "': one file at a time"};
+      if (file_given) return UsageError("a second FILE, '" + argument + "': one file at a time");
       line.file = argument;
       file_given = true;
       continue;
     }
-    if (action == CommandLine::Action::kUsageError) return {action, "", "unknown option '" + argument + "'"};
+    if (action == CommandLine::Action::kUsageError) return UsageError("unknown option '" + argument + "'");
     if (line.action != CommandLine::Action::kShow && line.action != action) {
-      return {CommandLine::Action::kUsageError, "", "--check, --help and --version go one at a time"};
+      return UsageError("--check, --render, --help and --version go one at a time");
     }
     line.action = action;
   }
+  if (!render_option.empty() && line.action != CommandLine::Action::kRender) {
+    return UsageError(render_option + " goes with --render");
+  }
   if (file_given && (line.action == CommandLine::Action::kHelp || line.action == CommandLine::Action::kVersion)) {
-    return {CommandLine::Action::kUsageError, "", "'" + line.file + "': --help and --version take no FILE"};
+    return UsageError("'" + line.file + "': --help and --version take no FILE");
   }
   return line;
 }
 
 std::string Usage(const std::string& name) {
   return "Usage: " + name + " [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
-         " --help | --version\n" +
+         " --render OUT [--fps RATE] [--size WxH] [FILE]\n" + "       " + name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
          "\n"
          "  --check    report every line of FILE that will not show as meant (\"FILE:LINE: ...\"),\n"
          "             judged by this machine's fonts, with no window; status 0 when nothing is\n"
          "             found, 1 when something is, 2 when FILE cannot be read\n"
+         "  --render OUT\n"
+         "             write the scroll to OUT with no window: OUT.y4m (raw frames, for any\n"
+         "             encoder) or a PNG sequence (credits%04d.png); it lasts as the window's\n"
+         "             scroll, moving the same whole pixels every frame\n"
+         "  --fps RATE 23.976, 24, 25, 29.97, 30, 50 (the default), 59.94, 60, 100, or N/D\n"
+         "  --size WxH the frame's size, 1920x1080 by default; the window's client area is\n"
+         "             drawn at the resolution that fits it, centred\n"
          "  --help     print this help and exit\n"
          "  --version  print the version and exit\n"
          "\n"

@@ -1,6 +1,7 @@
 // The program's command line: with no arguments it shows the credits beside it; with a FILE,
-// that file instead; --check [FILE] judges a file without a window; --help and --version
-// answer and end; anything else is a usage error.
+// that file instead; --check [FILE] judges a file without a window; --render OUT [--fps RATE]
+// [--size WxH] [FILE] writes the scroll to a video file; --help and --version answer and end;
+// anything else is a usage error.
 #pragma once
 
 #include <string>
@@ -8,11 +9,27 @@
 
 namespace credits_window {
 
+// What --render writes, picked by OUT's name.
+enum class VideoFormat {
+  kY4m,          // *.y4m: raw YUV 4:2:0 frames
+  kPngSequence,  // a name holding %d or %0Nd, ending .png: one PNG a frame
+};
+
+struct RenderChoices {
+  std::string out;  // as named: a file, or a pattern for a sequence
+  VideoFormat format = VideoFormat::kY4m;
+  int fps_num = 50;  // frames a second, as a fraction
+  int fps_den = 1;
+  int width = 1920;  // the frame's size
+  int height = 1080;
+};
+
 struct CommandLine {
-  enum class Action { kShow, kCheck, kHelp, kVersion, kUsageError };
+  enum class Action { kShow, kCheck, kRender, kHelp, kVersion, kUsageError };
   Action action = Action::kShow;
-  std::string file;   // kShow, kCheck: the credits file named, or empty for about.txt beside the program
+  std::string file;   // kShow, kCheck, kRender: the credits file named, or empty for about.txt beside the program
   std::string error;  // kUsageError: what was wrong
+  RenderChoices render;  // kRender
 };
 
 // `arguments` without the program's own name.

@@ -1,0 +1,55 @@
+#include "credits_window/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "credits_window/frm_vesk.h"
+#include "credits_window/layout.h"
+
+namespace credits_window {
+
+RenderPlan PlanRender(const RenderChoices& choices) {
+  // The client area's size at 96 dpi: 15 twips to the pixel.
+  const double width = kClientWidthTwips / 15.0, height = kClientHeightTwips / 15.0;
+  const double scale = std::min(choices.width / width, choices.height / height);
+  RenderPlan plan;
+  plan.dots_per_inch = platform::Screen::kDefaultDotsPerInch * scale;
+  // The window moves 100 of its pixels a second; at `scale` that many times as many.
+  const double per_frame = 100.0 * scale * choices.fps_den / choices.fps_num;
+  plan.step = std::max(1, int(std::lround(per_frame)));
+  return plan;
+}
+
+int RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
+                 const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
+                 const std::function<void(const RenderProgress&)>& progress) {
+  const RenderPlan plan = PlanRender(choices);
+  frmVesk form(program_folder, platform::Screen(plan.dots_per_inch), file);
+  form.Form_Load();
+  const platform::Image& client = form.Picture();
+  std::vector<std::uint32_t> frame(std::size_t(choices.width) * choices.height, client.Background());
+  // Centred, and cut where a rounding leaves it a pixel larger than the frame.
+  const int left = (choices.width - client.Width()) / 2, top = (choices.height - client.Height()) / 2;
+  const int from_x = std::max(-left, 0), from_y = std::max(-top, 0);
+  const int across = std::min(client.Width() - from_x, choices.width - std::max(left, 0));
+  const int down = std::min(client.Height() - from_y, choices.height - std::max(top, 0));
+  // From the canvas just below the window until its last row has gone.
+  const std::int64_t ticks = std::int64_t(form.PicTop) + form.PicHeight + 1;
+  RenderProgress done{0, int(1 + (ticks + plan.step - 1) / plan.step)};
+  for (;;) {
+    if (stop && stop()) break;
+    for (int y = 0; y < down; ++y) {
+      std::copy_n(client.Row(from_y + y) + from_x, across,
+                  frame.data() + std::size_t(std::max(top, 0) + y) * choices.width + std::max(left, 0));
+    }
+    consume(frame.data(), choices.width);
+    ++done.frames;
+    if (progress) progress(done);
+    if (!form.Timer1.Enabled()) break;
+    for (int tick = 0; tick < plan.step && form.Timer1.Enabled(); ++tick) form.Timer1_Timer();
+  }
+  return done.frames;
+}
+
+}  // namespace credits_window

@@ -1,0 +1,231 @@
+#include "io/frame_files.h"
+
+#if CREDITS_PNG
+#include <zlib.h>
+#endif
+#include <algorithm>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "base/failure.h"
+
+namespace platform {
+
+namespace {
+
+std::filesystem::path Partial(const std::filesystem::path& out) {
+  std::filesystem::path partial = out;
+  partial += ".partial";
+  return partial;
+}
+
+// One file under its temporary name until Keep renames it; removed if never kept.
+class PartialFile {
+ public:
+  explicit PartialFile(std::filesystem::path out) : out_(std::move(out)), partial_(Partial(out_)) {
+    file_ = std::fopen(partial_.string().c_str(), "wb");
+    if (file_ == nullptr) FailAt(partial_, "cannot write the video: " + LastOsReason());
+  }
+  ~PartialFile() {
+    if (file_ != nullptr) std::fclose(file_);
+    if (!kept_) {
+      std::error_code ignored;
+      std::filesystem::remove(partial_, ignored);
+    }
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+
+  void Put(const void* bytes, std::size_t count) {
+    if (count != 0 && std::fwrite(bytes, 1, count, file_) != count) Fail();
+  }
+  // All of it written: a full disk says so here at the latest.
+  void Close() {
+    if (file_ != nullptr && std::fclose(std::exchange(file_, nullptr)) != 0) Fail();
+  }
+  // Closed, then renamed over any file of the name asked for.
+  void Keep() {
+    Close();
+    std::error_code error;
+    std::filesystem::rename(partial_, out_, error);
+    if (error) FailAt(out_, "cannot put the video in place: " + error.message());
+    kept_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail() { FailAt(partial_, "cannot write the video: " + LastOsReason()); }
+  std::filesystem::path out_;
+  std::filesystem::path partial_;
+  std::FILE* file_ = nullptr;
+  bool kept_ = false;
+};
+
+// BT.709 in 16-bit fixed point, the limited range's scale (219 or 224 of 255) folded in.
+constexpr int Fixed(double coefficient) { return int(coefficient * 65536.0 + (coefficient < 0 ? -0.5 : 0.5)); }
+constexpr double kLumaScale = 219.0 / 255.0, kChromaScale = 224.0 / 255.0;
+constexpr int kYR = Fixed(0.2126 * kLumaScale), kYG = Fixed(0.7152 * kLumaScale), kYB = Fixed(0.0722 * kLumaScale);
+constexpr int kCbR = Fixed(-0.2126 / 1.8556 * kChromaScale), kCbG = Fixed(-0.7152 / 1.8556 * kChromaScale),
+              kCbB = Fixed(0.5 * kChromaScale);
+constexpr int kCrR = Fixed(0.5 * kChromaScale), kCrG = Fixed(-0.7152 / 1.5748 * kChromaScale),
+              kCrB = Fixed(-0.0722 / 1.5748 * kChromaScale);
+
+std::uint8_t LimitedLuma(int r, int g, int b) { return std::uint8_t(16 + ((kYR * r + kYG * g + kYB * b + 32768) >> 16)); }
+
+// From the sum of four pixels' components.
+std::uint8_t LimitedChroma(int kr, int kg, int kb, int r4, int g4, int b4) {
+  return std::uint8_t(128 + ((kr * r4 + kg * g4 + kb * b4 + 4 * 32768) >> 18));
+}
+
+class Y4mFile : public FrameFile {
+ public:
+  Y4mFile(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den)
+      : file_(out), width_(width), height_(height) {
+    const std::string header = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
+                               std::to_string(fps_num) + ":" + std::to_string(fps_den) +
+                               " Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
+    file_.Put(header.data(), header.size());
+    planes_.resize(std::size_t(width) * height * 3 / 2);
+  }
+
+  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+    std::uint8_t* y_plane = planes_.data();
+    std::uint8_t* cb_plane = y_plane + std::size_t(width_) * height_;
+    std::uint8_t* cr_plane = cb_plane + std::size_t(width_ / 2) * (height_ / 2);
+    for (int y = 0; y < height_; y += 2) {
+      const std::uint32_t* rows[2] = {pixels + y * pitch, pixels + (y + 1) * pitch};
+      std::uint8_t* luma[2] = {y_plane + std::size_t(y) * width_, y_plane + std::size_t(y + 1) * width_};
+      std::uint8_t* cb = cb_plane + std::size_t(y / 2) * (width_ / 2);
+      std::uint8_t* cr = cr_plane + std::size_t(y / 2) * (width_ / 2);
+      for (int x = 0; x < width_; x += 2) {
+        int r = 0, g = 0, b = 0;
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            const std::uint32_t p = rows[dy][x + dx];
+            const int pr = int(p >> 16 & 0xFF), pg = int(p >> 8 & 0xFF), pb = int(p & 0xFF);
+            luma[dy][x + dx] = LimitedLuma(pr, pg, pb);
+            r += pr;
+            g += pg;
+            b += pb;
+          }
+        }
+        // Chroma from the four pixels' sum (their mean colour, four times over).
+        cb[x / 2] = LimitedChroma(kCbR, kCbG, kCbB, r, g, b);
+        cr[x / 2] = LimitedChroma(kCrR, kCrG, kCrB, r, g, b);
+      }
+    }
+    file_.Put("FRAME\n", 6);
+    file_.Put(planes_.data(), planes_.size());
+  }
+
+  void Finish() override { file_.Keep(); }
+
+ private:
+  PartialFile file_;
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> planes_;
+};
+
+#if CREDITS_PNG
+void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(value >> shift));
+}
+
+void Chunk(std::vector<std::uint8_t>& png, const char type[5], const std::uint8_t* data, std::size_t size) {
+  PutBig32(png, std::uint32_t(size));
+  const std::size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data, data + size);
+  PutBig32(png, std::uint32_t(crc32(0, png.data() + start, uInt(png.size() - start))));
+}
+
+class PngSequence : public FrameFile {
+ public:
+  PngSequence(std::string pattern, int width, int height)
+      : pattern_(std::move(pattern)), width_(width), height_(height) {}
+
+  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+    // Each row: filter type 0, then RGB.
+    const std::size_t row_bytes = 1 + std::size_t(width_) * 3;
+    raw_.resize(row_bytes * height_);
+    for (int y = 0; y < height_; ++y) {
+      std::uint8_t* out = raw_.data() + row_bytes * y;
+      *out++ = 0;
+      const std::uint32_t* row = pixels + y * pitch;
+      for (int x = 0; x < width_; ++x) {
+        *out++ = std::uint8_t(row[x] >> 16);
+        *out++ = std::uint8_t(row[x] >> 8);
+        *out++ = std::uint8_t(row[x]);
+      }
+    }
+    uLongf packed_size = compressBound(uLong(raw_.size()));
+    packed_.resize(packed_size);
+    // The fastest level: a credits frame is mostly one colour, which it packs well anyway.
+    if (compress2(packed_.data(), &packed_size, raw_.data(), uLong(raw_.size()), 1) != Z_OK) {
+      throw Failure("cannot pack a PNG frame: out of memory");
+    }
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    PutBig32(header, std::uint32_t(width_));
+    PutBig32(header, std::uint32_t(height_));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+    Chunk(png, "IHDR", header.data(), header.size());
+    Chunk(png, "IDAT", packed_.data(), packed_size);
+    Chunk(png, "IEND", nullptr, 0);
+    frames_.push_back(std::make_unique<PartialFile>(FrameName(pattern_, int(frames_.size()) + 1)));
+    frames_.back()->Put(png.data(), png.size());
+    // Closed now, so that a long sequence holds one file open at a time; named at Finish.
+    frames_.back()->Close();
+  }
+
+  void Finish() override {
+    for (const auto& frame : frames_) frame->Keep();
+  }
+
+ private:
+  std::string pattern_;
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> raw_;
+  std::vector<Bytef> packed_;
+  std::vector<std::unique_ptr<PartialFile>> frames_;
+};
+#endif
+
+}  // namespace
+
+Ycc Bt709Limited(int r, int g, int b) {
+  return Ycc{LimitedLuma(r, g, b), LimitedChroma(kCbR, kCbG, kCbB, 4 * r, 4 * g, 4 * b),
+             LimitedChroma(kCrR, kCrG, kCrB, 4 * r, 4 * g, 4 * b)};
+}
+
+std::string FrameName(const std::string& pattern, int number) {
+  const std::size_t at = pattern.find('%');
+  const std::size_t d = pattern.find('d', at);
+  int width = 0;
+  if (d > at + 1) width = std::stoi(pattern.substr(at + 2, d - at - 2));
+  std::string digits = std::to_string(number);
+  if (int(digits.size()) < width) digits.insert(0, std::size_t(width) - digits.size(), '0');
+  return pattern.substr(0, at) + digits + pattern.substr(d + 1);
+}
+
+std::unique_ptr<FrameFile> OpenY4m(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den) {
+  return std::make_unique<Y4mFile>(out, width, height, fps_num, fps_den);
+}
+
+std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width, int height) {
+#if CREDITS_PNG
+  return std::make_unique<PngSequence>(pattern, width, height);
+#else
+  (void)pattern, (void)width, (void)height;
+  return nullptr;
+#endif
+}
+
+}  // namespace platform

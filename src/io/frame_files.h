@@ -1,0 +1,44 @@
+// Video frames written to files: raw YUV 4:2:0 in one YUV4MPEG2 file (.y4m), or a numbered
+// sequence of PNG files. Frames come as 0x00RRGGBB pixels, row after row.
+//
+// Nothing half-written is ever left under the names asked for: each file is written under a
+// temporary name beside it (".partial" added) and renamed when Finish is called, replacing
+// any file of that name before. A FrameFile that goes unfinished (a failure, Ctrl-C) removes
+// what it wrote.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class FrameFile {
+ public:
+  virtual ~FrameFile() = default;
+  // The next frame: width x height pixels, `pitch` to a row. Throws Failure when it cannot
+  // be written (a full disk, for one).
+  virtual void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) = 0;
+  // Every frame is written: each file takes its name.
+  virtual void Finish() = 0;
+};
+
+// YUV4MPEG2 at `fps_num`/`fps_den` frames a second: BT.709, limited range, 4:2:0 sited as
+// JPEG's (between the pixels it covers). Width and height are even.
+std::unique_ptr<FrameFile> OpenY4m(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den);
+
+// One PNG a frame (8-bit RGB), named by `pattern` with its %d or %0Nd as the frame's number
+// from 1; none where the program was built without zlib (Windows).
+std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width, int height);
+
+// The name of frame `number` in `pattern` (its one %d or %0Nd).
+std::string FrameName(const std::string& pattern, int number);
+
+// RGB to BT.709 limited-range Y'CbCr, as the .y4m holds it (8 bits).
+struct Ycc {
+  std::uint8_t y, cb, cr;
+};
+Ycc Bt709Limited(int r, int g, int b);
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+# --render as a user meets it, with no display: a .y4m of the window's frames with the header
+# an encoder reads, usage errors for what it cannot write, the failure report for a file it
+# cannot read or a folder it cannot write to, and Ctrl-C or SIGTERM mid-render leaving
+# nothing behind, with the status a shell expects (130, 143).
+source "$(dirname "$0")/lib.sh"
+
+printf '3\nDirected by\nSomeone\nThe End\n' | install_program
+cd "$WORK/app"
+unset DISPLAY WAYLAND_DISPLAY
+
+for arguments in "--render out.mp4" "--render frames.png" "--render out.y4m --fps 0" "--render out.y4m --fps 12/0" \
+  "--render out.y4m --size 3x3" "--render out.y4m --size 1920" "--fps 25" "--render"; do
+  status=0
+  eval "./credits $arguments" >/dev/null 2>"$WORK/stderr" || status=$?
+  [ "$status" = 2 ] || fail "credits $arguments gave status $status, not 2: $(cat "$WORK/stderr")"
+  grep -q "Usage:" "$WORK/stderr" || fail "credits $arguments gave no usage: $(cat "$WORK/stderr")"
+done
+[ -z "$(ls "$WORK/app" | grep -v -e '^credits' -e '^about.txt$')" ] || fail "a usage error left files: $(ls "$WORK/app")"
+
+# At the window's size and tick: a frame a tick, from the canvas below the window to the end.
+./credits --render out.y4m --size 446x270 --fps 100 2>"$WORK/stderr" || fail "render: $(cat "$WORK/stderr")"
+grep -q "1 pixel a frame" "$WORK/stderr" || fail "the speed used was not said: $(cat "$WORK/stderr")"
+header="YUV4MPEG2 W446 H270 F100:1 Ip A1:1 C420jpeg XCOLORRANGE=LIMITED"
+[ "$(head -n 1 out.y4m)" = "$header" ] || fail "the header is $(head -n 1 out.y4m)"
+frames=$(grep -o '[0-9]* frames' "$WORK/stderr" | grep -o '[0-9]*')
+size=$(stat -c %s out.y4m)
+[ "$size" = $((${#header} + 1 + frames * (6 + 446 * 270 * 3 / 2))) ] || fail "$size bytes for $frames frames"
+[ "$frames" -gt 270 ] || fail "only $frames frames"
+[ ! -e out.y4m.partial ] || fail "the partial file was left"
+
+status=0
+./credits --render out2.y4m missing.txt 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] && grep -q "missing.txt" "$WORK/stderr" || fail "a missing file gave $status: $(cat "$WORK/stderr")"
+[ ! -e out2.y4m ] && [ ! -e out2.y4m.partial ] || fail "a failed render left a file"
+status=0
+./credits --render "$WORK/no/such/folder/out.y4m" 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] && grep -q "cannot write the video" "$WORK/stderr" ||
+  fail "an unwritable folder gave $status: $(cat "$WORK/stderr")"
+
+# Stopped as soon as it has begun to write: long enough at 4K that it is still at work.
+for signal in INT TERM; do
+  rm -f big*
+  ./credits --render "big%04d.png" --size 3840x2160 --fps 100 2>"$WORK/stderr" &
+  APP_PID=$!
+  wait_until "the render's first frame" test -e big0001.png.partial
+  kill -"$signal" "$APP_PID"
+  status=0
+  wait "$APP_PID" || status=$?
+  APP_PID=
+  expected=130
+  [ "$signal" = TERM ] && expected=143
+  [ "$status" = "$expected" ] || fail "SIG$signal gave status $status: $(cat "$WORK/stderr")"
+  [ -z "$(ls | grep '^big')" ] || fail "SIG$signal left $(ls | grep '^big' | head -3)"
+done
+echo PASS

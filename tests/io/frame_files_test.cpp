@@ -1,0 +1,120 @@
+// Video frames in files: a sequence's names, BT.709's limited range, a .y4m's layout, a PNG
+// that reads back as the pixels given, and nothing left under a name before it is whole.
+#include "io/frame_files.h"
+
+#include <gtest/gtest.h>
+
+#if CREDITS_PNG
+#include <zlib.h>
+#endif
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/failure.h"
+#include "support.h"
+
+namespace {
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FrameFiles, SequenceNames) {
+  EXPECT_EQ(platform::FrameName("credits%d.png", 7), "credits7.png");
+  EXPECT_EQ(platform::FrameName("credits%04d.png", 7), "credits0007.png");
+  EXPECT_EQ(platform::FrameName("out/f%02d.png", 123), "out/f123.png");
+}
+
+TEST(FrameFiles, Bt709LimitedRange) {
+  struct Case {
+    int r, g, b;
+    int y, cb, cr;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 16, 128, 128},        {255, 255, 255, 235, 128, 128},  // black and white at the range's ends
+      {255, 255, 0, 219, 16, 138},    // the face's yellow: no blue at all
+      {255, 0, 0, 63, 102, 240},      {0, 0, 255, 32, 240, 118},
+  };
+  for (const Case& c : cases) {
+    const platform::Ycc ycc = platform::Bt709Limited(c.r, c.g, c.b);
+    EXPECT_NEAR(ycc.y, c.y, 1) << c.r << "," << c.g << "," << c.b;
+    EXPECT_NEAR(ycc.cb, c.cb, 1) << c.r << "," << c.g << "," << c.b;
+    EXPECT_NEAR(ycc.cr, c.cr, 1) << c.r << "," << c.g << "," << c.b;
+  }
+}
+
+// The header, then each frame as FRAME and its Y, Cb and Cr planes; under OUT only once
+// finished, over what was there.
+TEST(FrameFiles, Y4mIsWrittenWholeOrNotAtAll) {
+  testing_support::ScratchFolder folder;
+  const std::filesystem::path out = folder.Write("out.y4m", "what was there before");
+  const std::vector<std::uint32_t> frame(4 * 2, 0xFFFF00);
+  {
+    auto file = platform::OpenY4m(out, 4, 2, 24000, 1001);
+    file->Write(frame.data(), 4);
+    // Gone without Finish: what was there stays, and nothing else is left.
+  }
+  EXPECT_EQ(Contents(out), "what was there before");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+  auto file = platform::OpenY4m(out, 4, 2, 24000, 1001);
+  file->Write(frame.data(), 4);
+  file->Write(frame.data(), 4);
+  file->Finish();
+  const std::string written = Contents(out);
+  const std::string header = "YUV4MPEG2 W4 H2 F24000:1001 Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
+  ASSERT_EQ(written.substr(0, header.size()), header);
+  const std::string one = "FRAME\n" + std::string(8, char(219)) + std::string(2, char(16)) + std::string(2, char(138));
+  EXPECT_EQ(written.substr(header.size()), one + one);
+}
+
+TEST(FrameFiles, AFolderThatCannotBeWrittenIsAFailure) {
+  testing_support::ScratchFolder folder;
+  EXPECT_THROW(platform::OpenY4m(folder.Path() / "missing" / "out.y4m", 4, 2, 50, 1), platform::Failure);
+}
+
+#if CREDITS_PNG
+// What a PNG's IDAT holds, inflated: a filter byte and RGB for each row.
+std::vector<std::uint8_t> PngRows(const std::string& png) {
+  std::string packed;
+  for (std::size_t at = 8; at + 8 <= png.size();) {
+    const std::size_t size = std::size_t(std::uint8_t(png[at])) << 24 | std::size_t(std::uint8_t(png[at + 1])) << 16 |
+                             std::size_t(std::uint8_t(png[at + 2])) << 8 | std::uint8_t(png[at + 3]);
+    if (png.compare(at + 4, 4, "IDAT") == 0) packed += png.substr(at + 8, size);
+    at += 12 + size;
+  }
+  std::vector<std::uint8_t> rows(1024);
+  uLongf size = uLongf(rows.size());
+  EXPECT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())), Z_OK);
+  rows.resize(size);
+  return rows;
+}
+
+TEST(FrameFiles, PngFramesHoldThePixelsGivenUnderTheirNumbers) {
+  testing_support::ScratchFolder folder;
+  const std::string pattern = (folder.Path() / "f%03d.png").string();
+  const std::vector<std::uint32_t> first = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+  const std::vector<std::uint32_t> second(4, 0xFFFF00);
+  {
+    auto frames = platform::OpenPngSequence(pattern, 2, 2);
+    frames->Write(first.data(), 2);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 0) << "an unfinished sequence";
+  auto frames = platform::OpenPngSequence(pattern, 2, 2);
+  frames->Write(first.data(), 2);
+  frames->Write(second.data(), 2);
+  frames->Finish();
+  const std::string png = Contents(folder.Path() / "f001.png");
+  ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(PngRows(png), (std::vector<std::uint8_t>{0, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0x70, 0x80, 0x90, 0xA0,
+                                                      0xB0, 0xC0}));
+  EXPECT_EQ(PngRows(Contents(folder.Path() / "f002.png")),
+            (std::vector<std::uint8_t>{0, 255, 255, 0, 255, 255, 0, 0, 255, 255, 0, 255, 255, 0}));
+}
+#endif
+
+}  // namespace
