@@ -1,9 +1,12 @@
 // The command line's conventions: no arguments shows the credits beside the program, a FILE
-// that file, --check judges one; --help and --version answer; anything else is a usage
-// error that names what was wrong.
+// that file, --check judges one, --render writes one's scroll; --help and --version answer;
+// anything else is a usage error that names what was wrong.
 #include "credits_window/command_line.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,7 @@ TEST(CommandLine, TakesOneFileAndOneActionAndRefusesTheRest) {
        CommandLine::Action::kUsageError,
        "",
        "a second FILE, 'b.txt': one file at a time"},
-      {{"--help", "--version"}, CommandLine::Action::kUsageError, "", "--check, --help and --version go one at a time"},
+      {{"--help", "--version"}, CommandLine::Action::kUsageError, "", "--check, --render, --help and --version go one at a time"},
       {{"--version", "a.txt"}, CommandLine::Action::kUsageError, "", "'a.txt': --help and --version take no FILE"},
       {{""}, CommandLine::Action::kUsageError, "", "an empty FILE name"},
       {{"--check", ""}, CommandLine::Action::kUsageError, "", "an empty FILE name"},
@@ -45,8 +48,60 @@ TEST(CommandLine, TakesOneFileAndOneActionAndRefusesTheRest) {
   }
   EXPECT_EQ(credits_window::VersionLine(), "credits 1.0");
   const std::string usage = credits_window::Usage("credits");
-  for (const char* named : {"--check", "FILE", "--help", "--version", "about.txt", "Escape"}) {
+  for (const char* named : {"--check", "--render", "--fps", "--size", "FILE", "--help", "--version", "about.txt",
+                            "Escape"}) {
     EXPECT_NE(usage.find(named), std::string::npos) << named;
+  }
+}
+
+// OUT's name picks the format; --fps and --size take what a video can be, in any order.
+TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
+  using credits_window::VideoFormat;
+  const struct {
+    std::vector<std::string> arguments;
+    VideoFormat format;
+    int fps_num, fps_den, width, height;
+    std::string file;
+  } taken[] = {
+      {{"--render", "out.y4m"}, VideoFormat::kY4m, 50, 1, 1920, 1080, ""},
+      {{"--render", "f%04d.png", "names.txt"}, VideoFormat::kPngSequence, 50, 1, 1920, 1080, "names.txt"},
+      {{"--fps", "29.97", "--render", "out.y4m", "--size", "446x270"}, VideoFormat::kY4m, 30000, 1001, 446, 270, ""},
+      {{"--render", "out.y4m", "--fps", "24000/1001"}, VideoFormat::kY4m, 24000, 1001, 1920, 1080, ""},
+      {{"--render", "out.y4m", "--fps", "100"}, VideoFormat::kY4m, 100, 1, 1920, 1080, ""},
+      {{"--render", "f%d.png", "--", "--odd.txt"}, VideoFormat::kPngSequence, 50, 1, 1920, 1080, "--odd.txt"},
+  };
+  for (const auto& c : taken) {
+    const CommandLine line = credits_window::ParseCommandLine(c.arguments);
+    ASSERT_EQ(line.action, CommandLine::Action::kRender) << ::testing::PrintToString(c.arguments) << line.error;
+    EXPECT_EQ(line.render.format, c.format) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(line.render.out, c.arguments[std::size_t(std::find(c.arguments.begin(), c.arguments.end(), "--render") -
+                                                       c.arguments.begin()) +
+                                           1]);
+    EXPECT_EQ(std::pair(line.render.fps_num, line.render.fps_den), std::pair(c.fps_num, c.fps_den));
+    EXPECT_EQ(std::pair(line.render.width, line.render.height), std::pair(c.width, c.height));
+    EXPECT_EQ(line.file, c.file);
+  }
+  for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
+           {"--render"},
+           {"--render", "out.mp4"},
+           {"--render", "frames.png"},
+           {"--render", "f%d%d.png"},
+           {"--render", "f%5d.png"},
+           {"--render", "out.y4m", "--fps", "0"},
+           {"--render", "out.y4m", "--fps", "1/2"},
+           {"--render", "out.y4m", "--fps", "2000"},
+           {"--render", "out.y4m", "--fps", "25fps"},
+           {"--render", "out.y4m", "--size", "1921x1080"},
+           {"--render", "out.y4m", "--size", "0x0"},
+           {"--render", "out.y4m", "--size", "1920"},
+           {"--render", "out.y4m", "--size"},
+           {"--fps", "25"},
+           {"--check", "--size", "446x270"},
+           {"--render", "out.y4m", "--check"},
+       }) {
+    const CommandLine line = credits_window::ParseCommandLine(refused);
+    EXPECT_EQ(line.action, CommandLine::Action::kUsageError) << ::testing::PrintToString(refused);
+    EXPECT_FALSE(line.error.empty()) << ::testing::PrintToString(refused);
   }
 }
 
