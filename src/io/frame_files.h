@@ -29,7 +29,7 @@ class FrameFile {
 std::unique_ptr<FrameFile> OpenY4m(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den);
 
 // One PNG a frame (8-bit RGB), named by `pattern` with its %d or %0Nd as the frame's number
-// from 1; none where the program was built without zlib (Windows).
+// from 1; none where the program was built without zlib.
 std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width, int height);
 
 // The name of frame `number` in `pattern` (its one %d or %0Nd).

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef CREDITS_PNG
+#define CREDITS_PNG 0
+#endif
 #if CREDITS_PNG
 #include <zlib.h>
 #endif
@@ -77,7 +80,6 @@ TEST(FrameFiles, AFolderThatCannotBeWrittenIsAFailure) {
   EXPECT_THROW(platform::OpenY4m(folder.Path() / "missing" / "out.y4m", 4, 2, 50, 1), platform::Failure);
 }
 
-#if CREDITS_PNG
 // What a PNG's IDAT holds, inflated: a filter byte and RGB for each row.
 std::vector<std::uint8_t> PngRows(const std::string& png) {
   std::string packed;
@@ -88,13 +90,16 @@ std::vector<std::uint8_t> PngRows(const std::string& png) {
     at += 12 + size;
   }
   std::vector<std::uint8_t> rows(1024);
+#if CREDITS_PNG
   uLongf size = uLongf(rows.size());
   EXPECT_EQ(uncompress(rows.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), uLong(packed.size())), Z_OK);
   rows.resize(size);
+#endif
   return rows;
 }
 
 TEST(FrameFiles, PngFramesHoldThePixelsGivenUnderTheirNumbers) {
+  if (!CREDITS_PNG) GTEST_SKIP() << "built without zlib: no PNG frames";
   testing_support::ScratchFolder folder;
   const std::string pattern = (folder.Path() / "f%03d.png").string();
   const std::vector<std::uint32_t> first = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
@@ -115,6 +120,5 @@ TEST(FrameFiles, PngFramesHoldThePixelsGivenUnderTheirNumbers) {
   EXPECT_EQ(PngRows(Contents(folder.Path() / "f002.png")),
             (std::vector<std::uint8_t>{0, 255, 255, 0, 255, 255, 0, 0, 255, 255, 0, 255, 255, 0}));
 }
-#endif
 
 }  // namespace
