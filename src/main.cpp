@@ -103,14 +103,33 @@ int Render(const credits_window::CommandLine& line) {
   try {
     const std::filesystem::path folder = platform::ProgramFolder();
     const credits_window::RenderPlan plan = credits_window::PlanRender(choices);
-    std::unique_ptr<platform::FrameFile> out =
-        choices.format == credits_window::VideoFormat::kY4m
-            ? platform::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den)
-            : platform::OpenPngSequence(choices.out, choices.width, choices.height);
-    if (out == nullptr) throw platform::Failure("this build writes .y4m only: PNG frames need zlib");
-    std::fprintf(stderr, "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.0f dpi)\n",
+    std::string settings = "raw frames";
+    std::unique_ptr<platform::FrameFile> out;
+    switch (choices.format) {
+      case credits_window::VideoFormat::kY4m:
+        out = platform::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den);
+        break;
+      case credits_window::VideoFormat::kPngSequence:
+        out = platform::OpenPngSequence(choices.out, choices.width, choices.height);
+        if (out == nullptr) throw platform::Failure("this build writes no PNG: it was made without zlib");
+        settings = "8-bit RGB";
+        break;
+      default: {
+        using credits_window::VideoFormat;
+        const platform::VideoCodec codec = choices.format == VideoFormat::kMp4    ? platform::VideoCodec::kH264
+                                           : choices.format == VideoFormat::kWebm ? platform::VideoCodec::kVp9
+                                                                                  : platform::VideoCodec::kProRes;
+        out = platform::OpenEncodedVideo(folder / "credits-video.so", Named(choices.out), codec, choices.width,
+                                         choices.height, choices.fps_num, choices.fps_den, &settings);
+        if (out == nullptr) {
+          throw platform::Failure("this system's program writes .y4m and PNG sequences: encode the .y4m (ffmpeg -i "
+                                  "credits.y4m credits.mp4)");
+        }
+      }
+    }
+    std::fprintf(stderr, "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.0f dpi), %s\n",
                  choices.width, choices.height, Rate(choices).c_str(), plan.step, plan.step == 1 ? "" : "s",
-                 plan.dots_per_inch);
+                 plan.dots_per_inch, settings.c_str());
     const auto started = std::chrono::steady_clock::now();
     auto last_shown = started;
     int total = 0;

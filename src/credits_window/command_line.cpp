@@ -39,17 +39,21 @@ bool IsFramePattern(const std::string& name) {
 }
 
 std::optional<std::string> FormatOf(const std::string& out, VideoFormat& format) {
-  if (EndsWith(out, ".y4m")) {
-    format = VideoFormat::kY4m;
-    return std::nullopt;
+  static const std::pair<const char*, VideoFormat> kByEnd[] = {
+      {".mp4", VideoFormat::kMp4}, {".webm", VideoFormat::kWebm}, {".mov", VideoFormat::kMov}, {".y4m", VideoFormat::kY4m}};
+  for (const auto& [end, named] : kByEnd) {
+    if (EndsWith(out, end)) {
+      format = named;
+      return std::nullopt;
+    }
   }
   if (EndsWith(out, ".png") && IsFramePattern(out)) {
     format = VideoFormat::kPngSequence;
     return std::nullopt;
   }
   if (EndsWith(out, ".png")) return "a PNG sequence's name holds its frame number: %d or %0Nd, as credits%04d.png";
-  return "'" + out + "': --render writes .y4m (raw frames for any encoder: ffmpeg -i credits.y4m credits.mp4) or a "
-         "PNG sequence (credits%04d.png)";
+  return "'" + out + "': --render writes .mp4 (H.264), .webm (VP9), .mov (ProRes), .y4m (raw frames) or a PNG "
+         "sequence (credits%04d.png)";
 }
 
 // The rates a video takes: the common ones by name, or any fraction N/D of 1 to 1000 frames a second.
@@ -164,9 +168,10 @@ std::string Usage(const std::string& name) {
          "             judged by this machine's fonts, with no window; status 0 when nothing is\n"
          "             found, 1 when something is, 2 when FILE cannot be read\n"
          "  --render OUT\n"
-         "             write the scroll to OUT with no window: OUT.y4m (raw frames, for any\n"
-         "             encoder) or a PNG sequence (credits%04d.png); it lasts as the window's\n"
-         "             scroll, moving the same whole pixels every frame\n"
+         "             write the scroll to OUT with no window: OUT.mp4 (H.264), OUT.webm\n"
+         "             (VP9), OUT.mov (ProRes 422 HQ), OUT.y4m (raw frames, for any encoder)\n"
+         "             or a PNG sequence (credits%04d.png); every frame moves the same whole\n"
+         "             pixels\n"
          "  --fps RATE 23.976, 24, 25, 29.97, 30, 50 (the default), 59.94, 60, 100, or N/D\n"
          "  --size WxH the frame's size, 1920x1080 by default; the window's client area is\n"
          "             drawn at the resolution that fits it, centred\n"

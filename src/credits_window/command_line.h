@@ -11,6 +11,9 @@ namespace credits_window {
 
 // What --render writes, picked by OUT's name.
 enum class VideoFormat {
+  kMp4,          // *.mp4: H.264
+  kWebm,         // *.webm: VP9
+  kMov,          // *.mov: ProRes 422 HQ
   kY4m,          // *.y4m: raw YUV 4:2:0 frames
   kPngSequence,  // a name holding %d or %0Nd, ending .png: one PNG a frame
 };

@@ -4,6 +4,9 @@
 #include <zlib.h>
 #endif
 #include <algorithm>
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -198,7 +201,65 @@ class PngSequence : public FrameFile {
 };
 #endif
 
+#ifndef _WIN32
+class EncodedVideo : public FrameFile {
+ public:
+  EncodedVideo(VideoEncoder* encoder, std::filesystem::path out, std::filesystem::path partial)
+      : encoder_(encoder), out_(std::move(out)), partial_(std::move(partial)) {}
+  ~EncodedVideo() override {
+    encoder_.reset();
+    if (!kept_) {
+      std::error_code ignored;
+      std::filesystem::remove(partial_, ignored);
+    }
+  }
+  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+    if (!encoder_->Write(pixels, pitch)) FailAt(partial_, encoder_->Error());
+  }
+  void Finish() override {
+    if (!encoder_->Finish()) FailAt(partial_, encoder_->Error());
+    std::error_code error;
+    std::filesystem::rename(partial_, out_, error);
+    if (error) FailAt(out_, "cannot put the video in place: " + error.message());
+    kept_ = true;
+  }
+
+ private:
+  std::unique_ptr<VideoEncoder> encoder_;
+  std::filesystem::path out_;
+  std::filesystem::path partial_;
+  bool kept_ = false;
+};
+#endif
+
 }  // namespace
+
+std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module, const std::filesystem::path& out,
+                                            VideoCodec codec, int width, int height, int fps_num, int fps_den,
+                                            std::string* settings) {
+#ifdef _WIN32
+  (void)module, (void)out, (void)codec, (void)width, (void)height, (void)fps_num, (void)fps_den, (void)settings;
+  return nullptr;
+#else
+  // Never unloaded: FFmpeg's libraries stay for the rest of the run.
+  void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto open = library != nullptr ? reinterpret_cast<OpenVideo>(dlsym(library, "credits_open_video")) : nullptr;
+  if (open == nullptr) {
+    throw Failure(std::string("cannot write this video: ") + dlerror() +
+                  " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)");
+  }
+  const std::filesystem::path partial = Partial(out);
+  std::string error;
+  VideoEncoder* encoder = open(partial.c_str(), codec, width, height, fps_num, fps_den, &error);
+  if (encoder == nullptr) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    FailAt(partial, error);
+  }
+  if (settings != nullptr) *settings = encoder->Settings();
+  return std::make_unique<EncodedVideo>(encoder, out, partial);
+#endif
+}
 
 Ycc Bt709Limited(int r, int g, int b) {
   return Ycc{LimitedLuma(r, g, b), LimitedChroma(kCbR, kCbG, kCbB, 4 * r, 4 * g, 4 * b),

@@ -1,0 +1,285 @@
+// The video module: frames encoded by FFmpeg's libraries (libavformat, libavcodec,
+// libswscale, libavutil), built as a module of its own so that only a render of a video
+// loads them.
+//
+// - H.264 in MP4: libx264 at CRF 18, yuv420p, +faststart;
+// - VP9 in WebM: libvpx-vp9 at CRF 30 with row-mt;
+// - ProRes 422 HQ in QuickTime: prores_ks, yuv422p10le.
+// Each is BT.709, limited range, tagged so (primaries, transfer, matrix, range); the RGB is
+// turned into it by libswscale.
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+#include <memory>
+#include <string>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "io/video_module.h"
+
+namespace {
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct Choice {
+  const char* encoder;
+  const char* container;
+  AVPixelFormat format;
+  const char* settings;
+};
+
+Choice ChoiceFor(platform::VideoCodec codec) {
+  switch (codec) {
+    case platform::VideoCodec::kH264:
+      return {"libx264", "mp4", AV_PIX_FMT_YUV420P, "libx264 crf 18 preset medium, yuv420p"};
+    case platform::VideoCodec::kVp9:
+      return {"libvpx-vp9", "webm", AV_PIX_FMT_YUV420P, "libvpx-vp9 crf 30 row-mt, yuv420p"};
+    case platform::VideoCodec::kProRes:
+      return {"prores_ks", "mov", AV_PIX_FMT_YUV422P10LE, "prores_ks 422 HQ, yuv422p10le"};
+  }
+  return {};
+}
+
+class Encoder : public platform::VideoEncoder {
+ public:
+  ~Encoder() override {
+    {
+      const std::lock_guard lock(lock_);
+      given_ = false;
+      ending_ = true;
+      changed_.notify_all();
+    }
+    if (worker_.joinable()) worker_.join();
+    if (format_ != nullptr && format_->pb != nullptr) avio_closep(&format_->pb);
+    avformat_free_context(format_);
+    avcodec_free_context(&codec_);
+    av_frame_free(&frame_);
+    if (source_ != nullptr) source_->data[0] = nullptr;
+    av_frame_free(&source_);
+    av_packet_free(&packet_);
+    sws_freeContext(scale_);
+  }
+
+  bool Open(const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den) {
+    choice_ = ChoiceFor(codec);
+    const AVCodec* found = avcodec_find_encoder_by_name(choice_.encoder);
+    if (found == nullptr) return Fail(std::string("FFmpeg has no ") + choice_.encoder + " encoder here");
+    int status = avformat_alloc_output_context2(&format_, nullptr, choice_.container, path);
+    if (status < 0) return Fail("cannot make the " + std::string(choice_.container) + " file: " + AvError(status));
+    AVStream* stream = avformat_new_stream(format_, nullptr);
+    codec_ = avcodec_alloc_context3(found);
+    if (stream == nullptr || codec_ == nullptr) return Fail("out of memory");
+    codec_->width = width;
+    codec_->height = height;
+    codec_->time_base = AVRational{fps_den, fps_num};
+    codec_->framerate = AVRational{fps_num, fps_den};
+    codec_->pix_fmt = choice_.format;
+    codec_->color_primaries = AVCOL_PRI_BT709;
+    codec_->color_trc = AVCOL_TRC_BT709;
+    codec_->colorspace = AVCOL_SPC_BT709;
+    codec_->color_range = AVCOL_RANGE_MPEG;
+    codec_->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
+    if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    switch (codec) {
+      case platform::VideoCodec::kH264:
+        av_dict_set(&options, "crf", "18", 0);
+        av_dict_set(&options, "preset", "medium", 0);
+        break;
+      case platform::VideoCodec::kVp9:
+        av_dict_set(&options, "crf", "30", 0);
+        av_dict_set(&options, "b", "0", 0);
+        av_dict_set(&options, "row-mt", "1", 0);
+        av_dict_set(&options, "deadline", "good", 0);
+        av_dict_set(&options, "cpu-used", "4", 0);
+        break;
+      case platform::VideoCodec::kProRes:
+        av_dict_set(&options, "profile", "3", 0);  // 422 HQ
+        av_dict_set(&options, "vendor", "apl0", 0);
+        break;
+    }
+    status = avcodec_open2(codec_, found, &options);
+    av_dict_free(&options);
+    if (status < 0) return Fail(std::string("cannot start ") + choice_.encoder + ": " + AvError(status));
+    status = avcodec_parameters_from_context(stream->codecpar, codec_);
+    if (status < 0) return Fail("cannot describe the video: " + AvError(status));
+    stream->time_base = codec_->time_base;
+    stream->avg_frame_rate = codec_->framerate;
+    status = avio_open(&format_->pb, path, AVIO_FLAG_WRITE);
+    if (status < 0) return Fail(std::string("cannot write the video: ") + AvError(status));
+    AVDictionary* muxing = nullptr;
+    if (codec == platform::VideoCodec::kH264) av_dict_set(&muxing, "movflags", "+faststart", 0);
+    status = avformat_write_header(format_, &muxing);
+    av_dict_free(&muxing);
+    if (status < 0) return Fail("cannot write the video: " + AvError(status));
+    stream_ = stream;
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (frame_ == nullptr || packet_ == nullptr) return Fail("out of memory");
+    frame_->format = choice_.format;
+    frame_->width = width;
+    frame_->height = height;
+    frame_->color_primaries = AVCOL_PRI_BT709;
+    frame_->color_trc = AVCOL_TRC_BT709;
+    frame_->colorspace = AVCOL_SPC_BT709;
+    frame_->color_range = AVCOL_RANGE_MPEG;
+    if ((status = av_frame_get_buffer(frame_, 0)) < 0) return Fail("out of memory: " + AvError(status));
+    // 0x00RRGGBB in memory is B, G, R, 0. Full-range RGB in, BT.709 limited range out, in
+    // slices on every core: at 1080p and above the conversion would otherwise hold the
+    // encoder up.
+    scale_ = sws_alloc_context();
+    source_ = av_frame_alloc();
+    if (scale_ == nullptr || source_ == nullptr) return Fail("out of memory");
+    av_opt_set_int(scale_, "srcw", width, 0);
+    av_opt_set_int(scale_, "srch", height, 0);
+    av_opt_set_int(scale_, "src_format", AV_PIX_FMT_BGR0, 0);
+    av_opt_set_int(scale_, "dstw", width, 0);
+    av_opt_set_int(scale_, "dsth", height, 0);
+    av_opt_set_int(scale_, "dst_format", choice_.format, 0);
+    av_opt_set_int(scale_, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
+    av_opt_set_int(scale_, "threads", codec_->thread_count, 0);
+    if (sws_init_context(scale_, nullptr, nullptr) < 0) return Fail("cannot convert the frames' colours");
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(scale_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    source_->format = AV_PIX_FMT_BGR0;
+    source_->width = width;
+    source_->height = height;
+    source_->color_range = AVCOL_RANGE_JPEG;
+    return true;
+  }
+
+  // The frame is taken in at once, and converted and encoded on the encoder's own thread
+  // while the next one is made.
+  bool Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+    std::unique_lock lock(lock_);
+    changed_.wait(lock, [this] { return !given_; });
+    if (failed_) return false;
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    given_pixels_.assign(pixels, pixels + pitch * frame_->height);
+    given_pitch_ = pitch;
+    given_ = true;
+    changed_.notify_all();
+    return true;
+  }
+
+  bool Finish() override {
+    {
+      std::unique_lock lock(lock_);
+      changed_.wait(lock, [this] { return !given_ && !working_; });
+      ending_ = true;
+      changed_.notify_all();
+    }
+    if (worker_.joinable()) worker_.join();
+    if (failed_) return false;
+    if (!Send(nullptr)) return false;
+    const int status = av_write_trailer(format_);
+    if (status < 0) return Fail("cannot end the video: " + AvError(status));
+    const int closed = avio_closep(&format_->pb);
+    if (closed < 0) return Fail("cannot write the video: " + AvError(closed));
+    return true;
+  }
+
+  std::string Error() const override { return error_; }
+  std::string Settings() const override { return choice_.settings; }
+
+ private:
+  void Work() {
+    std::unique_lock lock(lock_);
+    for (;;) {
+      changed_.wait(lock, [this] { return given_ || ending_; });
+      if (!given_) return;
+      std::swap(given_pixels_, taken_pixels_);
+      const std::ptrdiff_t pitch = given_pitch_;
+      given_ = false;
+      working_ = true;
+      changed_.notify_all();
+      lock.unlock();
+      // Its failure is said (error_) before failed_ is set, under the lock the program's
+      // thread takes to read it.
+      const bool encoded = Encode(taken_pixels_.data(), pitch);
+      lock.lock();
+      working_ = false;
+      failed_ = !encoded;
+      changed_.notify_all();
+      if (failed_) return;
+    }
+  }
+
+  bool Encode(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
+    int status = av_frame_make_writable(frame_);
+    if (status < 0) return Fail("out of memory: " + AvError(status));
+    source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pixels));
+    source_->linesize[0] = int(pitch * 4);
+    status = sws_scale_frame(scale_, frame_, source_);
+    if (status < 0) return Fail("cannot convert a frame's colours: " + AvError(status));
+    frame_->pts = next_pts_++;
+    return Send(frame_);
+  }
+
+  bool Fail(std::string why) {
+    error_ = std::move(why);
+    return false;
+  }
+
+  bool Send(const AVFrame* frame) {
+    int status = avcodec_send_frame(codec_, frame);
+    if (status < 0) return Fail("cannot encode a frame: " + AvError(status));
+    for (;;) {
+      status = avcodec_receive_packet(codec_, packet_);
+      if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return true;
+      if (status < 0) return Fail("cannot encode a frame: " + AvError(status));
+      av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+      packet_->stream_index = stream_->index;
+      status = av_interleaved_write_frame(format_, packet_);
+      if (status < 0) return Fail("cannot write the video: " + AvError(status));
+    }
+  }
+
+  Choice choice_{};
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVFrame* source_ = nullptr;  // the frame given, as FFmpeg sees it
+  AVPacket* packet_ = nullptr;
+  SwsContext* scale_ = nullptr;
+  std::int64_t next_pts_ = 0;
+  // The frame handed to the encoder's thread, and the one it works on.
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::uint32_t> given_pixels_;
+  std::vector<std::uint32_t> taken_pixels_;
+  std::ptrdiff_t given_pitch_ = 0;
+  bool given_ = false;
+  bool working_ = false;
+  bool ending_ = false;
+  bool failed_ = false;
+  std::thread worker_;
+
+  std::string error_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) platform::VideoEncoder* credits_open_video(
+    const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den, std::string* error) {
+  av_log_set_level(AV_LOG_ERROR);
+  auto encoder = std::make_unique<Encoder>();
+  if (!encoder->Open(path, codec, width, height, fps_num, fps_den)) {
+    *error = encoder->Error();
+    return nullptr;
+  }
+  return encoder.release();
+}

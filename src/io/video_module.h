@@ -1,0 +1,34 @@
+// What the video module (credits-video.so, FFmpeg's libraries behind it) offers the program:
+// an encoder for each of H.264 in MP4, VP9 in WebM and ProRes in QuickTime. The module is
+// loaded only to render one of those, so that nothing else maps FFmpeg's libraries.
+//
+// No exception crosses between the module and the program: an encoder says it failed, and
+// why, and the program throws.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class VideoCodec { kH264, kVp9, kProRes };
+
+class VideoEncoder {
+ public:
+  virtual ~VideoEncoder() = default;
+  // The next frame, 0x00RRGGBB pixels; false on a failure, said by Error.
+  virtual bool Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) = 0;
+  // Flushes what the encoder holds and closes the file.
+  virtual bool Finish() = 0;
+  virtual std::string Error() const = 0;
+  // What it encodes with, for the report: "libx264 crf 18, yuv420p, BT.709".
+  virtual std::string Settings() const = 0;
+};
+
+// The module's one entry, "credits_open_video": an encoder writing `path`, or null with
+// `error` said.
+using OpenVideo = VideoEncoder* (*)(const char* path, VideoCodec codec, int width, int height, int fps_num,
+                                   int fps_den, std::string* error);
+
+}  // namespace platform
