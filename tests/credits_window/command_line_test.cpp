@@ -64,6 +64,9 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
     std::string file;
   } taken[] = {
       {{"--render", "out.y4m"}, VideoFormat::kY4m, 50, 1, 1920, 1080, ""},
+      {{"--render", "out.mp4"}, VideoFormat::kMp4, 50, 1, 1920, 1080, ""},
+      {{"--render", "out.webm"}, VideoFormat::kWebm, 50, 1, 1920, 1080, ""},
+      {{"--render", "out.mov"}, VideoFormat::kMov, 50, 1, 1920, 1080, ""},
       {{"--render", "f%04d.png", "names.txt"}, VideoFormat::kPngSequence, 50, 1, 1920, 1080, "names.txt"},
       {{"--fps", "29.97", "--render", "out.y4m", "--size", "446x270"}, VideoFormat::kY4m, 30000, 1001, 446, 270, ""},
       {{"--render", "out.y4m", "--fps", "24000/1001"}, VideoFormat::kY4m, 24000, 1001, 1920, 1080, ""},
@@ -83,7 +86,7 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
   }
   for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
            {"--render"},
-           {"--render", "out.mp4"},
+           {"--render", "out.avi"},
            {"--render", "frames.png"},
            {"--render", "f%d%d.png"},
            {"--render", "f%5d.png"},

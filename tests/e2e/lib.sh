@@ -43,6 +43,7 @@ install_program() {
   mkdir -p "$WORK/app"
   cp "$PROGRAM" "$WORK/app/credits"
   [ -f "$(dirname "$PROGRAM")/credits-atk.so" ] && cp "$(dirname "$PROGRAM")/credits-atk.so" "$WORK/app/"
+  [ -f "$(dirname "$PROGRAM")/credits-video.so" ] && cp "$(dirname "$PROGRAM")/credits-video.so" "$WORK/app/"
   cat >"$WORK/app/about.txt"
 }
 

@@ -8,7 +8,7 @@ printf '3\nDirected by\nSomeone\nThe End\n' | install_program
 cd "$WORK/app"
 unset DISPLAY WAYLAND_DISPLAY
 
-for arguments in "--render out.mp4" "--render frames.png" "--render out.y4m --fps 0" "--render out.y4m --fps 12/0" \
+for arguments in "--render out.avi" "--render frames.png" "--render out.y4m --fps 0" "--render out.y4m --fps 12/0" \
   "--render out.y4m --size 3x3" "--render out.y4m --size 1920" "--fps 25" "--render"; do
   status=0
   eval "./credits $arguments" >/dev/null 2>"$WORK/stderr" || status=$?
@@ -27,6 +27,24 @@ size=$(stat -c %s out.y4m)
 [ "$size" = $((${#header} + 1 + frames * (6 + 446 * 270 * 3 / 2))) ] || fail "$size bytes for $frames frames"
 [ "$frames" -gt 270 ] || fail "only $frames frames"
 [ ! -e out.y4m.partial ] || fail "the partial file was left"
+
+# The encoded formats, as a player or an editor reads them back.
+if command -v ffprobe >/dev/null && [ -f credits-video.so ]; then
+  for out in out.mp4 out.webm out.mov; do
+    ./credits --render "$out" --size 446x270 --fps 25 2>"$WORK/stderr" || fail "render $out: $(cat "$WORK/stderr")"
+    probe=$(ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,r_frame_rate,color_space,nb_read_frames \
+      -of csv=p=0 "$out")
+    case $out in
+      *.mp4) codec=h264 ;;
+      *.webm) codec=vp9 ;;
+      *.mov) codec=prores ;;
+    esac
+    # Four pixels a frame at 25 fps: a quarter of the frames of the window's ticks, and one more.
+    [ "$probe" = "$codec,446,270,bt709,25/1,$(((frames - 1 + 3) / 4 + 1))" ] || fail "$out probed as $probe"
+  done
+else
+  echo "SKIP: the encoded formats (no ffprobe, or no video module in this build)"
+fi
 
 status=0
 ./credits --render out2.y4m missing.txt 2>"$WORK/stderr" || status=$?
