@@ -110,9 +110,9 @@ int Render(const credits_window::CommandLine& line) {
         out = platform::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den);
         break;
       case credits_window::VideoFormat::kPngSequence:
-        out = platform::OpenPngSequence(choices.out, choices.width, choices.height);
+        out = platform::OpenPngSequence(choices.out, choices.width, choices.height, choices.transparent);
         if (out == nullptr) throw platform::Failure("this build writes no PNG: it was made without zlib");
-        settings = "8-bit RGB";
+        settings = choices.transparent ? "8-bit RGBA" : "8-bit RGB";
         break;
       default: {
         using credits_window::VideoFormat;
@@ -120,7 +120,8 @@ int Render(const credits_window::CommandLine& line) {
                                            : choices.format == VideoFormat::kWebm ? platform::VideoCodec::kVp9
                                                                                   : platform::VideoCodec::kProRes;
         out = platform::OpenEncodedVideo(folder / "credits-video.so", Named(choices.out), codec, choices.width,
-                                         choices.height, choices.fps_num, choices.fps_den, &settings);
+                                         choices.height, choices.fps_num, choices.fps_den, choices.transparent,
+                                         &settings);
         if (out == nullptr) {
           throw platform::Failure("this system's program writes .y4m and PNG sequences: encode the .y4m (ffmpeg -i "
                                   "credits.y4m credits.mp4)");

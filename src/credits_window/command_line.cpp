@@ -116,6 +116,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       action = CommandLine::Action::kRender;
     }
+    if (argument == "--transparent") {
+      render_option = argument;
+      line.render.transparent = true;
+      continue;
+    }
     if (argument == "--fps" || argument == "--size") {
       render_option = argument;
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
@@ -152,6 +157,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!render_option.empty() && line.action != CommandLine::Action::kRender) {
     return UsageError(render_option + " goes with --render");
   }
+  if (line.render.transparent &&
+      (line.render.format == VideoFormat::kMp4 || line.render.format == VideoFormat::kY4m)) {
+    return UsageError("--transparent needs .webm, .mov or a PNG sequence: H.264 and .y4m have no alpha");
+  }
   if (file_given && (line.action == CommandLine::Action::kHelp || line.action == CommandLine::Action::kVersion)) {
     return UsageError("'" + line.file + "': --help and --version take no FILE");
   }
@@ -160,7 +169,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string Usage(const std::string& name) {
   return "Usage: " + name + " [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
-         " --render OUT [--fps RATE] [--size WxH] [FILE]\n" + "       " + name + " --help | --version\n" +
+         " --render OUT [--fps RATE] [--size WxH] [--transparent] [FILE]\n" + "       " + name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
          "\n"
@@ -175,6 +184,9 @@ std::string Usage(const std::string& name) {
          "  --fps RATE 23.976, 24, 25, 29.97, 30, 50 (the default), 59.94, 60, 100, or N/D\n"
          "  --size WxH the frame's size, 1920x1080 by default; the window's client area is\n"
          "             drawn at the resolution that fits it, centred\n"
+         "  --transparent\n"
+         "             leave the background transparent (.webm, .mov and PNG), to lay the\n"
+         "             credits over footage\n"
          "  --help     print this help and exit\n"
          "  --version  print the version and exit\n"
          "\n"

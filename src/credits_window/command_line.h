@@ -25,6 +25,7 @@ struct RenderChoices {
   int fps_den = 1;
   int width = 1920;  // the frame's size
   int height = 1080;
+  bool transparent = false;  // the background left transparent, with an alpha channel
 };
 
 struct CommandLine {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "credits_window/frm_vesk.h"
@@ -21,14 +22,42 @@ RenderPlan PlanRender(const RenderChoices& choices) {
   return plan;
 }
 
+namespace {
+
+// The colour and alpha of a pixel drawn over black as `on_black` and over white as `on_white`:
+// every drawing blends its colour over what is there, so what shows through is the difference.
+std::uint32_t Matte(std::uint32_t on_black, std::uint32_t on_white) {
+  int through = 0;
+  for (int shift : {0, 8, 16}) through += int(on_white >> shift & 0xFF) - int(on_black >> shift & 0xFF);
+  const int alpha = std::clamp(255 - (through + 1) / 3, 0, 255);
+  if (alpha == 0) return 0;
+  std::uint32_t pixel = std::uint32_t(alpha) << 24;
+  for (int shift : {0, 8, 16}) {
+    const int colour = std::min(255, (int(on_black >> shift & 0xFF) * 255 + alpha / 2) / alpha);
+    pixel |= std::uint32_t(colour) << shift;
+  }
+  return pixel;
+}
+
+}  // namespace
+
 int RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
                  const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
                  const std::function<void(const RenderProgress&)>& progress) {
   const RenderPlan plan = PlanRender(choices);
   frmVesk form(program_folder, platform::Screen(plan.dots_per_inch), file);
+  // For a transparent render, the same window on white beside this one on black.
+  std::unique_ptr<frmVesk> on_white;
+  if (choices.transparent) {
+    form.SetBackColor(0x000000);
+    on_white = std::make_unique<frmVesk>(program_folder, platform::Screen(plan.dots_per_inch), file);
+    on_white->SetBackColor(0xFFFFFF);
+    on_white->Form_Load();
+  }
   form.Form_Load();
   const platform::Image& client = form.Picture();
-  std::vector<std::uint32_t> frame(std::size_t(choices.width) * choices.height, client.Background());
+  std::vector<std::uint32_t> frame(std::size_t(choices.width) * choices.height,
+                                   choices.transparent ? 0u : client.Background());
   // Centred, and cut where a rounding leaves it a pixel larger than the frame.
   const int left = (choices.width - client.Width()) / 2, top = (choices.height - client.Height()) / 2;
   const int from_x = std::max(-left, 0), from_y = std::max(-top, 0);
@@ -40,14 +69,23 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
   for (;;) {
     if (stop && stop()) break;
     for (int y = 0; y < down; ++y) {
-      std::copy_n(client.Row(from_y + y) + from_x, across,
-                  frame.data() + std::size_t(std::max(top, 0) + y) * choices.width + std::max(left, 0));
+      std::uint32_t* out = frame.data() + std::size_t(std::max(top, 0) + y) * choices.width + std::max(left, 0);
+      const platform::Pixel* row = client.Row(from_y + y) + from_x;
+      if (on_white == nullptr) {
+        std::copy_n(row, across, out);
+        continue;
+      }
+      const platform::Pixel* white = on_white->Picture().Row(from_y + y) + from_x;
+      for (int x = 0; x < across; ++x) out[x] = Matte(row[x], white[x]);
     }
     consume(frame.data(), choices.width);
     ++done.frames;
     if (progress) progress(done);
     if (!form.Timer1.Enabled()) break;
-    for (int tick = 0; tick < plan.step && form.Timer1.Enabled(); ++tick) form.Timer1_Timer();
+    for (int tick = 0; tick < plan.step && form.Timer1.Enabled(); ++tick) {
+      form.Timer1_Timer();
+      if (on_white != nullptr) on_white->Timer1_Timer();
+    }
   }
   return done.frames;
 }

@@ -25,7 +25,8 @@ struct RenderPlan {
 // The resolution that fits the 446 x 270 client area into the frame, and the step.
 RenderPlan PlanRender(const RenderChoices& choices);
 
-// Each frame as it is made: width x height pixels of 0x00RRGGBB, `pitch` to a row.
+// Each frame as it is made: width x height pixels of 0x00RRGGBB, `pitch` to a row; with
+// `transparent`, 0xAARRGGBB, the colour not premultiplied by its alpha.
 using FrameConsumer = std::function<void(const std::uint32_t* pixels, std::ptrdiff_t pitch)>;
 
 struct RenderProgress {
@@ -37,6 +38,8 @@ struct RenderProgress {
 // and hands every frame to `consume`, from the canvas just below the window to the frame
 // after its last row has left (the end message). `stop` is asked before each frame, and ends
 // the render early where it says so; `progress` is told after each. Returns the frames made.
+// Transparent frames come from two windows drawn side by side, on black and on white: where
+// they differ is what the background showed through.
 // Throws Failure for a credits file the window would refuse.
 int RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
                  const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,

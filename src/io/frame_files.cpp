@@ -150,12 +150,12 @@ void Chunk(std::vector<std::uint8_t>& png, const char type[5], const std::uint8_
 
 class PngSequence : public FrameFile {
  public:
-  PngSequence(std::string pattern, int width, int height)
-      : pattern_(std::move(pattern)), width_(width), height_(height) {}
+  PngSequence(std::string pattern, int width, int height, bool alpha)
+      : pattern_(std::move(pattern)), width_(width), height_(height), channels_(alpha ? 4 : 3) {}
 
   void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
-    // Each row: filter type 0, then RGB.
-    const std::size_t row_bytes = 1 + std::size_t(width_) * 3;
+    // Each row: filter type 0, then RGB or RGBA.
+    const std::size_t row_bytes = 1 + std::size_t(width_) * channels_;
     raw_.resize(row_bytes * height_);
     for (int y = 0; y < height_; ++y) {
       std::uint8_t* out = raw_.data() + row_bytes * y;
@@ -165,6 +165,7 @@ class PngSequence : public FrameFile {
         *out++ = std::uint8_t(row[x] >> 16);
         *out++ = std::uint8_t(row[x] >> 8);
         *out++ = std::uint8_t(row[x]);
+        if (channels_ == 4) *out++ = std::uint8_t(row[x] >> 24);
       }
     }
     uLongf packed_size = compressBound(uLong(raw_.size()));
@@ -177,7 +178,8 @@ class PngSequence : public FrameFile {
     std::vector<std::uint8_t> header;
     PutBig32(header, std::uint32_t(width_));
     PutBig32(header, std::uint32_t(height_));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter choice, no interlace
+    // 8 bits, RGB (2) or RGBA (6), deflate, no filter choice, no interlace.
+    header.insert(header.end(), {8, std::uint8_t(channels_ == 4 ? 6 : 2), 0, 0, 0});
     Chunk(png, "IHDR", header.data(), header.size());
     Chunk(png, "IDAT", packed_.data(), packed_size);
     Chunk(png, "IEND", nullptr, 0);
@@ -195,6 +197,7 @@ class PngSequence : public FrameFile {
   std::string pattern_;
   int width_;
   int height_;
+  int channels_;
   std::vector<std::uint8_t> raw_;
   std::vector<Bytef> packed_;
   std::vector<std::unique_ptr<PartialFile>> frames_;
@@ -236,9 +239,10 @@ class EncodedVideo : public FrameFile {
 
 std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module, const std::filesystem::path& out,
                                             VideoCodec codec, int width, int height, int fps_num, int fps_den,
-                                            std::string* settings) {
+                                            bool alpha, std::string* settings) {
 #ifdef _WIN32
-  (void)module, (void)out, (void)codec, (void)width, (void)height, (void)fps_num, (void)fps_den, (void)settings;
+  (void)module, (void)out, (void)codec, (void)width, (void)height, (void)fps_num, (void)fps_den, (void)alpha,
+      (void)settings;
   return nullptr;
 #else
   // Never unloaded: FFmpeg's libraries stay for the rest of the run.
@@ -250,7 +254,7 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
   }
   const std::filesystem::path partial = Partial(out);
   std::string error;
-  VideoEncoder* encoder = open(partial.c_str(), codec, width, height, fps_num, fps_den, &error);
+  VideoEncoder* encoder = open(partial.c_str(), codec, width, height, fps_num, fps_den, alpha, &error);
   if (encoder == nullptr) {
     std::error_code ignored;
     std::filesystem::remove(partial, ignored);
@@ -280,11 +284,11 @@ std::unique_ptr<FrameFile> OpenY4m(const std::filesystem::path& out, int width, 
   return std::make_unique<Y4mFile>(out, width, height, fps_num, fps_den);
 }
 
-std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width, int height) {
+std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width, int height, bool alpha) {
 #if CREDITS_PNG
-  return std::make_unique<PngSequence>(pattern, width, height);
+  return std::make_unique<PngSequence>(pattern, width, height, alpha);
 #else
-  (void)pattern, (void)width, (void)height;
+  (void)pattern, (void)width, (void)height, (void)alpha;
   return nullptr;
 #endif
 }

@@ -30,16 +30,16 @@ class FrameFile {
 // JPEG's (between the pixels it covers). Width and height are even.
 std::unique_ptr<FrameFile> OpenY4m(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den);
 
-// One PNG a frame (8-bit RGB), named by `pattern` with its %d or %0Nd as the frame's number
-// from 1; none where the program was built without zlib.
-std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width, int height);
+// One PNG a frame (8-bit RGB, or RGBA from 0xAARRGGBB with `alpha`), named by `pattern` with
+// its %d or %0Nd as the frame's number from 1; none where the program was built without zlib.
+std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width, int height, bool alpha = false);
 
 // A video encoded by the module at `module` (io/video_module.h), which is loaded now: none
 // where this system has no such module. Throws Failure where the module or FFmpeg's
 // libraries cannot load, saying what to install. `settings` is told what it encodes with.
 std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module, const std::filesystem::path& out,
                                             VideoCodec codec, int width, int height, int fps_num, int fps_den,
-                                            std::string* settings);
+                                            bool alpha, std::string* settings);
 
 // The name of frame `number` in `pattern` (its one %d or %0Nd).
 std::string FrameName(const std::string& pattern, int number);

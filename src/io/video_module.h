@@ -27,8 +27,9 @@ class VideoEncoder {
 };
 
 // The module's one entry, "credits_open_video": an encoder writing `path`, or null with
-// `error` said.
+// `error` said. With `alpha`, frames are 0xAARRGGBB, not premultiplied, and VP9 and ProRes
+// keep the alpha channel (H.264 has none).
 using OpenVideo = VideoEncoder* (*)(const char* path, VideoCodec codec, int width, int height, int fps_num,
-                                   int fps_den, std::string* error);
+                                   int fps_den, bool alpha, std::string* error);
 
 }  // namespace platform

@@ -72,6 +72,7 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
       {{"--render", "out.y4m", "--fps", "24000/1001"}, VideoFormat::kY4m, 24000, 1001, 1920, 1080, ""},
       {{"--render", "out.y4m", "--fps", "100"}, VideoFormat::kY4m, 100, 1, 1920, 1080, ""},
       {{"--render", "f%d.png", "--", "--odd.txt"}, VideoFormat::kPngSequence, 50, 1, 1920, 1080, "--odd.txt"},
+      {{"--transparent", "--render", "out.webm"}, VideoFormat::kWebm, 50, 1, 1920, 1080, ""},
   };
   for (const auto& c : taken) {
     const CommandLine line = credits_window::ParseCommandLine(c.arguments);
@@ -83,6 +84,8 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
     EXPECT_EQ(std::pair(line.render.fps_num, line.render.fps_den), std::pair(c.fps_num, c.fps_den));
     EXPECT_EQ(std::pair(line.render.width, line.render.height), std::pair(c.width, c.height));
     EXPECT_EQ(line.file, c.file);
+    EXPECT_EQ(line.render.transparent,
+              std::find(c.arguments.begin(), c.arguments.end(), "--transparent") != c.arguments.end());
   }
   for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
            {"--render"},
@@ -101,6 +104,9 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
            {"--fps", "25"},
            {"--check", "--size", "446x270"},
            {"--render", "out.y4m", "--check"},
+           {"--render", "out.mp4", "--transparent"},
+           {"--render", "out.y4m", "--transparent"},
+           {"--transparent"},
        }) {
     const CommandLine line = credits_window::ParseCommandLine(refused);
     EXPECT_EQ(line.action, CommandLine::Action::kUsageError) << ::testing::PrintToString(refused);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "backends/offscreen/offscreen_platform.h"
@@ -124,6 +126,35 @@ TEST(Render, TheClientAreaIsCentredOnTheBackground) {
   }
   EXPECT_EQ(stray, 0);
   EXPECT_EQ(differ, 0);
+}
+
+// Laid over the window's own background, a transparent frame is the window's frame: the
+// lines and their shadows opaque where they cover it, their edges partly so, the rest clear.
+TEST(Render, ATransparentFrameOverTheBackgroundIsTheWindowsFrame) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(kCredits);
+  RenderChoices choices = Choices(446, 270, 100);
+  const Rendered opaque = Render(folder, choices);
+  choices.transparent = true;
+  const Rendered clear = Render(folder, choices);
+  ASSERT_EQ(clear.frames.size(), opaque.frames.size());
+  const std::uint32_t background = opaque.frames.front()[0] & 0xFFFFFF;
+  int worst = 0, partly = 0, clear_pixels = 0;
+  for (std::size_t k = 0; k < clear.frames.size(); k += 37) {
+    for (std::size_t i = 0; i < clear.frames[k].size(); ++i) {
+      const std::uint32_t pixel = clear.frames[k][i];
+      const int alpha = int(pixel >> 24);
+      partly += alpha > 0 && alpha < 255 ? 1 : 0;
+      clear_pixels += alpha == 0 ? 1 : 0;
+      for (int shift : {0, 8, 16}) {
+        const int over = (int(pixel >> shift & 0xFF) * alpha + int(background >> shift & 0xFF) * (255 - alpha) + 127) / 255;
+        worst = std::max(worst, std::abs(over - int(opaque.frames[k][i] >> shift & 0xFF)));
+      }
+    }
+  }
+  EXPECT_LE(worst, 2);
+  EXPECT_GT(partly, 0) << "the glyphs' edges";
+  EXPECT_GT(clear_pixels, 0);
 }
 
 TEST(Render, AStopEndsItBeforeTheNextFrame) {

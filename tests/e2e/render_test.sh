@@ -42,9 +42,20 @@ if command -v ffprobe >/dev/null && [ -f credits-video.so ]; then
     # Four pixels a frame at 25 fps: a quarter of the frames of the window's ticks, and one more.
     [ "$probe" = "$codec,446,270,bt709,25/1,$(((frames - 1 + 3) / 4 + 1))" ] || fail "$out probed as $probe"
   done
+  # With an alpha channel: VP9's, which the track says it has, and ProRes 4444's.
+  ./credits --render clear.webm --size 446x270 --transparent 2>"$WORK/stderr" || fail "clear.webm: $(cat "$WORK/stderr")"
+  [ "$(ffprobe -v error -show_entries stream_tags=alpha_mode -of csv=p=0 clear.webm)" = 1 ] || fail "no alpha in the WebM"
+  ./credits --render clear.mov --size 446x270 --transparent 2>"$WORK/stderr" || fail "clear.mov: $(cat "$WORK/stderr")"
+  probe=$(ffprobe -v error -show_entries stream=pix_fmt,profile -of csv=p=0 clear.mov)
+  # The decoder gives ProRes 4444 as 12 bits, whatever the encoder was fed.
+  case $probe in 4444,yuva444p1[02]le) ;; *) fail "clear.mov probed as $probe" ;; esac
 else
   echo "SKIP: the encoded formats (no ffprobe, or no video module in this build)"
 fi
+# A transparent PNG is RGBA: its colour type, byte 25, is 6.
+./credits --render "clear%d.png" --size 446x270 --fps 25 --transparent 2>"$WORK/stderr" ||
+  fail "clear PNGs: $(cat "$WORK/stderr")"
+[ "$(od -An -tu1 -j25 -N1 clear1.png | tr -d ' ')" = 6 ] || fail "the PNG is not RGBA"
 
 status=0
 ./credits --render out2.y4m missing.txt 2>"$WORK/stderr" || status=$?

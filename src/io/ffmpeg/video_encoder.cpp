@@ -40,14 +40,16 @@ struct Choice {
   const char* settings;
 };
 
-Choice ChoiceFor(platform::VideoCodec codec) {
+Choice ChoiceFor(platform::VideoCodec codec, bool alpha) {
   switch (codec) {
     case platform::VideoCodec::kH264:
       return {"libx264", "mp4", AV_PIX_FMT_YUV420P, "libx264 crf 18 preset medium, yuv420p"};
     case platform::VideoCodec::kVp9:
-      return {"libvpx-vp9", "webm", AV_PIX_FMT_YUV420P, "libvpx-vp9 crf 30 row-mt, yuv420p"};
+      return alpha ? Choice{"libvpx-vp9", "webm", AV_PIX_FMT_YUVA420P, "libvpx-vp9 crf 30 row-mt, yuva420p"}
+                   : Choice{"libvpx-vp9", "webm", AV_PIX_FMT_YUV420P, "libvpx-vp9 crf 30 row-mt, yuv420p"};
     case platform::VideoCodec::kProRes:
-      return {"prores_ks", "mov", AV_PIX_FMT_YUV422P10LE, "prores_ks 422 HQ, yuv422p10le"};
+      return alpha ? Choice{"prores_ks", "mov", AV_PIX_FMT_YUVA444P10LE, "prores_ks 4444, yuva444p10le"}
+                   : Choice{"prores_ks", "mov", AV_PIX_FMT_YUV422P10LE, "prores_ks 422 HQ, yuv422p10le"};
   }
   return {};
 }
@@ -72,8 +74,9 @@ class Encoder : public platform::VideoEncoder {
     sws_freeContext(scale_);
   }
 
-  bool Open(const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den) {
-    choice_ = ChoiceFor(codec);
+  bool Open(const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den,
+            bool alpha) {
+    choice_ = ChoiceFor(codec, alpha);
     const AVCodec* found = avcodec_find_encoder_by_name(choice_.encoder);
     if (found == nullptr) return Fail(std::string("FFmpeg has no ") + choice_.encoder + " encoder here");
     int status = avformat_alloc_output_context2(&format_, nullptr, choice_.container, path);
@@ -106,8 +109,9 @@ class Encoder : public platform::VideoEncoder {
         av_dict_set(&options, "cpu-used", "4", 0);
         break;
       case platform::VideoCodec::kProRes:
-        av_dict_set(&options, "profile", "3", 0);  // 422 HQ
+        av_dict_set(&options, "profile", alpha ? "4" : "3", 0);  // 4444, or 422 HQ
         av_dict_set(&options, "vendor", "apl0", 0);
+        if (alpha) av_dict_set(&options, "alpha_bits", "16", 0);
         break;
     }
     status = avcodec_open2(codec_, found, &options);
@@ -116,6 +120,8 @@ class Encoder : public platform::VideoEncoder {
     status = avcodec_parameters_from_context(stream->codecpar, codec_);
     if (status < 0) return Fail("cannot describe the video: " + AvError(status));
     stream->time_base = codec_->time_base;
+    // A WebM player or editor reads the alpha channel only where the track says it has one.
+    if (alpha && codec == platform::VideoCodec::kVp9) av_dict_set(&stream->metadata, "alpha_mode", "1", 0);
     stream->avg_frame_rate = codec_->framerate;
     status = avio_open(&format_->pb, path, AVIO_FLAG_WRITE);
     if (status < 0) return Fail(std::string("cannot write the video: ") + AvError(status));
@@ -144,7 +150,8 @@ class Encoder : public platform::VideoEncoder {
     if (scale_ == nullptr || source_ == nullptr) return Fail("out of memory");
     av_opt_set_int(scale_, "srcw", width, 0);
     av_opt_set_int(scale_, "srch", height, 0);
-    av_opt_set_int(scale_, "src_format", AV_PIX_FMT_BGR0, 0);
+    const AVPixelFormat given = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_BGR0;
+    av_opt_set_int(scale_, "src_format", given, 0);
     av_opt_set_int(scale_, "dstw", width, 0);
     av_opt_set_int(scale_, "dsth", height, 0);
     av_opt_set_int(scale_, "dst_format", choice_.format, 0);
@@ -153,7 +160,7 @@ class Encoder : public platform::VideoEncoder {
     if (sws_init_context(scale_, nullptr, nullptr) < 0) return Fail("cannot convert the frames' colours");
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scale_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    source_->format = AV_PIX_FMT_BGR0;
+    source_->format = given;
     source_->width = width;
     source_->height = height;
     source_->color_range = AVCOL_RANGE_JPEG;
@@ -274,10 +281,11 @@ class Encoder : public platform::VideoEncoder {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) platform::VideoEncoder* credits_open_video(
-    const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den, std::string* error) {
+    const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den, bool alpha,
+    std::string* error) {
   av_log_set_level(AV_LOG_ERROR);
   auto encoder = std::make_unique<Encoder>();
-  if (!encoder->Open(path, codec, width, height, fps_num, fps_den)) {
+  if (!encoder->Open(path, codec, width, height, fps_num, fps_den, alpha)) {
     *error = encoder->Error();
     return nullptr;
   }
