@@ -1,6 +1,7 @@
 # credits.com, the console companion: what the window program answers on the command line
 # comes back through it, with its status, so that a prompt that waits only for console
-# programs waits for the answer; cmd takes it for `credits` before credits.exe.
+# programs waits for the answer; cmd takes it for `credits` before credits.exe. --render
+# writes what Windows' build writes.
 # usage: wine_console_test.sh credits.exe xprobe credits.com
 source "$(dirname "$0")/wine_lib.sh"
 CONSOLE=${3:?usage: $0 credits.exe xprobe credits.com}
@@ -21,6 +22,20 @@ answer --check short.txt
 grep -q "short.txt:1: the count line says 2 lines, and 1 follow it" <<<"$OUT" || fail "--check said: '$OUT' '$ERR'"
 answer --bogus
 [ "$STATUS" = 2 ] && grep -q "unknown option" <<<"$ERR" || fail "an unknown option gave status $STATUS: '$ERR'"
+
+# --render on Windows: a .y4m and a PNG sequence, whole; the encoded formats are refused,
+# saying what this program writes.
+answer --render out.y4m --size 446x270 --fps 25
+[ "$STATUS" = 0 ] && grep -q "4 pixels a frame" <<<"$ERR" || fail "--render out.y4m gave status $STATUS: '$ERR'"
+[ "$(head -n 1 "$APP_DIR/out.y4m" | tr -d '\r')" = "YUV4MPEG2 W446 H270 F25:1 Ip A1:1 C420jpeg XCOLORRANGE=LIMITED" ] ||
+  fail "the .y4m begins $(head -c 70 "$APP_DIR/out.y4m")"
+answer --render "f%03d.png" --size 446x270 --fps 25 --transparent
+[ "$STATUS" = 0 ] && [ -f "$APP_DIR/f001.png" ] || fail "--render f%03d.png gave status $STATUS: '$ERR'"
+[ "$(od -An -tu1 -j25 -N1 "$APP_DIR/f001.png" | tr -d ' ')" = 6 ] || fail "the PNG is not RGBA"
+ls "$APP_DIR" | grep -q partial && fail "a render left partial files: $(ls "$APP_DIR")"
+answer --render out.mp4
+[ "$STATUS" = 1 ] && grep -q "writes .y4m and PNG sequences" <<<"$ERR" || fail "--render out.mp4 gave $STATUS: '$ERR'"
+[ ! -e "$APP_DIR/out.mp4" ] || fail "a refused render left out.mp4"
 
 # Typed at cmd as `credits`: PATHEXT takes the companion before the window program, and
 # cmd's status is the answer's.
