@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
   const std::unique_ptr<platform::AccessibilityBridge> reader = accessibility::MakeAccessibilityBridge();
   return platform::RunInWindow(
       argv[0],
-      [file](const std::filesystem::path& folder, const platform::Screen& screen) {
-        return std::make_unique<frmVesk>(folder, screen, file);
+      [file, showing = line.showing](const std::filesystem::path& folder, const platform::Screen& screen) {
+        return std::make_unique<frmVesk>(folder, screen, file, showing);
       },
       credits_window::FontsUsed(), reader.get());
 }

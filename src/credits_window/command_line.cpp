@@ -1,6 +1,7 @@
 #include "credits_window/command_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -99,7 +100,8 @@ CommandLine UsageError(std::string error) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool file_given = false;
-  std::string render_option;  // --fps or --size, where one was given
+  std::string render_option;  // --fps, --size or --transparent, where one was given
+  std::string show_option;    // --speed or --loop
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     CommandLine::Action action = CommandLine::Action::kUsageError;
@@ -119,6 +121,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "--transparent") {
       render_option = argument;
       line.render.transparent = true;
+      continue;
+    }
+    if (argument == "--loop") {
+      show_option = argument;
+      line.showing.loop = true;
+      continue;
+    }
+    if (argument == "--speed") {
+      show_option = argument;
+      const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
+      char* end = nullptr;
+      const double speed = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+      if (end == nullptr || *end != '\0' || !(speed >= Showing::kSlowest && speed <= Showing::kFastest)) {
+        return UsageError("--speed takes a factor from 0.25 to 8 (1 is the window's own pace), not '" + value + "'");
+      }
+      line.showing.speed = speed;
       continue;
     }
     if (argument == "--fps" || argument == "--size") {
@@ -157,6 +175,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!render_option.empty() && line.action != CommandLine::Action::kRender) {
     return UsageError(render_option + " goes with --render");
   }
+  if (!show_option.empty() && line.action != CommandLine::Action::kShow) {
+    return UsageError(show_option + " goes with the window, not with --check or --render");
+  }
   if (line.render.transparent &&
       (line.render.format == VideoFormat::kMp4 || line.render.format == VideoFormat::kY4m)) {
     return UsageError("--transparent needs .webm, .mov or a PNG sequence: H.264 and .y4m have no alpha");
@@ -168,7 +189,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string Usage(const std::string& name) {
-  return "Usage: " + name + " [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
+  return "Usage: " + name + " [--speed FACTOR] [--loop] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
          " --render OUT [--fps RATE] [--size WxH] [--transparent] [FILE]\n" + "       " + name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
@@ -187,12 +208,16 @@ std::string Usage(const std::string& name) {
          "  --transparent\n"
          "             leave the background transparent (.webm, .mov and PNG), to lay the\n"
          "             credits over footage\n"
+         "  --speed FACTOR\n"
+         "             scroll FACTOR times the window's own pace, from 0.25 to 8\n"
+         "  --loop     after the end message has shown two seconds, rise again, until \"OK\"\n"
          "  --help     print this help and exit\n"
          "  --version  print the version and exit\n"
          "\n"
          "In the window: P or Pause pauses the scroll and resumes it; Up and Down move the\n"
          "credits a line, Page Up and Page Down a window's height, the mouse wheel a few lines,\n"
-         "Home to the first line and End to the end (each move pauses); Escape ends the program,\n"
+         "Home to the first line and End to the end (each move pauses); + and - double and halve\n"
+         "the speed, 0 brings it back; Escape ends the program,\n"
          "as \"OK\" does; Return and Space click \"OK\".\n";
 }
 

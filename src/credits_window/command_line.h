@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "credits_window/showing.h"
+
 namespace credits_window {
 
 // What --render writes, picked by OUT's name.
@@ -29,6 +31,7 @@ struct RenderChoices {
 };
 
 struct CommandLine {
+  Showing showing;  // kShow: --speed and --loop
   enum class Action { kShow, kCheck, kRender, kHelp, kVersion, kUsageError };
   Action action = Action::kShow;
   std::string file;   // kShow, kCheck, kRender: the credits file named, or empty for about.txt beside the program

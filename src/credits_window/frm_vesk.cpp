@@ -19,6 +19,9 @@ namespace {
 using credits_window::kCanvasSpare;
 using credits_window::kShadowSteps;
 using credits_window::kTickMilliseconds;
+
+// How long a loop shows the end message before the credits rise again.
+constexpr int kLoopHoldMilliseconds = 2000;
 using credits_window::Number;
 
 constexpr platform::Colour kShadowColour = 0x000000;  // black
@@ -32,14 +35,18 @@ std::int32_t RoundToInt32(double value) {
 
 }  // namespace
 
-frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen, std::filesystem::path credits_file)
+frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen, std::filesystem::path credits_file,
+                 credits_window::Showing showing)
     : platform::Form(credits_window::WindowLayout(screen), std::move(app_path), screen),
       P1(*this, credits_window::InPixels(credits_window::kCanvasTwips, screen), credits_window::kCanvasFont),
       Timer1(*this),
+      Timer2(*this),
       Command1(*this, credits_window::InPixels(credits_window::kButtonTwips, screen), "OK",
                credits_window::kWindowFont),
-      credits_(Files(), std::move(credits_file)) {
+      credits_(Files(), std::move(credits_file)),
+      showing_(showing) {
   Timer1.OnTimer = [this] { Timer1_Timer(); };
+  Timer2.OnTimer = [this] { Timer2_Timer(); };
   Command1.OnClick = [this] { Command1_Click(); };
 }
 
@@ -70,7 +77,8 @@ void frmVesk::Form_Load() {
   PicHeight = RoundToInt32(P1.ScaleHeight());
   PicWidth = RoundToInt32(P1.ScaleWidth());
   Timer1.SetEnabled(true);
-  Timer1.SetInterval(kTickMilliseconds);
+  SetSpeed(showing_.speed);
+  Timer2.SetInterval(kLoopHoldMilliseconds);
   // A desktop that asks for less motion gets the credits paused, their first line at the
   // window's top: they move when moved, and P starts the scroll.
   if (OnScreen().LessMotion()) MoveTo(0);
@@ -115,6 +123,9 @@ void frmVesk::Form_Reload(platform::Form& before_form) {
   paused_ = before.paused_;
   Timer1.SetInterval(kTickMilliseconds);
   Timer1.SetEnabled(before.Timer1.Enabled());
+  SetSpeed(before.showing_.speed);
+  Timer2.SetInterval(kLoopHoldMilliseconds);
+  Timer2.SetEnabled(before.Timer2.Enabled());
   Redraw();
 }
 
@@ -180,11 +191,29 @@ void frmVesk::Timer1_Timer() {
   const platform::HDC window = hDC();
   const platform::HDC canvas = P1.hDC();
   platform::BitBlt(window, PicLeft, PicTop, PicWidth, PicHeight, canvas, 0, 0, platform::SRCCOPY);
-  PicTop = PicTop - 1;
+  PicTop = PicTop - pixels_a_tick_;
   if (PicTop < -PicHeight) {
     Timer1.SetEnabled(false);
     ShowEndMessage();
+    if (showing_.loop) Timer2.SetEnabled(true);
   }
+}
+
+// The loop's two seconds on the end message are over: the credits rise again from below.
+void frmVesk::Timer2_Timer() {
+  Timer2.SetEnabled(false);
+  PicTop = RoundToInt32(ScaleHeight());
+  Redraw();
+  Timer1.SetEnabled(true);
+}
+
+// Whole pixels at every speed: up to the window's own, one pixel a tick and the ticks further
+// apart; past it, ticks 10 ms apart or a little more, and that many pixels each. From the
+// change on, ticks count from now.
+void frmVesk::SetSpeed(double speed) {
+  showing_.speed = std::clamp(speed, credits_window::Showing::kSlowest, credits_window::Showing::kFastest);
+  pixels_a_tick_ = std::int32_t(std::ceil(showing_.speed - 1e-9));
+  Timer1.SetInterval(int(std::lround(kTickMilliseconds * pixels_a_tick_ / showing_.speed)));
 }
 
 void frmVesk::ShowEndMessage() {
@@ -223,6 +252,12 @@ void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
       return MoveTo(-PicHeight - 1);
     case KeyAction::kEndProgram:
       platform::End();
+    case KeyAction::kFaster:
+      return SetSpeed(showing_.speed * 2);
+    case KeyAction::kSlower:
+      return SetSpeed(showing_.speed / 2);
+    case KeyAction::kOwnSpeed:
+      return SetSpeed(1.0);
   }
 }
 
@@ -236,6 +271,7 @@ void frmVesk::Form_MouseWheel(int lines, bool pages) {
 void frmVesk::MoveTo(std::int32_t top) {
   paused_ = true;
   Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
   PicTop = std::clamp(top, -PicHeight - 1, RoundToInt32(ScaleHeight()));
   Redraw();
 }

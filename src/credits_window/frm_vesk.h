@@ -7,6 +7,7 @@
 #include <string>
 
 #include "credits_file/credits_file.h"
+#include "credits_window/showing.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 
@@ -15,13 +16,14 @@ class frmVesk : public platform::Form {
   // Built for `screen`, the desktop's the window shows on (96 dpi unless given). It shows the
   // about.txt beside the program, or `credits_file` where one is named (a preview).
   explicit frmVesk(std::filesystem::path app_path, const platform::Screen& screen = platform::Screen(),
-                   std::filesystem::path credits_file = {});
+                   std::filesystem::path credits_file = {}, credits_window::Showing showing = {});
 
   void Form_Load() override;
   // The window anew at another resolution: the lines as the canvas before holds them, drawn
   // at the new size in the same places, and the scroll on from the same place in the credits.
   void Form_Reload(platform::Form& before) override;
   void Timer1_Timer();
+  void Timer2_Timer();
   void Command1_Click();
   // Pausing and moving the credits by hand, as the key table (keys.h) binds the keys: a pause
   // resumes from where the credits stand; each move pauses. The wheel moves lines.
@@ -31,6 +33,7 @@ class frmVesk : public platform::Form {
   // Controls.
   platform::PictureBox P1;
   platform::Timer Timer1;
+  platform::Timer Timer2;  // a loop's hold on the end message
   platform::CommandButton Command1;
 
   // Window-level variables.
@@ -50,8 +53,11 @@ class frmVesk : public platform::Form {
   void SizeCanvas(double count, double line_height);
   void MakeRoomForLine(const std::string& Text);
   std::string HeightLimitSuffix() const;
+  void SetSpeed(double speed);
 
   credits_file::CreditsFile credits_;
   bool paused_ = false;   // by a key, the wheel or a move: the timer waits for P
+  credits_window::Showing showing_;
+  std::int32_t pixels_a_tick_ = 1;
   double counted_ = 0.0;  // the lines the count line gives
 };

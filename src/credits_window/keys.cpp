@@ -22,6 +22,9 @@ constexpr Binding kBindings[] = {
     {KeyName::kHome, KeyAction::kFirst, false},
     {KeyName::kEnd, KeyAction::kLast, false},
     {KeyName::kEscape, KeyAction::kEndProgram, false},
+    {KeyName::kPlus, KeyAction::kFaster, false},
+    {KeyName::kMinus, KeyAction::kSlower, false},
+    {KeyName::kZero, KeyAction::kOwnSpeed, false},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What each key does in the credits window, on every platform: P or Pause pauses the scroll
 // and resumes it; the arrows move a line back or on, the page keys a window's height, Home to
 // the first line, End to the end message; Escape ends the program. The moving keys repeat
-// as the desktop repeats a held key; P, Home, End and Escape act once a press.
+// as the desktop repeats a held key; P, Home, End and Escape act once a press. "+" and "-"
+// double and halve the speed, "0" brings it back to the window's own; each once a press.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,19 @@
 
 namespace credits_window {
 
-enum class KeyAction { kPause, kLineBack, kLineOn, kPageBack, kPageOn, kFirst, kLast, kEndProgram };
+enum class KeyAction {
+  kPause,
+  kLineBack,
+  kLineOn,
+  kPageBack,
+  kPageOn,
+  kFirst,
+  kLast,
+  kEndProgram,
+  kFaster,
+  kSlower,
+  kOwnSpeed,
+};
 
 // What `key` does, going down (`repeat`: held down, as the desktop repeats it), if anything.
 std::optional<KeyAction> KeyActionFor(platform::KeyName key, bool repeat);

@@ -24,6 +24,9 @@ enum class KeyName : std::uint16_t {
   kPageDown,
   kHome,
   kEnd,
+  kPlus,   // "+", the keypad's too, and the key it shares with "=" on most layouts
+  kMinus,  // "-", and the keypad's
+  kZero,   // "0", and the keypad's
 };
 
 // The key of a letter, `letter` between 'A' and 'Z'.

@@ -34,11 +34,13 @@ struct Credits {
     offscreen.SetScreen(platform::Screen(dots_per_inch));
   }
   int max_height = 0;
+  credits_window::Showing showing;  // as the command line gives it, before Start
   testing_support::ScratchFolder folder;
   platform::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
   platform::EventLoop loop{offscreen, [this](const platform::Screen& screen) {
-                             auto made = std::make_unique<frmVesk>(folder.Path(), screen);
+                             auto made = std::make_unique<frmVesk>(folder.Path(), screen, std::filesystem::path(),
+                                                                   showing);
                              if (max_height > 0) made->P1.SetMaxHeight(max_height);
                              form = made.get();
                              return made;
@@ -717,6 +719,74 @@ TEST(frmVesk, PauseStopsTheScrollAndPResumesItFromWhereItStands) {
   const int top = run.form->PicTop;
   EXPECT_LT(top, kWindowHeight - 100 - 40);
   ExpectCanvasAt(run, top + 1, "resumed");
+}
+
+// Every speed moves whole pixels: slower is ticks further apart, faster more pixels a tick,
+// and the canvas stands where that pace puts it.
+TEST(frmVesk, SpeedsMoveWholePixelsAtTheirPace) {
+  const struct {
+    double speed;
+    int interval_ms;
+    int pixels;
+  } cases[] = {{0.25, 40, 1}, {0.5, 20, 1}, {1, 10, 1}, {1.5, 13, 2}, {2, 10, 2}, {8, 10, 8}};
+  for (const auto& c : cases) {
+    Credits run(ManyNames());
+    run.showing.speed = c.speed;
+    ASSERT_TRUE(run.loop.Start());
+    EXPECT_EQ(run.form->Timer1.Interval(), c.interval_ms) << c.speed;
+    run.offscreen.RunUntil(run.loop, 1000ms);
+    EXPECT_EQ(run.form->PicTop, kWindowHeight - c.pixels * (1000 / c.interval_ms)) << c.speed;
+    ExpectCanvasAt(run, run.form->PicTop + c.pixels, std::to_string(c.speed).c_str());
+  }
+}
+
+// "+" doubles the speed and "-" halves it, each from the moment it is pressed, on absolute
+// deadlines from then; "0" brings the window's own pace back; none goes past the ends.
+TEST(frmVesk, PlusMinusAndZeroStepTheSpeedFromThePress) {
+  Credits run(ManyNames());
+  ASSERT_TRUE(run.loop.Start());
+  run.offscreen.Script(55ms, KeyDown(KeyName::kPlus));
+  run.offscreen.RunUntil(run.loop, 100ms);
+  // Five ticks of one pixel, then ticks at 65, 75, 85 and 95 ms of two.
+  EXPECT_EQ(run.form->PicTop, kWindowHeight - 5 - 4 * 2);
+  run.offscreen.Script(100ms, KeyDown(KeyName::kZero));
+  run.offscreen.Script(100ms, KeyDown(KeyName::kMinus));
+  run.offscreen.RunUntil(run.loop, 200ms);
+  // Half the window's pace from 100 ms: a pixel at 120, 140, 160, 180 and 200 ms.
+  EXPECT_EQ(run.form->PicTop, kWindowHeight - 13 - 5);
+  EXPECT_EQ(run.form->Timer1.Interval(), 20);
+  for (int i = 0; i < 6; ++i) run.offscreen.Script(200ms, KeyDown(KeyName::kMinus));
+  run.offscreen.RunUntil(run.loop, 200ms);
+  EXPECT_EQ(run.form->Timer1.Interval(), 40) << "no slower than a quarter";
+}
+
+// Looping, the end message shows two seconds, then the credits rise again from below; without
+// it they stay at the end.
+TEST(frmVesk, ALoopRisesAgainTwoSecondsAfterTheEnd) {
+  for (const bool loop : {false, true}) {
+    Credits run("2\r\nDirected by\r\nSomeone\r\n");
+    run.showing.loop = loop;
+    ASSERT_TRUE(run.loop.Start());
+    const int ticks = run.form->PicTop + run.form->PicHeight + 1;
+    run.RunToTick(ticks);
+    ASSERT_FALSE(run.form->Timer1.Enabled());
+    std::vector<Pixel> at_end;
+    for (int y = 0; y < kWindowHeight; ++y) at_end.insert(at_end.end(), run.Window().Row(y), run.Window().Row(y) + 446);
+    run.offscreen.RunUntil(run.loop, ticks * 10ms + 1990ms);
+    EXPECT_EQ(run.form->PicTop, -run.form->PicHeight - 1) << "the message holds";
+    run.offscreen.RunUntil(run.loop, ticks * 10ms + 2000ms + 30ms);
+    if (!loop) {
+      EXPECT_FALSE(run.form->Timer1.Enabled());
+      continue;
+    }
+    EXPECT_TRUE(run.form->Timer1.Enabled());
+    EXPECT_EQ(run.form->PicTop, kWindowHeight - 3) << "three ticks into the second time round";
+    int message_pixels = 0;
+    for (int y = 0; y < kWindowHeight; ++y) {
+      for (int x = 0; x < 446; ++x) message_pixels += run.Window().At(x, y) != at_end[std::size_t(y) * 446 + x] ? 1 : 0;
+    }
+    EXPECT_GT(message_pixels, 0) << "the message is gone";
+  }
 }
 
 // A held P pauses once, however long the desktop repeats it; a held Escape ends the program

@@ -520,6 +520,16 @@ KeyName NameOf(SDL_Keycode key) {
       return KeyName::kHome;
     case SDLK_END:
       return KeyName::kEnd;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+      return KeyName::kPlus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return KeyName::kMinus;
+    case SDLK_0:
+    case SDLK_KP_0:
+      return KeyName::kZero;
     default:
       return KeyName::kOther;
   }

@@ -110,6 +110,15 @@ KeyName NameOf(WPARAM key) {
       return KeyName::kHome;
     case VK_END:
       return KeyName::kEnd;
+    case VK_OEM_PLUS:
+    case VK_ADD:
+      return KeyName::kPlus;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+      return KeyName::kMinus;
+    case '0':
+    case VK_NUMPAD0:
+      return KeyName::kZero;
     default:
       return KeyName::kOther;
   }

@@ -1,0 +1,17 @@
+// How the credits are shown live, where the command line asks for more than the window's own.
+#pragma once
+
+namespace credits_window {
+
+struct Showing {
+  static constexpr double kSlowest = 0.25;
+  static constexpr double kFastest = 8.0;
+
+  // Of the window's own pace (a pixel every 10 ms at 96 dpi), from kSlowest to kFastest:
+  // slower is ticks further apart, faster whole pixels more a tick.
+  double speed = 1.0;
+  // After the end message has shown for two seconds, the credits rise again from below.
+  bool loop = false;
+};
+
+}  // namespace credits_window
