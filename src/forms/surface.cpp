@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "image/device.h"
+#include "image/retained_image.h"
 #include "image/glyph_blend.h"
 
 namespace platform {
@@ -96,7 +96,7 @@ void Surface::DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y) {
   const int left = int(std::clamp<std::int64_t>(far_left, -1, image_.Width()));
   const int width = int(std::clamp<std::int64_t>(far_left + mask.width, -1, image_.Width())) - left;
   if (width <= 0) return;
-  if (Device* device = image_.GetDevice()) device->PullPixelsForDrawing(left, pen_y + mask.top, width, mask.height);
+  if (RetainedImage* device = image_.GetRetainedImage()) device->PullPixelsForDrawing(left, pen_y + mask.top, width, mask.height);
   platform::BlendMask(mask, pen_x, pen_y, PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
                       [this](int y) { return image_.Row(y); });
   image_.MarkChanged(left, pen_y + mask.top, width, mask.height);

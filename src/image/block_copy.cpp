@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/device.h"
+#include "image/retained_image.h"
 #include "image/image.h"
 
 namespace platform {
@@ -34,7 +34,7 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
   if (hDestDC != hSrcDC) {
     hDestDC->NoteCopiedIn({hSrcDC, Rect{int(dx), int(dy), int(width), int(height)}, int(sx), int(sy)});
   }
-  if (Device* device = hDestDC->GetDevice(); device != nullptr && hDestDC != hSrcDC) {
+  if (RetainedImage* device = hDestDC->GetRetainedImage(); device != nullptr && hDestDC != hSrcDC) {
     device->Copy(int(dx), int(dy), int(width), int(height), *hSrcDC, int(sx), int(sy));
     hDestDC->MarkChanged(int(dx), int(dy), int(width), int(height));
     return 1;

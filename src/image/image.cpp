@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "image/device.h"
+#include "image/retained_image.h"
 #include "image/drawing_record.h"
 
 namespace platform {

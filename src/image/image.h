@@ -19,7 +19,7 @@
 
 namespace platform {
 
-class Device;
+class RetainedImage;
 class DrawingRecord;
 class Font;
 
@@ -74,10 +74,10 @@ class Image {
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void WillReadRows(int top, int bottom) const;
 
-  // Where block copies into this image are carried out, if not here (image/device.h). The
-  // device outlives its use here; a presenter sets it and takes it away again.
-  void SetDevice(Device* device) { device_ = device; }
-  Device* GetDevice() const { return device_; }
+  // Where block copies into this image are carried out, if not here (image/retained_image.h):
+  // it outlives its use here; a presenter sets it and takes it away again.
+  void SetRetainedImage(RetainedImage* device) { device_ = device; }
+  RetainedImage* GetRetainedImage() const { return device_; }
 
   // Bytes held for pixels, whole blocks counted, and for a recording its operations.
   std::size_t BytesHeld() const;
@@ -122,7 +122,7 @@ class Image {
   std::uint64_t version_ = 0;
   Rect changed_;
   std::unique_ptr<DrawingRecord> record_;  // only while recording
-  Device* device_ = nullptr;
+  RetainedImage* device_ = nullptr;
   CopiedIn copied_in_;
 };
 

@@ -27,7 +27,7 @@
 
 #include "forms/form.h"
 #include "forms/presenter.h"
-#include "image/device.h"
+#include "image/retained_image.h"
 #include "image/image.h"
 #include "image/rect.h"
 
@@ -36,7 +36,7 @@ struct wl_surface;
 
 namespace platform {
 
-class WaylandDevice : public Device, public Presenter {
+class WaylandDevice : public RetainedImage, public Presenter {
  public:
   static constexpr int kSpareRows = 64;
 

@@ -21,14 +21,14 @@
 #include "image/band_cache.h"
 #include "image/bands.h"
 #include "forms/presenter.h"
-#include "image/device.h"
+#include "image/retained_image.h"
 #include "image/image.h"
 
 namespace platform {
 
 class Form;
 
-class Win32Device : public Device, public Presenter {
+class Win32Device : public RetainedImage, public Presenter {
  public:
   // A device for `form`'s image shown in `client`, a window of the form's client size.
   // Throws Failure when GDI cannot make the window's image.

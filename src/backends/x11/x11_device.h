@@ -27,7 +27,7 @@
 #include "forms/presenter.h"
 #include "image/band_cache.h"
 #include "image/bands.h"
-#include "image/device.h"
+#include "image/retained_image.h"
 #include "image/image.h"
 
 struct _XDisplay;
@@ -37,7 +37,7 @@ namespace platform {
 
 class Form;
 
-class X11Device : public Device, public Presenter {
+class X11Device : public RetainedImage, public Presenter {
  public:
   // A device for `form`'s image in `window` (of `display`'s, the buttons' looks sent on it),
   // or none where the window's visual will not do.

@@ -76,11 +76,11 @@ class X11DeviceTest : public ::testing::Test {
     XSync(display_, False);
     device_ = platform::X11Device::Make(display_, window_, form_);
     ASSERT_NE(device_, nullptr) << "the display's visual is not 24-bit XRGB";
-    form_.hDC()->SetDevice(device_.get());
+    form_.hDC()->SetRetainedImage(device_.get());
     device_->Present(nullptr, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   }
   void TearDown() override {
-    form_.hDC()->SetDevice(nullptr);
+    form_.hDC()->SetRetainedImage(nullptr);
     device_.reset();
     if (display_ != nullptr) XCloseDisplay(display_);
   }
@@ -249,12 +249,12 @@ TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
 TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
   // The window's own connection (SDL's, in the program) meets refusals too, which its own
   // handler takes: here one that ignores them, there before the device is made.
-  form_.hDC()->SetDevice(nullptr);
+  form_.hDC()->SetRetainedImage(nullptr);
   device_.reset();
   const auto earlier = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   device_ = platform::X11Device::Make(display_, window_, form_);
   ASSERT_NE(device_, nullptr);
-  form_.hDC()->SetDevice(device_.get());
+  form_.hDC()->SetRetainedImage(device_.get());
   const Image canvas = NumberedCanvas(2 * platform::kBandRows);
   XDestroyWindow(display_, window_);
   XSync(display_, False);
@@ -268,7 +268,7 @@ TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
   }
   // Torn down without the window: what the device frees is refused too, and reported to
   // nobody.
-  form_.hDC()->SetDevice(nullptr);
+  form_.hDC()->SetRetainedImage(nullptr);
   device_.reset();
   XSync(display_, False);
   XSetErrorHandler(earlier);
