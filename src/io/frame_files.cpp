@@ -22,25 +22,42 @@ namespace platform {
 
 namespace {
 
-std::filesystem::path Partial(const std::filesystem::path& out) {
-  std::filesystem::path partial = out;
-  partial += ".partial";
-  return partial;
-}
+// A file's temporary name beside it ("NAME.partial"): renamed over NAME by Keep, removed
+// with this if never kept.
+class PartialName {
+ public:
+  explicit PartialName(std::filesystem::path out) : out_(std::move(out)), partial_(out_) { partial_ += ".partial"; }
+  ~PartialName() {
+    if (kept_) return;
+    std::error_code ignored;
+    std::filesystem::remove(partial_, ignored);
+  }
+  PartialName(const PartialName&) = delete;
+  PartialName& operator=(const PartialName&) = delete;
 
-// One file under its temporary name until Keep renames it; removed if never kept.
+  const std::filesystem::path& Path() const { return partial_; }
+  void Keep() {
+    std::error_code error;
+    std::filesystem::rename(partial_, out_, error);
+    if (error) FailAt(out_, "cannot put the video in place: " + error.message());
+    kept_ = true;
+  }
+
+ private:
+  std::filesystem::path out_;
+  std::filesystem::path partial_;
+  bool kept_ = false;
+};
+
+// One file written under its temporary name until Keep closes it and renames it.
 class PartialFile {
  public:
-  explicit PartialFile(std::filesystem::path out) : out_(std::move(out)), partial_(Partial(out_)) {
-    file_ = std::fopen(partial_.string().c_str(), "wb");
-    if (file_ == nullptr) FailAt(partial_, "cannot write the video: " + LastOsReason());
+  explicit PartialFile(std::filesystem::path out) : name_(std::move(out)) {
+    file_ = std::fopen(name_.Path().string().c_str(), "wb");
+    if (file_ == nullptr) Fail();
   }
   ~PartialFile() {
     if (file_ != nullptr) std::fclose(file_);
-    if (!kept_) {
-      std::error_code ignored;
-      std::filesystem::remove(partial_, ignored);
-    }
   }
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
@@ -55,18 +72,13 @@ class PartialFile {
   // Closed, then renamed over any file of the name asked for.
   void Keep() {
     Close();
-    std::error_code error;
-    std::filesystem::rename(partial_, out_, error);
-    if (error) FailAt(out_, "cannot put the video in place: " + error.message());
-    kept_ = true;
+    name_.Keep();
   }
 
  private:
-  [[noreturn]] void Fail() { FailAt(partial_, "cannot write the video: " + LastOsReason()); }
-  std::filesystem::path out_;
-  std::filesystem::path partial_;
+  [[noreturn]] void Fail() { FailAt(name_.Path(), "cannot write the video: " + LastOsReason()); }
+  PartialName name_;  // destroyed after the file is closed
   std::FILE* file_ = nullptr;
-  bool kept_ = false;
 };
 
 // BT.709 in 16-bit fixed point, the limited range's scale (219 or 224 of 255) folded in.
@@ -207,31 +219,19 @@ class PngSequence : public FrameFile {
 #ifndef _WIN32
 class EncodedVideo : public FrameFile {
  public:
-  EncodedVideo(VideoEncoder* encoder, std::filesystem::path out, std::filesystem::path partial)
-      : encoder_(encoder), out_(std::move(out)), partial_(std::move(partial)) {}
-  ~EncodedVideo() override {
-    encoder_.reset();
-    if (!kept_) {
-      std::error_code ignored;
-      std::filesystem::remove(partial_, ignored);
-    }
-  }
+  EncodedVideo(std::unique_ptr<PartialName> name, VideoEncoder* encoder)
+      : name_(std::move(name)), encoder_(encoder) {}
   void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
-    if (!encoder_->Write(pixels, pitch)) FailAt(partial_, encoder_->Error());
+    if (!encoder_->Write(pixels, pitch)) FailAt(name_->Path(), encoder_->Error());
   }
   void Finish() override {
-    if (!encoder_->Finish()) FailAt(partial_, encoder_->Error());
-    std::error_code error;
-    std::filesystem::rename(partial_, out_, error);
-    if (error) FailAt(out_, "cannot put the video in place: " + error.message());
-    kept_ = true;
+    if (!encoder_->Finish()) FailAt(name_->Path(), encoder_->Error());
+    name_->Keep();
   }
 
  private:
+  std::unique_ptr<PartialName> name_;       // the file goes after the encoder has closed it
   std::unique_ptr<VideoEncoder> encoder_;
-  std::filesystem::path out_;
-  std::filesystem::path partial_;
-  bool kept_ = false;
 };
 #endif
 
@@ -252,16 +252,12 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
     throw Failure(std::string("cannot write this video: ") + dlerror() +
                   " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)");
   }
-  const std::filesystem::path partial = Partial(out);
+  auto name = std::make_unique<PartialName>(out);
   std::string error;
-  VideoEncoder* encoder = open(partial.c_str(), codec, width, height, fps_num, fps_den, alpha, &error);
-  if (encoder == nullptr) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    FailAt(partial, error);
-  }
+  VideoEncoder* encoder = open(name->Path().c_str(), codec, width, height, fps_num, fps_den, alpha, &error);
+  if (encoder == nullptr) FailAt(name->Path(), error);
   if (settings != nullptr) *settings = encoder->Settings();
-  return std::make_unique<EncodedVideo>(encoder, out, partial);
+  return std::make_unique<EncodedVideo>(std::move(name), encoder);
 #endif
 }
 
