@@ -45,12 +45,12 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
                  const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
                  const std::function<void(const RenderProgress&)>& progress) {
   const RenderPlan plan = PlanRender(choices);
-  frmVesk form(program_folder, platform::Screen(plan.dots_per_inch), file);
+  frmVesk form(program_folder, platform::Screen::AtResolution(plan.dots_per_inch), file);
   // For a transparent render, the same window on white beside this one on black.
   std::unique_ptr<frmVesk> on_white;
   if (choices.transparent) {
     form.SetBackColor(0x000000);
-    on_white = std::make_unique<frmVesk>(program_folder, platform::Screen(plan.dots_per_inch), file);
+    on_white = std::make_unique<frmVesk>(program_folder, platform::Screen::AtResolution(plan.dots_per_inch), file);
     on_white->SetBackColor(0xFFFFFF);
     on_white->Form_Load();
   }

@@ -22,6 +22,13 @@ class Screen {
   explicit Screen(double dots_per_inch)
       : dots_per_inch_(dots_per_inch >= kMinDotsPerInch && dots_per_inch <= kMaxDotsPerInch ? dots_per_inch
                                                                                             : kDefaultDotsPerInch) {}
+  // A resolution the program chose rather than read from a desktop: a video's frame or a
+  // monitor filled edge to edge may need far more than any desktop's setting.
+  static Screen AtResolution(double dots_per_inch) {
+    Screen screen;
+    if (dots_per_inch > 0 && std::isfinite(dots_per_inch)) screen.dots_per_inch_ = dots_per_inch;
+    return screen;
+  }
 
   // The same desktop where it asks for less motion (animations turned off): what moves by
   // itself then waits to be asked.

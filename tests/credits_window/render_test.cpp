@@ -128,6 +128,27 @@ TEST(Render, TheClientAreaIsCentredOnTheBackground) {
   EXPECT_EQ(differ, 0);
 }
 
+// How many columns of the end message's frame are not the background.
+int WidthDrawn(const Rendered& rendered) {
+  const std::vector<std::uint32_t>& last = rendered.frames.back();
+  int left = rendered.width, right = -1;
+  for (std::size_t i = 0; i < last.size(); ++i) {
+    if (last[i] == last[0]) continue;
+    left = std::min(left, int(i % rendered.width));
+    right = std::max(right, int(i % rendered.width));
+  }
+  return right - left + 1;
+}
+
+// A 4K frame needs 768 dpi, far past any desktop's setting: the window is still drawn at it.
+TEST(Render, AFrameBeyondAnyDesktopsResolutionIsDrawnAtItsOwn) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(kCredits);
+  const Rendered window = Render(folder, Choices(446, 270, 25));
+  const Rendered uhd = Render(folder, Choices(3840, 2160, 25));
+  EXPECT_NEAR(WidthDrawn(uhd), 8.0 * WidthDrawn(window), 0.1 * 8 * WidthDrawn(window));
+}
+
 // Laid over the window's own background, a transparent frame is the window's frame: the
 // lines and their shadows opaque where they cover it, their edges partly so, the rest clear.
 TEST(Render, ATransparentFrameOverTheBackgroundIsTheWindowsFrame) {
