@@ -22,6 +22,8 @@ using credits_window::kTickMilliseconds;
 
 // How long a loop shows the end message before the credits rise again.
 constexpr int kLoopHoldMilliseconds = 2000;
+// How long the pointer rests over a filled monitor before it and "OK" hide.
+constexpr int kPointerRestMilliseconds = 2000;
 using credits_window::Number;
 
 constexpr platform::Colour kShadowColour = 0x000000;  // black
@@ -37,17 +39,28 @@ std::int32_t RoundToInt32(double value) {
 
 frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen, std::filesystem::path credits_file,
                  credits_window::Showing showing)
-    : platform::Form(credits_window::WindowLayout(screen), std::move(app_path), screen),
-      P1(*this, credits_window::InPixels(credits_window::kCanvasTwips, screen), credits_window::kCanvasFont),
+    : platform::Form(credits_window::WindowLayout(credits_window::ScreenForForm(screen)), std::move(app_path),
+                     credits_window::ScreenForForm(screen)),
+      P1(*this, InClientArea(credits_window::kCanvasTwips), credits_window::kCanvasFont),
       Timer1(*this),
       Timer2(*this),
-      Command1(*this, credits_window::InPixels(credits_window::kButtonTwips, screen), "OK",
-               credits_window::kWindowFont),
+      Timer3(*this),
+      Command1(*this, InClientArea(credits_window::kButtonTwips), "OK", credits_window::kWindowFont),
       credits_(Files(), std::move(credits_file)),
       showing_(showing) {
   Timer1.OnTimer = [this] { Timer1_Timer(); };
   Timer2.OnTimer = [this] { Timer2_Timer(); };
+  Timer3.OnTimer = [this] { Timer3_Timer(); };
+  if (OnScreen().Filled()) pace_scale_ = credits_window::FillScale(*OnScreen().Filled());
   Command1.OnClick = [this] { Command1_Click(); };
+}
+
+platform::Rect frmVesk::InClientArea(const credits_window::TwipsRect& rect) const {
+  const platform::Rect area = credits_window::ClientArea(OnScreen());
+  platform::Rect pixels = credits_window::InPixels(rect, OnScreen());
+  pixels.left += area.left;
+  pixels.top += area.top;
+  return pixels;
 }
 
 void frmVesk::SetUpCanvas() {
@@ -57,6 +70,9 @@ void frmVesk::SetUpCanvas() {
   P1.SetBackColor(BackColor());
   P1.SetScaleMode(platform::kScalePixels);
   SetScaleMode(platform::kScalePixels);
+  Timer3.SetInterval(kPointerRestMilliseconds);
+  // Filling a monitor, the pointer and "OK" wait until the pointer moves.
+  ShowPointer(!OnScreen().Filled());
 }
 
 void frmVesk::Form_Load() {
@@ -72,7 +88,7 @@ void frmVesk::Form_Load() {
   }
   credits_.Close();
 
-  PicLeft = 0;
+  PicLeft = credits_window::ClientArea(OnScreen()).left;
   PicTop = RoundToInt32(ScaleHeight());
   PicHeight = RoundToInt32(P1.ScaleHeight());
   PicWidth = RoundToInt32(P1.ScaleWidth());
@@ -108,7 +124,7 @@ void frmVesk::Form_Reload(platform::Form& before_form) {
   P1.SetCurrentY(slots * step);
   LineText = before.LineText;
 
-  PicLeft = 0;
+  PicLeft = credits_window::ClientArea(OnScreen()).left;
   PicHeight = RoundToInt32(P1.ScaleHeight());
   PicWidth = RoundToInt32(P1.ScaleWidth());
   // The same place in the credits: below the window's top, the same share of the window;
@@ -212,8 +228,25 @@ void frmVesk::Timer2_Timer() {
 // change on, ticks count from now.
 void frmVesk::SetSpeed(double speed) {
   showing_.speed = std::clamp(speed, credits_window::Showing::kSlowest, credits_window::Showing::kFastest);
-  pixels_a_tick_ = std::int32_t(std::ceil(showing_.speed - 1e-9));
-  Timer1.SetInterval(int(std::lround(kTickMilliseconds * pixels_a_tick_ / showing_.speed)));
+  const double pace = showing_.speed * pace_scale_;
+  pixels_a_tick_ = std::int32_t(std::ceil(pace - 1e-9));
+  Timer1.SetInterval(int(std::lround(kTickMilliseconds * pixels_a_tick_ / pace)));
+}
+
+void frmVesk::ShowPointer(bool shown) {
+  Command1.SetVisible(shown);
+  SetPointerHidden(!shown);
+}
+
+void frmVesk::Form_MouseMove(int, int) {
+  if (!OnScreen().Filled()) return;
+  ShowPointer(true);
+  Timer3.SetEnabled(true);  // from now
+}
+
+void frmVesk::Timer3_Timer() {
+  Timer3.SetEnabled(false);
+  ShowPointer(false);
 }
 
 void frmVesk::ShowEndMessage() {
@@ -258,6 +291,8 @@ void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
       return SetSpeed(showing_.speed / 2);
     case KeyAction::kOwnSpeed:
       return SetSpeed(1.0);
+    case KeyAction::kFullScreen:
+      return SetFullScreen(!OnScreen().Filled());
   }
 }
 

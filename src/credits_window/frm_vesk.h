@@ -7,6 +7,7 @@
 #include <string>
 
 #include "credits_file/credits_file.h"
+#include "credits_window/layout.h"
 #include "credits_window/showing.h"
 #include "forms/controls.h"
 #include "forms/form.h"
@@ -24,16 +25,23 @@ class frmVesk : public platform::Form {
   void Form_Reload(platform::Form& before) override;
   void Timer1_Timer();
   void Timer2_Timer();
+  void Timer3_Timer();
   void Command1_Click();
   // Pausing and moving the credits by hand, as the key table (keys.h) binds the keys: a pause
   // resumes from where the credits stand; each move pauses. The wheel moves lines.
   void Form_KeyDown(platform::KeyName key, bool repeat) override;
   void Form_MouseWheel(int lines, bool pages) override;
+  // Filling a monitor, the pointer and "OK" show while the pointer moves, and hide once it
+  // has rested a while.
+  void Form_MouseMove(int x, int y) override;
+  // For a video: each tick moves `pixels`, whatever the pace.
+  void SetPixelsATick(std::int32_t pixels) { pixels_a_tick_ = pixels; }
 
   // Controls.
   platform::PictureBox P1;
   platform::Timer Timer1;
   platform::Timer Timer2;  // a loop's hold on the end message
+  platform::Timer Timer3;  // the pointer's rest, filling a monitor
   platform::CommandButton Command1;
 
   // Window-level variables.
@@ -45,6 +53,7 @@ class frmVesk : public platform::Form {
 
  private:
   void PrintText(const std::string& Text);
+  platform::Rect InClientArea(const credits_window::TwipsRect& rect) const;
   void SetUpCanvas();
   void Redraw();
   void MoveTo(std::int32_t top);
@@ -54,10 +63,13 @@ class frmVesk : public platform::Form {
   void MakeRoomForLine(const std::string& Text);
   std::string HeightLimitSuffix() const;
   void SetSpeed(double speed);
+  void ShowPointer(bool shown);
 
   credits_file::CreditsFile credits_;
   bool paused_ = false;   // by a key, the wheel or a move: the timer waits for P
   credits_window::Showing showing_;
   std::int32_t pixels_a_tick_ = 1;
+  // The window's pace is a pixel a tick; filling a monitor, the same share of its height.
+  double pace_scale_ = 1.0;
   double counted_ = 0.0;  // the lines the count line gives
 };

@@ -25,6 +25,7 @@ constexpr Binding kBindings[] = {
     {KeyName::kPlus, KeyAction::kFaster, false},
     {KeyName::kMinus, KeyAction::kSlower, false},
     {KeyName::kZero, KeyAction::kOwnSpeed, false},
+    {KeyName::kF11, KeyAction::kFullScreen, false},
 };
 
 }  // namespace

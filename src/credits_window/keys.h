@@ -2,7 +2,8 @@
 // and resumes it; the arrows move a line back or on, the page keys a window's height, Home to
 // the first line, End to the end message; Escape ends the program. The moving keys repeat
 // as the desktop repeats a held key; P, Home, End and Escape act once a press. "+" and "-"
-// double and halve the speed, "0" brings it back to the window's own; each once a press.
+// double and halve the speed, "0" brings it back to the window's own; F11 fills the monitor
+// and leaves it again; each once a press.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,7 @@ enum class KeyAction {
   kFaster,
   kSlower,
   kOwnSpeed,
+  kFullScreen,
 };
 
 // What `key` does, going down (`repeat`: held down, as the desktop repeats it), if anything.

@@ -3,6 +3,8 @@
 #include "credits_window/icon.h"
 #include "forms/screen.h"
 
+#include <algorithm>
+
 namespace credits_window {
 
 using platform::Screen;
@@ -11,11 +13,29 @@ platform::Rect InPixels(const TwipsRect& rect, const platform::Screen& screen) {
   return {screen.Pixels(rect.left), screen.Pixels(rect.top), screen.Pixels(rect.width), screen.Pixels(rect.height)};
 }
 
+double FillScale(platform::Size filled) {
+  // The client area's size at 96 dpi: 15 twips to the pixel.
+  return std::min(filled.width * 15.0 / kClientWidthTwips, filled.height * 15.0 / kClientHeightTwips);
+}
+
+platform::Screen ScreenForForm(const platform::Screen& desktop) {
+  if (!desktop.Filled()) return desktop;
+  return Screen::AtResolution(Screen::kDefaultDotsPerInch * FillScale(*desktop.Filled()))
+      .WithLessMotion(desktop.LessMotion())
+      .Filling(desktop.Filled());
+}
+
+platform::Rect ClientArea(const platform::Screen& screen) {
+  const int width = screen.Pixels(kClientWidthTwips), height = screen.Pixels(kClientHeightTwips);
+  if (!screen.Filled()) return {0, 0, width, height};
+  return {(screen.Filled()->width - width) / 2, (screen.Filled()->height - height) / 2, width, height};
+}
+
 platform::FormLayout WindowLayout(const platform::Screen& screen) {
   platform::FormLayout layout;
-  layout.client_width = screen.Pixels(kClientWidthTwips);
-  layout.client_height = screen.Pixels(kClientHeightTwips);
-  layout.frame = screen.Pixels(kFrameTwips);
+  layout.client_width = screen.Filled() ? screen.Filled()->width : screen.Pixels(kClientWidthTwips);
+  layout.client_height = screen.Filled() ? screen.Filled()->height : screen.Pixels(kClientHeightTwips);
+  layout.frame = screen.Filled() ? 0 : screen.Pixels(kFrameTwips);
   layout.back_colour = kWindowBackColour;
   layout.fore_colour = kWindowForeColour;
   layout.font = kWindowFont;

@@ -46,6 +46,18 @@ inline constexpr int kTickMilliseconds = 10;
 std::vector<platform::FontRequest> FontsUsed();
 
 platform::Rect InPixels(const TwipsRect& rect, const platform::Screen& screen);
+
+// Filling a monitor or a video's frame: the client area is drawn at the resolution that fits
+// it in (fonts rasterised at that size, not an image scaled up), centred, the background
+// beyond. Its height fills a landscape monitor; on a narrower shape (4:3, portrait) the
+// width rules, so that no line is cut at the sides.
+double FillScale(platform::Size filled);
+// The screen a form is built for: the desktop's, but where it fills a monitor or a frame, at
+// 96 x FillScale dpi, whatever the desktop's own.
+platform::Screen ScreenForForm(const platform::Screen& desktop);
+// The client area's place in the form: all of a window, centred where it fills a monitor.
+platform::Rect ClientArea(const platform::Screen& screen);
+// A window: the client area in its thin frame. Filling a monitor: all of it, and no frame.
 platform::FormLayout WindowLayout(const platform::Screen& screen);
 
 }  // namespace credits_window

@@ -11,9 +11,7 @@
 namespace credits_window {
 
 RenderPlan PlanRender(const RenderChoices& choices) {
-  // The client area's size at 96 dpi: 15 twips to the pixel.
-  const double width = kClientWidthTwips / 15.0, height = kClientHeightTwips / 15.0;
-  const double scale = std::min(choices.width / width, choices.height / height);
+  const double scale = FillScale(platform::Size{choices.width, choices.height});
   RenderPlan plan;
   plan.dots_per_inch = platform::Screen::kDefaultDotsPerInch * scale;
   // The window moves 100 of its pixels a second; at `scale` that many times as many.
@@ -45,38 +43,37 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
                  const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
                  const std::function<void(const RenderProgress&)>& progress) {
   const RenderPlan plan = PlanRender(choices);
-  frmVesk form(program_folder, platform::Screen::AtResolution(plan.dots_per_inch), file);
+  // The window filling the frame, as it fills a monitor: the client area centred on the
+  // background, at the resolution that fits it in.
+  const platform::Screen screen = platform::Screen().Filling(platform::Size{choices.width, choices.height});
+  frmVesk form(program_folder, screen, file);
   // For a transparent render, the same window on white beside this one on black.
   std::unique_ptr<frmVesk> on_white;
   if (choices.transparent) {
     form.SetBackColor(0x000000);
-    on_white = std::make_unique<frmVesk>(program_folder, platform::Screen::AtResolution(plan.dots_per_inch), file);
+    on_white = std::make_unique<frmVesk>(program_folder, screen, file);
     on_white->SetBackColor(0xFFFFFF);
     on_white->Form_Load();
+    on_white->SetPixelsATick(1);
   }
   form.Form_Load();
-  const platform::Image& client = form.Picture();
-  std::vector<std::uint32_t> frame(std::size_t(choices.width) * choices.height,
-                                   choices.transparent ? 0u : client.Background());
-  // Centred, and cut where a rounding leaves it a pixel larger than the frame.
-  const int left = (choices.width - client.Width()) / 2, top = (choices.height - client.Height()) / 2;
-  const int from_x = std::max(-left, 0), from_y = std::max(-top, 0);
-  const int across = std::min(client.Width() - from_x, choices.width - std::max(left, 0));
-  const int down = std::min(client.Height() - from_y, choices.height - std::max(top, 0));
+  form.SetPixelsATick(1);  // and `step` ticks a frame
+  const platform::Image& picture = form.Picture();
+  std::vector<std::uint32_t> frame(std::size_t(choices.width) * choices.height);
   // From the canvas just below the window until its last row has gone.
   const std::int64_t ticks = std::int64_t(form.PicTop) + form.PicHeight + 1;
   RenderProgress done{0, int(1 + (ticks + plan.step - 1) / plan.step)};
   for (;;) {
     if (stop && stop()) break;
-    for (int y = 0; y < down; ++y) {
-      std::uint32_t* out = frame.data() + std::size_t(std::max(top, 0) + y) * choices.width + std::max(left, 0);
-      const platform::Pixel* row = client.Row(from_y + y) + from_x;
+    for (int y = 0; y < choices.height; ++y) {
+      std::uint32_t* out = frame.data() + std::size_t(y) * choices.width;
+      const platform::Pixel* row = picture.Row(y);
       if (on_white == nullptr) {
-        std::copy_n(row, across, out);
+        std::copy_n(row, choices.width, out);
         continue;
       }
-      const platform::Pixel* white = on_white->Picture().Row(from_y + y) + from_x;
-      for (int x = 0; x < across; ++x) out[x] = Matte(row[x], white[x]);
+      const platform::Pixel* white = on_white->Picture().Row(y);
+      for (int x = 0; x < choices.width; ++x) out[x] = Matte(row[x], white[x]);
     }
     consume(frame.data(), choices.width);
     ++done.frames;

@@ -124,6 +124,7 @@ Rect ComposeWindow(const Form& form, const FrameTarget& target, const Rect* chan
   }
   Rect touched = area;
   for (const CommandButton* button : form.Buttons()) {
+    if (!button->Visible()) continue;
     DrawButton(paint, *button);
     const Rect& r = button->Bounds();
     touched = touched.Union(r);

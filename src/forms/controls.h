@@ -83,6 +83,9 @@ class CommandButton {
   const std::string& Caption() const { return caption_; }
   bool Pressed() const { return pressed_; }
   void SetPressed(bool pressed) { pressed_ = pressed; }
+  // A hidden button is not drawn and takes no pointer; the keys still click the focused one.
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible) { visible_ = visible; }
   const Font& CaptionFont() const { return *font_; }
   // Rendered once, when first asked for: the caption never changes.
   const GlyphMask& CaptionMask() const;
@@ -95,6 +98,7 @@ class CommandButton {
   std::shared_ptr<const Font> font_;
   mutable std::optional<GlyphMask> caption_mask_;
   bool pressed_ = false;
+  bool visible_ = true;
 };
 
 }  // namespace platform

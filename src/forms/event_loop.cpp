@@ -107,6 +107,7 @@ bool EventLoop::Start() {
     }
     doing_ = "showing the window";
     presenter_ = &platform_.Show(*form_);
+    FollowWindowWishes();
     if (observer_ != nullptr) observer_->OnShown(platform_.Now());
     if (bridge_ != nullptr && !bridge_->Listening()) bridge_ = nullptr;
     if (bridge_ != nullptr) bridge_->Shown(*form_, platform_);
@@ -126,6 +127,7 @@ bool EventLoop::Step() {
     const InputEvent event = platform_.Wait(ScheduleTimers());
     Handle(event);
     RunDueTimers();
+    FollowWindowWishes();
     PresentIfChanged(event.kind == InputKind::kExpose || event.kind == InputKind::kScreenChanged);
     if (bridge_ != nullptr && !ended_) bridge_->Changed(*form_);
   });
@@ -135,7 +137,7 @@ bool EventLoop::Step() {
 // The window anew at another resolution: the form built for it takes over from the one
 // before, and the window shows it from the next present. Ticks go on from now.
 void EventLoop::Rebuild(const Screen& screen) {
-  if (screen == form_->OnScreen()) return;
+  if (screen == built_for_) return;
   doing_ = "building the window anew";
   std::unique_ptr<Form> next = MakeForm(screen);
   next->Form_Reload(*form_);
@@ -152,8 +154,26 @@ void EventLoop::Rebuild(const Screen& screen) {
 // Built, and where someone listens, made to keep its texts before it loads.
 std::unique_ptr<Form> EventLoop::MakeForm(const Screen& screen) {
   std::unique_ptr<Form> form = make_form_(screen);
+  built_for_ = screen;
   if (bridge_ != nullptr && bridge_->Listening()) form->KeepTexts();
   return form;
+}
+
+// The form asked to fill its monitor or to leave it, or to hide the pointer or show it.
+void EventLoop::FollowWindowWishes() {
+  const bool filled = built_for_.Filled().has_value();
+  if (form_->WantsFullScreen() != filled) {
+    const std::optional<Screen> screen = platform_.FillMonitor(form_->WantsFullScreen());
+    if (screen) {
+      Rebuild(*screen);
+    } else {
+      form_->SetFullScreen(filled);  // the platform cannot: the window stays as it is
+    }
+  }
+  if (form_->PointerHidden() != pointer_hidden_) {
+    pointer_hidden_ = form_->PointerHidden();
+    platform_.HidePointer(pointer_hidden_);
+  }
 }
 
 int EventLoop::Run() {
@@ -230,7 +250,7 @@ void EventLoop::Handle(const InputEvent& event) {
   auto button_at = [&]() -> CommandButton* {
     if (!in_client) return nullptr;
     for (CommandButton* button : form_->Buttons()) {
-      if (button->Bounds().Contains(x, y)) return button;
+      if (button->Visible() && button->Bounds().Contains(x, y)) return button;
     }
     return nullptr;
   };
@@ -241,6 +261,7 @@ void EventLoop::Handle(const InputEvent& event) {
       break;
     case InputKind::kMotion:
       if (captured_ != nullptr) captured_->SetPressed(button_at() == captured_);
+      form_->Form_MouseMove(x, y);
       break;
     case InputKind::kRelease:
       if (captured_ != nullptr) {
@@ -271,7 +292,9 @@ void EventLoop::Handle(const InputEvent& event) {
       }
       break;
     case InputKind::kScreenChanged:
-      Rebuild(Screen(event.dots_per_inch).WithLessMotion(form_->OnScreen().LessMotion()));
+      // The platform's screen has changed with it: its resolution, and where the window
+      // fills a monitor, the monitor's size.
+      Rebuild(platform_.DisplayScreen());
       break;
     case InputKind::kQuit:
       End();
@@ -303,7 +326,14 @@ void EventLoop::Click(CommandButton& button) {
 
 void EventLoop::PresentIfChanged(bool force) {
   bool pressed = false;
-  for (const CommandButton* button : form_->Buttons()) pressed = pressed || button->Pressed();
+  const std::vector<CommandButton*>& buttons = form_->Buttons();
+  presented_visible_.resize(buttons.size(), true);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    pressed = pressed || buttons[i]->Pressed();
+    // A button shown or hidden changes what its rectangle shows, whatever the client drew.
+    if (buttons[i]->Visible() != presented_visible_[i]) force = true;
+    presented_visible_[i] = buttons[i]->Visible();
+  }
   const std::uint64_t version = form_->Picture().Version();
   if (!force && version == presented_version_ && pressed == presented_pressed_) return;
   const Rect changed = form_->hDC()->TakeChanged();

@@ -84,12 +84,15 @@ class EventLoop {
   void PresentIfChanged(bool force);
   std::unique_ptr<Form> MakeForm(const Screen& screen);
   void Rebuild(const Screen& screen);
+  void FollowWindowWishes();
 
   Platform& platform_;
   Presenter* presenter_ = nullptr;  // once the window shows
   FormFactory make_form_;
   std::vector<FontRequest> fonts_ahead_;
   std::unique_ptr<Form> form_;
+  Screen built_for_;  // the platform's screen the form was built for
+  bool pointer_hidden_ = false;
   LoopObserver* observer_ = nullptr;
   AccessibilityBridge* bridge_ = nullptr;  // while someone listens
   // When each timer's next tick is due, and which of its settings that counts from.
@@ -102,6 +105,7 @@ class EventLoop {
   CommandButton* key_pressed_ = nullptr;  // the button Space went down on
   std::uint64_t presented_version_ = ~std::uint64_t{0};
   bool presented_pressed_ = false;
+  std::vector<bool> presented_visible_;  // each button's
   bool ended_ = false;
   int exit_status_ = 0;
   // What the loop is doing, for a report that has nothing else to say (out of memory).

@@ -44,6 +44,16 @@ class Form : public Surface {
   // towards the end; pages of the window where the desktop scrolls by pages).
   virtual void Form_KeyDown(KeyName /*key*/, bool /*repeat*/) {}
   virtual void Form_MouseWheel(int /*lines*/, bool /*pages*/) {}
+  // The pointer moved to (x, y) of the client area, or anywhere over the window.
+  virtual void Form_MouseMove(int /*x*/, int /*y*/) {}
+
+  // What the form asks of its window, which the run time passes on where the platform can:
+  // to fill its monitor, or to be a window of its own size again (the form is then built
+  // anew for it); and the pointer hidden while it is over the window.
+  void SetFullScreen(bool full) { wants_full_screen_ = full; }
+  bool WantsFullScreen() const { return wants_full_screen_; }
+  void SetPointerHidden(bool hidden) { pointer_hidden_ = hidden; }
+  bool PointerHidden() const { return pointer_hidden_; }
 
   // The texts printed from now on, on the form and its picture boxes, are kept for reading out.
   void KeepTexts() {
@@ -72,6 +82,8 @@ class Form : public Surface {
   std::vector<PictureBox*> picture_boxes_;
   std::vector<Timer*> timers_;
   std::vector<CommandButton*> buttons_;
+  bool wants_full_screen_ = false;
+  bool pointer_hidden_ = false;
 };
 
 }  // namespace platform

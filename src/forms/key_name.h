@@ -27,6 +27,7 @@ enum class KeyName : std::uint16_t {
   kPlus,   // "+", the keypad's too, and the key it shares with "=" on most layouts
   kMinus,  // "-", and the keypad's
   kZero,   // "0", and the keypad's
+  kF11,
 };
 
 // The key of a letter, `letter` between 'A' and 'Z'.

@@ -95,6 +95,16 @@ class Platform {
   // form's size, and shows it from now on. The form shown before is gone once this returns.
   virtual Presenter& ShowAgain(Form& form) = 0;
 
+  // Where the window can fill a monitor: makes it do so (the monitor the command line chose,
+  // or the one that holds it), or a window of its own size again, and gives the desktop as
+  // the window now has it, Filled() the monitor's size. None where it cannot.
+  virtual std::optional<Screen> FillMonitor(bool fill) {
+    (void)fill;
+    return std::nullopt;
+  }
+  // Hides the pointer while it is over the window, or shows it again.
+  virtual void HidePointer(bool hidden) { (void)hidden; }
+
   // Waits for the next input event, or until `deadline` has passed (kNone); also returns
   // kNone when a frame the presenter awaited has come.
   virtual InputEvent Wait(std::optional<Clock::time_point> deadline) = 0;

@@ -5,8 +5,15 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 
 namespace platform {
+
+struct Size {
+  int width = 0;
+  int height = 0;
+  bool operator==(const Size&) const = default;
+};
 
 class Screen {
  public:
@@ -39,6 +46,15 @@ class Screen {
   }
   bool LessMotion() const { return less_motion_; }
 
+  // The same desktop where the window fills a monitor (or a video's frame) edge to edge, of
+  // that size in pixels; none for a window of its own size.
+  Screen Filling(std::optional<Size> monitor) const {
+    Screen screen = *this;
+    screen.filled_ = monitor;
+    return screen;
+  }
+  const std::optional<Size>& Filled() const { return filled_; }
+
   double DotsPerInch() const { return dots_per_inch_; }
   bool operator==(const Screen&) const = default;
   double TwipsPerPixel() const { return kTwipsPerInch / dots_per_inch_; }
@@ -48,6 +64,7 @@ class Screen {
  private:
   double dots_per_inch_ = kDefaultDotsPerInch;
   bool less_motion_ = false;
+  std::optional<Size> filled_;
 };
 
 }  // namespace platform

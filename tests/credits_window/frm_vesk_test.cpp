@@ -894,3 +894,126 @@ TEST(frmVesk, LessMotionOpensPausedAtTheFirstLineAndPStartsTheScroll) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::InputEvent;
+using platform::InputKind;
+using platform::Size;
+
+// Columns of the frame's rows [from, to) that are not the background, as [first, last].
+std::pair<int, int> ColumnsDrawn(const platform::OffscreenPlatform& offscreen, int from, int to) {
+  int first = offscreen.FrameWidth(), last = -1;
+  for (int y = from; y < to; ++y) {
+    for (int x = 0; x < offscreen.FrameWidth(); ++x) {
+      if (offscreen.FrameAt(x, y) == kBackground) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return {first, last};
+}
+
+// Filling a monitor, the client area is drawn at the resolution at which it fits (its height
+// on a wide monitor, its width on a narrow one), centred, and the scroll keeps the 96-dpi
+// window's pace in the monitor's share: whole pixels a tick, that many more.
+TEST(frmVesk, FillingAMonitorDrawsTheClientAreaToFitItCentred) {
+  const struct {
+    Size monitor;
+    double dots_per_inch;
+    int left;  // the client area's
+    int pixels, interval_ms;
+  } cases[] = {
+      {{1920, 1080}, 384, 68, 4, 10},        // 4 x: four pixels every 10 ms
+      {{2560, 1440}, 512, 90, 6, 11},        // 5.33 x: six pixels every 11.25 ms
+      {{1024, 768}, 96 * 1024 / 446.0, 0, 3, 13},  // 4:3, the width's: 2.3 x
+  };
+  for (const auto& c : cases) {
+    Credits run(ManyNames());
+    run.offscreen.SetScreen(platform::Screen().Filling(c.monitor));
+    ASSERT_TRUE(run.loop.Start());
+    const std::string monitor = std::to_string(c.monitor.width) + "x" + std::to_string(c.monitor.height);
+    EXPECT_EQ(run.offscreen.FrameWidth(), c.monitor.width) << monitor;
+    EXPECT_EQ(run.offscreen.FrameHeight(), c.monitor.height) << monitor;
+    EXPECT_NEAR(run.form->OnScreen().DotsPerInch(), c.dots_per_inch, 1e-9) << monitor;
+    EXPECT_EQ(run.form->PicLeft, c.left) << monitor;
+    EXPECT_EQ(run.form->P1.CurrentFont().PixelSize(), int(std::lround(12 * c.dots_per_inch / 72))) << monitor;
+    EXPECT_EQ(run.form->Timer1.Interval(), c.interval_ms) << monitor;
+    EXPECT_EQ(run.form->PicTop, c.monitor.height) << "from just below the monitor";
+    run.offscreen.RunUntil(run.loop, 2000ms);
+    const int moved = c.monitor.height - run.form->PicTop;
+    EXPECT_EQ(moved % c.pixels, 0) << monitor;
+    EXPECT_EQ(moved, c.pixels * (2000 / c.interval_ms)) << monitor;
+    // The lines, in the client area's columns only.
+    const auto [first, last] = ColumnsDrawn(run.offscreen, 0, c.monitor.height);
+    EXPECT_GE(first, c.left + 1) << monitor;
+    EXPECT_LE(last, c.left + run.form->PicWidth) << monitor;
+    EXPECT_GT(last - first, run.form->PicWidth / 3) << monitor;
+  }
+}
+
+// Filling a monitor, the pointer and "OK" are hidden until the pointer moves, and hide again
+// once it has rested two seconds; Return still clicks the hidden "OK".
+TEST(frmVesk, FillingAMonitorThePointerAndOkShowOnlyWhileItMoves) {
+  Credits run(ManyNames());
+  run.offscreen.SetScreen(platform::Screen().Filling(Size{1920, 1080}));
+  ASSERT_TRUE(run.loop.Start());
+  const platform::Rect button = run.form->Command1.Bounds();
+  ASSERT_GE(button.left, 68) << "at the client area's corner";
+  auto button_shows = [&] {
+    int differ = 0;
+    for (int y = button.top; y < std::min(button.Bottom(), 1080); ++y) {
+      for (int x = button.left; x < button.Right(); ++x) differ += run.offscreen.FrameAt(x, y) != kBackground;
+    }
+    return differ > button.width * 4;
+  };
+  EXPECT_TRUE(run.offscreen.PointerHidden());
+  EXPECT_FALSE(button_shows());
+  run.offscreen.Script(500ms, InputEvent{.kind = InputKind::kMotion, .x = 900, .y = 500});
+  run.offscreen.RunUntil(run.loop, 600ms);
+  EXPECT_FALSE(run.offscreen.PointerHidden());
+  EXPECT_TRUE(button_shows());
+  run.offscreen.RunUntil(run.loop, 2400ms);
+  EXPECT_FALSE(run.offscreen.PointerHidden()) << "still within its rest";
+  run.offscreen.RunUntil(run.loop, 2600ms);
+  EXPECT_TRUE(run.offscreen.PointerHidden());
+  EXPECT_FALSE(button_shows());
+  run.offscreen.Script(2700ms, InputEvent{.kind = InputKind::kPress, .x = button.left + 5, .y = button.top + 5});
+  run.offscreen.Script(2710ms, InputEvent{.kind = InputKind::kRelease, .x = button.left + 5, .y = button.top + 5});
+  run.offscreen.RunUntil(run.loop, 2800ms);
+  EXPECT_FALSE(run.loop.Ended()) << "a hidden button takes no click";
+  run.offscreen.Script(2900ms, KeyDown(KeyName::kReturn));
+  run.offscreen.RunUntil(run.loop, 3000ms);
+  EXPECT_TRUE(run.loop.Ended());
+}
+
+// F11 fills the monitor, the credits at the same share of the screen, and F11 again brings
+// the window back; where the platform has no monitor to fill, nothing changes.
+TEST(frmVesk, F11FillsTheMonitorAndLeavesItAtTheSamePlace) {
+  Credits run(ManyNames());
+  run.offscreen.SetMonitor(Size{1920, 1080});
+  ASSERT_TRUE(run.loop.Start());
+  run.offscreen.Script(505ms, KeyDown(KeyName::kF11));
+  run.offscreen.RunUntil(run.loop, 506ms);
+  EXPECT_EQ(run.offscreen.FrameWidth(), 1920);
+  EXPECT_EQ(run.offscreen.FrameHeight(), 1080);
+  EXPECT_EQ(run.form->PicTop, (kWindowHeight - 50) * 4);
+  EXPECT_EQ(run.form->PicLeft, 68);
+  EXPECT_TRUE(run.offscreen.PointerHidden());
+  run.offscreen.RunUntil(run.loop, 605ms);
+  EXPECT_EQ(run.form->PicTop, (kWindowHeight - 50) * 4 - 10 * 4) << "at the monitor's pace";
+  run.offscreen.Script(605ms, KeyDown(KeyName::kF11));
+  run.offscreen.RunUntil(run.loop, 606ms);
+  EXPECT_EQ(run.offscreen.FrameWidth(), 452);
+  EXPECT_EQ(run.form->PicTop, kWindowHeight - 60);
+  EXPECT_FALSE(run.offscreen.PointerHidden());
+
+  Credits windowed(ManyNames());
+  ASSERT_TRUE(windowed.loop.Start());
+  windowed.offscreen.Script(100ms, KeyDown(KeyName::kF11));
+  windowed.offscreen.RunUntil(windowed.loop, 200ms);
+  EXPECT_EQ(windowed.offscreen.FrameWidth(), 452);
+  EXPECT_FALSE(windowed.form->WantsFullScreen());
+}
+
+}  // namespace

@@ -51,13 +51,15 @@ struct Rendered {
   int width = 0;
 };
 
+// Every frame, or with `last_only` only the last (a 4K frame is 33 MB).
 Rendered Render(const testing_support::ScratchFolder& folder, const RenderChoices& choices,
-                const std::function<bool()>& stop = {}) {
+                const std::function<bool()>& stop = {}, bool last_only = false) {
   Rendered rendered;
   rendered.width = choices.width;
   credits_window::RenderFrames(
       folder.Path(), {}, choices,
       [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) {
+        if (last_only && !rendered.frames.empty()) rendered.frames.pop_back();
         rendered.frames.emplace_back(pixels, pixels + pitch * choices.height);
       },
       stop);
@@ -145,7 +147,7 @@ TEST(Render, AFrameBeyondAnyDesktopsResolutionIsDrawnAtItsOwn) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits(kCredits);
   const Rendered window = Render(folder, Choices(446, 270, 25));
-  const Rendered uhd = Render(folder, Choices(3840, 2160, 25));
+  const Rendered uhd = Render(folder, Choices(3840, 2160, 25), {}, true);
   EXPECT_NEAR(WidthDrawn(uhd), 8.0 * WidthDrawn(window), 0.1 * 8 * WidthDrawn(window));
 }
 

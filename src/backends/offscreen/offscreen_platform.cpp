@@ -15,6 +15,12 @@ Presenter& OffscreenPlatform::Show(Form& form) {
   return sink_;
 }
 
+std::optional<Screen> OffscreenPlatform::FillMonitor(bool fill) {
+  if (!monitor_) return std::nullopt;
+  screen_ = screen_.Filling(fill ? monitor_ : std::nullopt);
+  return screen_;
+}
+
 std::vector<Platform::Clock::duration> OffscreenPlatform::Holds() const {
   std::vector<Clock::duration> holds;
   for (const Clock::time_point due : sink_.Holds()) holds.push_back(due - start_);
@@ -48,7 +54,7 @@ InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadline) {
     const InputEvent event = script_.front().event;
     script_.pop_front();
     if (event.kind == InputKind::kScreenChanged)
-      screen_ = Screen(event.dots_per_inch).WithLessMotion(screen_.LessMotion());
+      screen_ = Screen(event.dots_per_inch).WithLessMotion(screen_.LessMotion()).Filling(screen_.Filled());
     return event;
   }
   now_ = std::max(now_, until);

@@ -38,10 +38,16 @@ class OffscreenPlatform : public Platform {
   std::filesystem::path ProgramFolder() const override { return program_folder_; }
   void SetProgramFolder(std::filesystem::path folder) { program_folder_ = std::move(folder); }
   std::optional<Point> WindowOrigin() const override { return origin_; }
+  // Fills the monitor set with SetMonitor, where one is.
+  std::optional<Screen> FillMonitor(bool fill) override;
+  void HidePointer(bool hidden) override { pointer_hidden_ = hidden; }
 
   // The desktop the form is built for: 96 dpi unless set.
   void SetScreen(const Screen& screen) { screen_ = screen; }
   void SetWindowOrigin(std::optional<Point> origin) { origin_ = origin; }
+  // The monitor a window may fill, in pixels; none unless set.
+  void SetMonitor(std::optional<Size> monitor) { monitor_ = monitor; }
+  bool PointerHidden() const { return pointer_hidden_; }
   FrameSink& Sink() { return sink_; }
   const FrameSink& Sink() const { return sink_; }
   // Lets ticks run up to `lead` ahead, as a display that holds them back until due would.
@@ -81,6 +87,8 @@ class OffscreenPlatform : public Platform {
   FrameSink sink_;
   std::vector<std::string> failures_;
   std::optional<Point> origin_;
+  std::optional<Size> monitor_;
+  bool pointer_hidden_ = false;
   std::filesystem::path program_folder_;
   std::mutex posted_lock_;
   std::deque<InputEvent> posted_;
