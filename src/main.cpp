@@ -218,5 +218,6 @@ int main(int argc, char** argv) {
       [file, showing = line.showing](const std::filesystem::path& folder, const platform::Screen& screen) {
         return std::make_unique<frmVesk>(folder, screen, file, showing);
       },
-      credits_window::FontsUsed(), reader.get());
+      credits_window::FontsUsed(), reader.get(),
+      platform::MonitorChoice{line.showing.full_screen, line.showing.monitor});
 }

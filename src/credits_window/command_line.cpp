@@ -101,7 +101,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool file_given = false;
   std::string render_option;  // --fps, --size or --transparent, where one was given
-  std::string show_option;    // --speed or --loop
+  std::string show_option;    // --speed, --loop, --fullscreen or --monitor
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     CommandLine::Action action = CommandLine::Action::kUsageError;
@@ -126,6 +126,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "--loop") {
       show_option = argument;
       line.showing.loop = true;
+      continue;
+    }
+    if (argument == "--fullscreen") {
+      show_option = argument;
+      line.showing.full_screen = true;
+      continue;
+    }
+    if (argument == "--monitor") {
+      show_option = argument;
+      const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
+      char* end = nullptr;
+      const long monitor = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+      if (end == nullptr || *end != '\0' || monitor < 1 || monitor > 64) {
+        return UsageError("--monitor takes the monitor's number, from 1, not '" + value + "'");
+      }
+      line.showing.monitor = int(monitor);
       continue;
     }
     if (argument == "--speed") {
@@ -178,6 +194,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!show_option.empty() && line.action != CommandLine::Action::kShow) {
     return UsageError(show_option + " goes with the window, not with --check or --render");
   }
+  if (line.showing.monitor != 0 && !line.showing.full_screen) return UsageError("--monitor goes with --fullscreen");
   if (line.render.transparent &&
       (line.render.format == VideoFormat::kMp4 || line.render.format == VideoFormat::kY4m)) {
     return UsageError("--transparent needs .webm, .mov or a PNG sequence: H.264 and .y4m have no alpha");
@@ -189,7 +206,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string Usage(const std::string& name) {
-  return "Usage: " + name + " [--speed FACTOR] [--loop] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
+  return "Usage: " + name + " [--fullscreen [--monitor N]] [--speed FACTOR] [--loop] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
          " --render OUT [--fps RATE] [--size WxH] [--transparent] [FILE]\n" + "       " + name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
@@ -208,6 +225,11 @@ std::string Usage(const std::string& name) {
          "  --transparent\n"
          "             leave the background transparent (.webm, .mov and PNG), to lay the\n"
          "             credits over footage\n"
+         "  --fullscreen\n"
+         "             fill the monitor that holds the pointer, the credits at its height;\n"
+         "             the pointer and \"OK\" show while the pointer moves\n"
+         "  --monitor N\n"
+         "             with --fullscreen, fill monitor N (from 1) instead\n"
          "  --speed FACTOR\n"
          "             scroll FACTOR times the window's own pace, from 0.25 to 8\n"
          "  --loop     after the end message has shown two seconds, rise again, until \"OK\"\n"
@@ -217,8 +239,8 @@ std::string Usage(const std::string& name) {
          "In the window: P or Pause pauses the scroll and resumes it; Up and Down move the\n"
          "credits a line, Page Up and Page Down a window's height, the mouse wheel a few lines,\n"
          "Home to the first line and End to the end (each move pauses); + and - double and halve\n"
-         "the speed, 0 brings it back; Escape ends the program,\n"
-         "as \"OK\" does; Return and Space click \"OK\".\n";
+         "the speed, 0 brings it back; F11 fills the monitor and leaves it; Escape ends the\n"
+         "program, as \"OK\" does; Return and Space click \"OK\".\n";
 }
 
 std::string VersionLine() { return std::string("credits ") + CREDITS_VERSION; }

@@ -12,6 +12,10 @@ struct Showing {
   double speed = 1.0;
   // After the end message has shown for two seconds, the credits rise again from below.
   bool loop = false;
+  // The window fills a monitor from the start: `monitor`, from 1 in the desktop's order, or
+  // where 0, the one that holds the pointer.
+  bool full_screen = false;
+  int monitor = 0;
 };
 
 }  // namespace credits_window

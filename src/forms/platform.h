@@ -57,6 +57,13 @@ struct InputEvent {
   double dots_per_inch = 0.0;  // kScreenChanged
 };
 
+// What the command line asks of the window: to fill a monitor from the start, `monitor`
+// from 1 in the desktop's order, or where 0, the one that holds the pointer.
+struct MonitorChoice {
+  bool fill = false;
+  int monitor = 0;
+};
+
 // A message the window had from its system, as the system gave it (on Windows: the window,
 // the message and its two parameters). A hook that answers it sets `result`.
 struct NativeMessage {

@@ -55,19 +55,25 @@ TEST(CommandLine, TakesOneFileAndOneActionAndRefusesTheRest) {
 }
 
 // The window shown live: --speed within its range, --loop; neither with --check or --render.
-TEST(CommandLine, SpeedAndLoopGoWithTheWindow) {
-  const CommandLine faster = credits_window::ParseCommandLine({"--speed", "2", "--loop", "names.txt"});
+TEST(CommandLine, FullScreenSpeedAndLoopGoWithTheWindow) {
+  const CommandLine faster =
+      credits_window::ParseCommandLine({"--speed", "2", "--loop", "--fullscreen", "--monitor", "2", "names.txt"});
   ASSERT_EQ(faster.action, CommandLine::Action::kShow) << faster.error;
   EXPECT_EQ(faster.showing.speed, 2.0);
   EXPECT_TRUE(faster.showing.loop);
+  EXPECT_TRUE(faster.showing.full_screen);
+  EXPECT_EQ(faster.showing.monitor, 2);
   EXPECT_EQ(faster.file, "names.txt");
   const CommandLine plain = credits_window::ParseCommandLine({});
   EXPECT_EQ(plain.showing.speed, 1.0);
   EXPECT_FALSE(plain.showing.loop);
+  EXPECT_FALSE(plain.showing.full_screen);
+  EXPECT_EQ(plain.showing.monitor, 0) << "the pointer's";
   EXPECT_EQ(credits_window::ParseCommandLine({"--speed", "0.25"}).showing.speed, 0.25);
   for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
            {"--speed"}, {"--speed", "9"}, {"--speed", "0.1"}, {"--speed", "2x"}, {"--speed", "nan"},
-           {"--check", "--loop"}, {"--render", "out.y4m", "--speed", "2"}}) {
+           {"--check", "--loop"}, {"--render", "out.y4m", "--speed", "2"}, {"--monitor", "1"},
+           {"--fullscreen", "--monitor", "0"}, {"--fullscreen", "--monitor"}, {"--render", "o.y4m", "--fullscreen"}}) {
     const CommandLine line = credits_window::ParseCommandLine(refused);
     EXPECT_EQ(line.action, CommandLine::Action::kUsageError) << ::testing::PrintToString(refused);
   }

@@ -69,7 +69,7 @@ bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(std::string name) : name_(std::move(name)) {
+SdlPlatform::SdlPlatform(std::string name, MonitorChoice monitor) : name_(std::move(name)), monitor_(monitor) {
 #if CREDITS_X11
   // Before any other call into Xlib: two threads may open connections at once (ScreenBeforeOpen).
   XInitThreads();
@@ -97,6 +97,8 @@ SdlPlatform::~SdlPlatform() {
 // as long again as loading the credits.
 bool SdlPlatform::KnowsScreenBeforeOpen() const {
 #if CREDITS_X11
+  // A monitor to fill is known once SDL has the display's monitors.
+  if (monitor_.fill) return false;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   return std::getenv("DISPLAY") != nullptr && (driver == nullptr || std::strncmp(driver, "x11", 3) == 0);
 #else
@@ -192,10 +194,9 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
     display_fd_ = ConnectionNumber(info.info.x11.display);
     x11::ExitQuietlyOnLostDisplay(name_);
     screen_ = x11::DesktopScreen(x11_);
-    return;
   }
 #endif
-  {
+  if (x11_ == nullptr) {
     // Wayland's scale is a whole number; a 2x output is a 192-dpi desktop.
     int width = 0, height = 0, pixels_wide = 0, pixels_high = 0;
     SDL_GetWindowSize(window_, &width, &height);
@@ -203,7 +204,54 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
     scale_ = width > 0 ? std::clamp(pixels_wide / width, 1, 8) : 1;
     screen_ = Screen(Screen::kDefaultDotsPerInch * scale_);
   }
+  if (monitor_.fill) {
+    display_ = DisplayChosen();
+    screen_ = screen_.Filling(DisplaySize(display_));
+  }
 }
+
+// The monitor the command line named, or the one that holds the pointer.
+int SdlPlatform::DisplayChosen() const {
+  const int displays = SDL_GetNumVideoDisplays();
+  if (monitor_.monitor > 0) {
+    if (monitor_.monitor > displays) {
+      throw Failure("there is no monitor " + std::to_string(monitor_.monitor) + " to fill: this desktop has " +
+                    std::to_string(displays));
+    }
+    return monitor_.monitor - 1;
+  }
+  int pointer_x = 0, pointer_y = 0;
+  SDL_GetGlobalMouseState(&pointer_x, &pointer_y);
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && Contains(bounds, pointer_x, pointer_y)) return i;
+  }
+  return 0;
+}
+
+// In pixels: the compositor's units times its scale.
+std::optional<Size> SdlPlatform::DisplaySize(int display) const {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    throw Failure(std::string("cannot fill the monitor: ") + SDL_GetError());
+  }
+  return Size{bounds.w * scale_, bounds.h * scale_};
+}
+
+// F11: the monitor the window is on, or the window of its own size again.
+std::optional<Screen> SdlPlatform::FillMonitor(bool fill) {
+  if (window_ == nullptr) return std::nullopt;
+  if (fill) {
+    display_ = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    screen_ = screen_.Filling(DisplaySize(display_));
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    screen_ = screen_.Filling(std::nullopt);
+  }
+  return screen_;
+}
+
+void SdlPlatform::HidePointer(bool hidden) { SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE); }
 
 Presenter& SdlPlatform::Show(Form& form) {
   // From here the loop reads quit signals: a signal that comes meanwhile waits for it. Where
@@ -268,7 +316,9 @@ Presenter& SdlPlatform::PresenterFor(Form& form) {
   }
 #endif
 #if CREDITS_WAYLAND
-  if (way_ == Way::kWaylandBuffers) {
+  // Filling a monitor, "OK" shows and hides, which the buffers' pieces around it cannot
+  // follow: SDL's renderer draws it, and the window of its own size has the buffers again.
+  if (way_ == Way::kWaylandBuffers && !form.OnScreen().Filled()) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     std::unique_ptr<WaylandDevice> device;
@@ -290,7 +340,7 @@ Presenter& SdlPlatform::PresenterFor(Form& form) {
     way_ = Way::kRenderer;
   }
 #endif
-  if (way_ == Way::kRenderer) return *renderer_;
+  if (way_ == Way::kRenderer || way_ == Way::kWaylandBuffers) return *renderer_;
   presenter_ = std::make_unique<SurfacePresenter>(window_);
   return *presenter_;
 }
@@ -299,6 +349,18 @@ Presenter& SdlPlatform::PresenterFor(Form& form) {
 // tiling window manager float it. In the compositor's units: on a scaled output the window is
 // that many times as many pixels.
 void SdlPlatform::SizeWindow(const Form& form) {
+  // Filling a monitor: its whole rectangle, which a window manager keeps as full screen
+  // (_NET_WM_STATE_FULLSCREEN, xdg_toplevel.set_fullscreen on its output); without one on
+  // X11 the borderless window covers it as it stands.
+  if (screen_.Filled()) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display_, &bounds) == 0) {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) FailSdl("cannot fill the monitor");
+    return;
+  }
   const int width = form.Picture().Width() + 2 * form.Layout().frame;
   const int height = form.Picture().Height() + 2 * form.Layout().frame;
   const int units_wide = (width + scale_ - 1) / scale_, units_high = (height + scale_ - 1) / scale_;
@@ -377,7 +439,7 @@ std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event)
     }
   }
   if (!now || now->DotsPerInch() == screen_.DotsPerInch()) return std::nullopt;
-  screen_ = now->WithLessMotion(screen_.LessMotion());
+  screen_ = now->WithLessMotion(screen_.LessMotion()).Filling(screen_.Filled());
   InputEvent changed{InputKind::kScreenChanged};
   changed.dots_per_inch = screen_.DotsPerInch();
   return changed;
@@ -530,6 +592,8 @@ KeyName NameOf(SDL_Keycode key) {
     case SDLK_0:
     case SDLK_KP_0:
       return KeyName::kZero;
+    case SDLK_F11:
+      return KeyName::kF11;
     default:
       return KeyName::kOther;
   }
@@ -604,11 +668,11 @@ void SdlPlatform::ShowFailure(const std::string& message) {
 std::filesystem::path SdlPlatform::ProgramFolder() const { return platform::ProgramFolder(); }
 
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
-                AccessibilityBridge* reader) {
+                AccessibilityBridge* reader, MonitorChoice monitor) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");
-  SdlPlatform platform(name);
+  SdlPlatform platform(name, monitor);
   EventLoop loop(
       platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); },
       std::move(fonts_ahead));

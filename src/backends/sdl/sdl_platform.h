@@ -57,7 +57,7 @@ class SettingsWatch;
 class SdlPlatform : public Platform {
  public:
   // `name` is the program's, for its reports.
-  explicit SdlPlatform(std::string name);
+  explicit SdlPlatform(std::string name, MonitorChoice monitor = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -75,6 +75,8 @@ class SdlPlatform : public Platform {
   std::string ProgramName() const override { return name_; }
   std::filesystem::path ProgramFolder() const override;
   std::optional<Point> WindowOrigin() const override;
+  std::optional<Screen> FillMonitor(bool fill) override;
+  void HidePointer(bool hidden) override;
   // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
   unsigned long X11Window() const { return x11_window_; }
 
@@ -89,8 +91,12 @@ class SdlPlatform : public Platform {
   bool MayHaveEvents(bool deadline_ahead);
   void SizeWindow(const Form& form);
   void Place(int width, int height);
+  int DisplayChosen() const;
+  std::optional<Size> DisplaySize(int display) const;
 
   std::string name_;
+  MonitorChoice monitor_;
+  int display_ = 0;  // SDL's display the window fills, where it fills one
   Screen screen_;
   std::unique_ptr<QuitSignals> quit_signals_;
   // Events from other threads, and what wakes a wait on the display for them.
@@ -134,6 +140,6 @@ using ProgramFormFactory =
 // `fonts_ahead` are the fonts the form asks for, opened while the display opens; `reader`,
 // if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
-                AccessibilityBridge* reader = nullptr);
+                AccessibilityBridge* reader = nullptr, MonitorChoice monitor = {});
 
 }  // namespace platform

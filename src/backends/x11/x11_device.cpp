@@ -283,6 +283,7 @@ void X11Device::Present(const Rect* changed, int window_width, int window_height
     // back to the client for this, and the buttons on SDL's connection, which nothing holds
     // (the rest leave them be).
     SyncImage();
+    ClipAroundButtons();  // a button shown or hidden since comes with a present of all
     const int width = std::max(window_width, 0), height = std::max(window_height, 0);
     frame_.assign(std::size_t(width) * height, 0);
     ComposeWindow(form_, FrameTarget{frame_.data(), width, height, width});
@@ -311,12 +312,13 @@ void X11Device::Present(const Rect* changed, int window_width, int window_height
 
 // The copies into the window leave the buttons' rectangles alone, so that a tick sends no
 // pixels: the buttons stand above the form's image and change only when pressed. A button
-// keeps the place it was made at, so this is set once.
+// keeps the place it was made at; a hidden one leaves its rectangle to the copies.
 void X11Device::ClipAroundButtons() {
   const int frame = form_.Layout().frame;
   const Image& image = form_.Picture();
   Region region = RectangleRegion(frame, frame, image.Width(), image.Height());
   for (const CommandButton* button : form_.Buttons()) {
+    if (!button->Visible()) continue;
     const Rect& r = button->Bounds();
     Region hole = RectangleRegion(frame + r.left, frame + r.top, r.width, r.height);
     XSubtractRegion(region, hole, region);
@@ -337,7 +339,7 @@ void X11Device::SendChangedButtons() {
   bool sent = false;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int look = buttons[i]->Pressed() ? 1 : 0;
-    if (look == looks_shown_[i]) continue;
+    if (look == looks_shown_[i] || !buttons[i]->Visible()) continue;
     looks_shown_[i] = look;
     const Rect& r = buttons[i]->Bounds();
     const Rect bounds = r.ClippedTo(image.Width(), image.Height());
