@@ -34,7 +34,7 @@ struct Point {
 enum class InputKind {
   kNone,           // the deadline passed
   kPress,          // primary mouse button down at (x, y)
-  kMotion,         // pointer moved to (x, y)
+  kMotion,         // pointer moved to (x, y), from anywhere else
   kRelease,        // primary mouse button up at (x, y)
   kKeyDown,        // `key` went down, or `repeat`s as the desktop repeats a held key
   kKeyUp,          // `key` went up

@@ -17,6 +17,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -193,6 +194,17 @@ int Close(Display* display, Window window) {
   return 0;
 }
 
+// Whether the pointer shows where it is: a hidden one is an image with nothing opaque.
+int PointerShows(Display* display) {
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (image == nullptr) return 1;
+  bool shown = false;
+  for (int i = 0; i < int(image->width) * int(image->height); ++i) shown = shown || (image->pixels[i] >> 24) != 0;
+  XFree(image);
+  std::printf("%s\n", shown ? "shown" : "hidden");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,7 +219,7 @@ int main(int argc, char** argv) {
   }
   if (argc != 3) {
     std::fprintf(
-        stderr, "usage: %s find-pid PID | find-title TITLE | owner SELECTION | pixels | hash | expose | close WINDOW\n",
+        stderr, "usage: %s find-pid PID | find-title TITLE | owner SELECTION | cursor - | pixels | hash | expose | close WINDOW\n",
         argv[0]);
     return 2;
   }
@@ -234,6 +246,8 @@ int main(int argc, char** argv) {
     status = SendExpose(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
   } else if (verb == "close") {
     status = Close(display, Window(std::strtoul(argument.c_str(), nullptr, 0)));
+  } else if (verb == "cursor") {
+    status = PointerShows(display);
   } else if (verb == "owner") {
     const Window owner = XGetSelectionOwner(display, XInternAtom(display, argument.c_str(), False));
     if (owner != None) std::printf("0x%lx\n", owner);

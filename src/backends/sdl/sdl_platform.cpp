@@ -272,6 +272,7 @@ Presenter& SdlPlatform::Show(Form& form) {
   SetIcon(window_, layout.icon_xpm);
   SizeWindow(form);
   SDL_ShowWindow(window_);
+  NotePointer();
   // The way of presenting, chosen once.
 #if CREDITS_X11
   if (x11_ != nullptr) {
@@ -291,6 +292,7 @@ Presenter& SdlPlatform::Show(Form& form) {
 // The window at the new form's size, placed anew, its presenter made for it.
 Presenter& SdlPlatform::ShowAgain(Form& form) {
   SizeWindow(form);
+  NotePointer();
   return PresenterFor(form);
 }
 
@@ -601,7 +603,15 @@ KeyName NameOf(SDL_Keycode key) {
 
 }  // namespace
 
-std::optional<InputEvent> SdlPlatform::Translate(const SDL_Event& event) const {
+// Where the pointer is now, as the window's own motion events count.
+void SdlPlatform::NotePointer() {
+  int x = 0, y = 0, left = 0, top = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  SDL_GetWindowPosition(window_, &left, &top);
+  pointer_ = Point{(x - left) * scale_, (y - top) * scale_};
+}
+
+std::optional<InputEvent> SdlPlatform::Translate(const SDL_Event& event) {
   // The pointer is in the compositor's units; the form is in pixels.
   switch (event.type) {
     case SDL_QUIT:
@@ -614,8 +624,12 @@ std::optional<InputEvent> SdlPlatform::Translate(const SDL_Event& event) const {
       if (event.button.button == SDL_BUTTON_LEFT)
         return InputEvent{InputKind::kRelease, event.button.x * scale_, event.button.y * scale_};
       break;
-    case SDL_MOUSEMOTION:
-      return InputEvent{InputKind::kMotion, event.motion.x * scale_, event.motion.y * scale_};
+    case SDL_MOUSEMOTION: {
+      const Point at{event.motion.x * scale_, event.motion.y * scale_};
+      if (pointer_ == at) break;
+      pointer_ = at;
+      return InputEvent{InputKind::kMotion, at.x, at.y};
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const KeyName key = NameOf(event.key.keysym.sym);

@@ -84,7 +84,8 @@ class SdlPlatform : public Platform {
   // The ways of presenting, in the order they are tried.
   enum class Way { kServerCopy, kWaylandBuffers, kRenderer, kSurface };
   Presenter& PresenterFor(Form& form);
-  std::optional<InputEvent> Translate(const SDL_Event& event) const;
+  std::optional<InputEvent> Translate(const SDL_Event& event);
+  void NotePointer();
   std::optional<InputEvent> ResolutionChanged(const SDL_Event& event);
   std::optional<InputEvent> TakePosted();
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
@@ -115,6 +116,10 @@ class SdlPlatform : public Platform {
   std::unique_ptr<x11::SettingsWatch> settings_watch_;  // for a change of resolution
 #endif
   wl_display* wayland_display_ = nullptr;               // SDL's, where this platform waits on it
+
+  // Where the pointer was last seen, in window pixels: a window that shows, fills the screen
+  // or changes the cursor under it is told where it is, which is no move.
+  std::optional<Point> pointer_;
 
   Way way_ = Way::kSurface;
   std::unique_ptr<RendererPresenter> renderer_;  // the presenter, or the Wayland one's window surface

@@ -300,6 +300,13 @@ void X11Device::Present(const Rect* changed, int window_width, int window_height
     put_strip(client_right, frame, width - client_right, middle);  // right
     XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, 0, 0, unsigned(image.Width()),
               unsigned(image.Height()), frame, frame);
+    // The buttons on this connection too, behind the ticks held on it: those were clipped as
+    // the buttons stood when sent, and cover one shown since.
+    for (const CommandButton* button : form_.Buttons()) {
+      if (!button->Visible()) continue;
+      const Rect r = button->Bounds().ClippedTo(image.Width(), image.Height());
+      put_strip(frame + r.left, frame + r.top, r.width, r.height);
+    }
     XFlush(display_);
     looks_shown_.assign(form_.Buttons().size(), -1);
     SendChangedButtons();
