@@ -63,4 +63,18 @@ find_client "$output" >/dev/null
 kill -TERM "$APP_PID"
 wait_program
 [ "$STATUS" = 0 ] || fail "SIGTERM gave status $STATUS: $(cat "$WORK/stderr")"
+
+# --fullscreen covers the output (xdg_toplevel.set_fullscreen): its four corners are the
+# window's background, where weston's own desktop showed before.
+corners() {
+  pixels "$output" | awk '($1 == 0 || $1 == 799) && ($2 == 0 || $2 == 599) && $3 == 40 && $4 == 56 && $5 == 96' | wc -l
+}
+[ "$(corners)" = 4 ] && fail "the output's corners are the window's colour before it shows"
+env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" --fullscreen \
+  2>"$WORK/stderr" &
+APP_PID=$!
+wait_until "the window filled the output" eval '[ "$(corners)" = 4 ]'
+kill -TERM "$APP_PID"
+wait_program
+[ "$STATUS" = 0 ] || fail "SIGTERM in full screen gave status $STATUS: $(cat "$WORK/stderr")"
 echo PASS
