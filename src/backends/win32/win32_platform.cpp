@@ -1,5 +1,7 @@
 #include "backends/win32/win32_platform.h"
 
+#include <windowsx.h>
+
 #include <shellscalingapi.h>
 
 #include <atomic>
@@ -60,6 +62,27 @@ HMONITOR PointerMonitor() {
   return MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY);
 }
 
+BOOL CALLBACK AddMonitor(HMONITOR monitor, ::HDC, LPRECT, LPARAM list) {
+  reinterpret_cast<std::vector<HMONITOR>*>(list)->push_back(monitor);
+  return TRUE;
+}
+
+// The monitors in the desktop's order.
+std::vector<HMONITOR> Monitors() {
+  std::vector<HMONITOR> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
+}
+
+RECT MonitorRect(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(monitor, &info);
+  return info.rcMonitor;
+}
+
+Size SizeOf(const RECT& rect) { return Size{int(rect.right - rect.left), int(rect.bottom - rect.top)}; }
+
 // A function of a system DLL that is not a known one (the system maps those from its own
 // folder whatever is beside the program), loaded from the system's folder alone; null where
 // the system lacks it.
@@ -119,6 +142,8 @@ KeyName NameOf(WPARAM key) {
     case '0':
     case VK_NUMPAD0:
       return KeyName::kZero;
+    case VK_F11:
+      return KeyName::kF11;
     default:
       return KeyName::kOther;
   }
@@ -141,7 +166,7 @@ Win32Platform* PlatformOf(HWND window) { return reinterpret_cast<Win32Platform*>
 
 }  // namespace
 
-Win32Platform::Win32Platform(std::string name) : name_(std::move(name)) { SetLegacyDecoder(DecodeAnsi); }
+Win32Platform::Win32Platform(std::string name, MonitorChoice monitor) : name_(std::move(name)), monitor_choice_(monitor) { SetLegacyDecoder(DecodeAnsi); }
 
 Win32Platform::~Win32Platform() {
   quit_target.store(nullptr);
@@ -196,6 +221,45 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
   BOOL animations = TRUE;
   if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) animations = TRUE;
   screen_ = Screen(MonitorDpi(PointerMonitor())).WithLessMotion(!animations);
+  if (monitor_choice_.fill) {
+    const std::vector<HMONITOR> monitors = Monitors();
+    if (monitor_choice_.monitor > int(monitors.size())) {
+      throw Failure("there is no monitor " + std::to_string(monitor_choice_.monitor) + " to fill: this desktop has " +
+                    std::to_string(monitors.size()));
+    }
+    filled_ = monitor_choice_.monitor > 0 ? monitors[std::size_t(monitor_choice_.monitor - 1)] : PointerMonitor();
+    screen_ = Screen(MonitorDpi(filled_)).WithLessMotion(!animations).Filling(SizeOf(MonitorRect(filled_)));
+  }
+}
+
+std::optional<Screen> Win32Platform::FillMonitor(bool fill) {
+  if (frame_ == nullptr) return std::nullopt;
+  filled_ = fill ? MonitorFromWindow(frame_, MONITOR_DEFAULTTONEAREST) : nullptr;
+  screen_ = screen_.Filling(fill ? std::optional(SizeOf(MonitorRect(filled_))) : std::nullopt);
+  return screen_;
+}
+
+void Win32Platform::HidePointer(bool hidden) {
+  pointer_hidden_ = hidden;
+  // At once where the pointer is over the window; elsewhere WM_SETCURSOR says it when it comes.
+  POINT at{};
+  RECT window{};
+  if (GetCursorPos(&at) && GetWindowRect(frame_, &window) && PtInRect(&window, at)) {
+    SetCursor(hidden ? nullptr : LoadCursorW(nullptr, IDC_ARROW));
+  }
+}
+
+// The native buttons shown and hidden as the form's are; a hidden one gives the keyboard to
+// the client area, and takes it back as it shows.
+void Win32Platform::ShowButtonsAsTheFormHasThem() {
+  if (form_ == nullptr) return;
+  for (std::size_t i = 0; i < buttons_.size() && i < form_->Buttons().size(); ++i) {
+    const bool visible = form_->Buttons()[i]->Visible();
+    if (visible == (IsWindowVisible(buttons_[i]) != FALSE)) continue;
+    const bool focused = GetFocus() == buttons_[i] || GetFocus() == client_;
+    ShowWindow(buttons_[i], visible ? SW_SHOWNA : SW_HIDE);
+    if (focused && i == 0) SetFocus(visible ? buttons_[i] : client_);
+  }
 }
 
 std::filesystem::path Win32Platform::ProgramFolder() const { return platform::ProgramFolder(); }
@@ -243,13 +307,8 @@ Presenter& Win32Platform::Show(Form& form) {
   frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
   ComposeWindow(form, FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
 
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(PointerMonitor(), &monitor);
-  const RECT& work = monitor.rcWork;
-  const Rect place =
-      PlaceWindow(Rect::FromEdges(work.left, work.top, work.right, work.bottom), frame_width_, frame_height_);
-  SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
+  form_ = &form;
+  Place(form);
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
   client_ = CreateWindowExW(0, kClientClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame, frame, width, height,
@@ -265,6 +324,7 @@ Presenter& Win32Platform::Show(Form& form) {
     buttons_.push_back(made);
   }
   PlaceClient(form);
+  ShowButtonsAsTheFormHasThem();
   ShowWindow(frame_, SW_SHOW);
   SetForegroundWindow(frame_);
   if (!buttons_.empty()) SetFocus(buttons_.front());
@@ -275,6 +335,23 @@ Presenter& Win32Platform::Show(Form& form) {
   quit_target.store(frame_);
   shown_ = true;
   return *device_;
+}
+
+// Centred on the work area of the monitor that holds the pointer; filling a monitor, over
+// all of its rectangle, taskbar included.
+void Win32Platform::Place(const Form& form) {
+  if (form.OnScreen().Filled() && filled_ != nullptr) {
+    const RECT all = MonitorRect(filled_);
+    SetWindowPos(frame_, HWND_TOP, all.left, all.top, frame_width_, frame_height_, SWP_NOACTIVATE);
+    return;
+  }
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(PointerMonitor(), &monitor);
+  const RECT& work = monitor.rcWork;
+  const Rect place =
+      PlaceWindow(Rect::FromEdges(work.left, work.top, work.right, work.bottom), frame_width_, frame_height_);
+  SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The client area, its device and its native buttons (in the button's own face at the
@@ -310,12 +387,20 @@ Presenter& Win32Platform::ShowAgain(Form& form) {
   frame_height_ = form.Picture().Height() + 2 * form.Layout().frame;
   frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
   ComposeWindow(form, FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
-  RECT now{};
-  GetWindowRect(frame_, &now);
-  const RECT place = suggested_.value_or(now);
-  suggested_.reset();
-  SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
+  const bool was_filled = form_ != nullptr && form_->OnScreen().Filled();
+  form_ = &form;
+  if (form.OnScreen().Filled() || was_filled) {
+    suggested_.reset();
+    Place(form);  // into the monitor, or out of it to the middle of its work area
+  } else {
+    RECT now{};
+    GetWindowRect(frame_, &now);
+    const RECT place = suggested_.value_or(now);
+    suggested_.reset();
+    SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   PlaceClient(form);
+  ShowButtonsAsTheFormHasThem();
   InvalidateRect(frame_, nullptr, FALSE);
   InvalidateRect(client_, nullptr, FALSE);
   return *device_;
@@ -349,7 +434,9 @@ void Win32Platform::Pump() {
     // Keys go to the focused button; those with a name here go to the run time, wherever
     // the focus is. Bit 30 of a key-down is set when the key was down already: a repeat.
     if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) {
-      if (const KeyName key = NameOf(message.wParam); key != KeyName::kOther) {
+      // Space is the focused button's own, but for a hidden one's: then the run time's.
+      const bool space = message.wParam == VK_SPACE && GetFocus() == client_;
+      if (const KeyName key = space ? KeyName::kSpace : NameOf(message.wParam); key != KeyName::kOther) {
         const bool down = message.message == WM_KEYDOWN;
         events_.push_back({.kind = down ? InputKind::kKeyDown : InputKind::kKeyUp,
                            .key = key,
@@ -385,6 +472,7 @@ void Win32Platform::PostFromElsewhere(const InputEvent& event) {
 
 InputEvent Win32Platform::Wait(std::optional<Clock::time_point> deadline) {
   UseFineTimer(deadline.has_value());
+  ShowButtonsAsTheFormHasThem();
   for (;;) {
     Pump();
     {
@@ -451,7 +539,8 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
         if (l != 0) self->suggested_ = OnAWorkArea(*reinterpret_cast<const RECT*>(l));
         InputEvent changed{InputKind::kScreenChanged};
         changed.dots_per_inch = double(HIWORD(w));
-        self->screen_ = Screen(changed.dots_per_inch).WithLessMotion(self->screen_.LessMotion());
+        self->screen_ =
+            Screen(changed.dots_per_inch).WithLessMotion(self->screen_.LessMotion()).Filling(self->screen_.Filled());
         self->events_.push_back(changed);
       }
       return 0;
@@ -480,6 +569,22 @@ LRESULT CALLBACK Win32Platform::ClientProc(HWND window, UINT message, WPARAM w, 
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_MOUSEMOVE: {
+      // Windows says where the pointer is when a window shows or the cursor changes under
+      // it too: only a move is one.
+      const POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      if (self == nullptr || (self->pointer_ && self->pointer_->x == at.x && self->pointer_->y == at.y)) return 0;
+      self->pointer_ = at;
+      const int frame = self->form_ != nullptr ? self->form_->Layout().frame : 0;
+      self->events_.push_back({InputKind::kMotion, int(at.x) + frame, int(at.y) + frame});
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (self != nullptr && self->pointer_hidden_ && LOWORD(l) == HTCLIENT) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
+      return DefWindowProcW(window, message, w, l);
     case WM_COMMAND:
       // The native button was clicked (by the mouse or Space): the form's one.
       if (HIWORD(w) == BN_CLICKED && self != nullptr) {
@@ -522,7 +627,7 @@ void UseParentConsole() {
 }
 
 int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
-                AccessibilityBridge* reader) {
+                AccessibilityBridge* reader, MonitorChoice monitor) {
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
   std::string name = "credits.exe";
   try {
@@ -530,7 +635,7 @@ int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<Fo
   } catch (const Failure&) {
     // The report names the program as it ships; the folder's own failure comes with the form.
   }
-  Win32Platform platform(name);
+  Win32Platform platform(name, monitor);
   EventLoop loop(
       platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); }, std::move(fonts_ahead));
   loop.SetAccessibilityBridge(reader);

@@ -11,6 +11,8 @@
 // timer at 1 ms only while a timer runs (timeBeginPeriod), left as it was otherwise; the
 // failure box (MessageBoxW) where there is a display; the credits file's 8-bit code page
 // is the system's ANSI one.
+// Fills a monitor where asked (a popup over the monitor's whole rectangle, not its work
+// area), the pointer hidden over it through WM_SETCURSOR.
 // Follows a move to a monitor of another dpi (WM_DPICHANGED): the window is built anew at the
 // new resolution, in the rectangle the system suggests, kept on a monitor's work area.
 // Lacks: a title bar, by design (its title names it in the taskbar and Alt+Tab only).
@@ -39,7 +41,7 @@ class Win32Device;
 class Win32Platform : public Platform {
  public:
   // `name` is the program's, for its reports.
-  explicit Win32Platform(std::string name);
+  explicit Win32Platform(std::string name, MonitorChoice monitor = {});
   ~Win32Platform() override;
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
@@ -53,6 +55,8 @@ class Win32Platform : public Platform {
   std::string ProgramName() const override { return name_; }
   Screen DisplayScreen() const override { return screen_; }
   std::optional<Point> WindowOrigin() const override;
+  std::optional<Screen> FillMonitor(bool fill) override;
+  void HidePointer(bool hidden) override;
   // The top-level window's messages (UI Automation's WM_GETOBJECT among them).
   void HookNativeMessages(NativeHook hook) override { hook_ = std::move(hook); }
   void PostFromElsewhere(const InputEvent& event) override;
@@ -70,9 +74,16 @@ class Win32Platform : public Platform {
   void Pump();
   void PlaceClient(Form& form);
   void UseFineTimer(bool fine);
+  void Place(const Form& form);
+  void ShowButtonsAsTheFormHasThem();
 
   std::string name_;
+  MonitorChoice monitor_choice_;
+  HMONITOR filled_ = nullptr;  // the monitor the window fills, where it fills one
   Screen screen_;
+  const Form* form_ = nullptr;  // the form shown
+  bool pointer_hidden_ = false;
+  std::optional<POINT> pointer_;  // where the pointer last was over the client area
   HWND frame_ = nullptr;   // the top-level window, which draws the frame
   HWND client_ = nullptr;  // the client area, the buttons' parent
   std::vector<HWND> buttons_;
@@ -99,7 +110,7 @@ using ProgramFormFactory =
 // `fonts_ahead` are the fonts the form asks for, opened while the window is made; `reader`,
 // if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
-                AccessibilityBridge* reader = nullptr);
+                AccessibilityBridge* reader = nullptr, MonitorChoice monitor = {});
 
 // Every DLL loaded from now on comes from the system's folder, never from the program's own
 // (where a planted one would run its code in ours): the first thing the program does.

@@ -1,0 +1,25 @@
+# Full screen under Wine, as on Windows: --fullscreen is a popup over the monitor's whole
+# rectangle; the pointer hides over it, and shows with "OK" when it moves; F11 brings the
+# window of its own size back; Escape ends it.
+source "$(dirname "$0")/wine_lib.sh"
+
+{ printf '40\r\n'; for i in $(seq 1 40); do printf 'Name number %d\r\n' "$i"; done; } | install_program
+wine "$APP_DIR/credits.exe" --fullscreen </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
+APP_PID=$!
+window=$(find_window)
+wait_until "the window covered the screen (it is $(window_geometry "$window"))" \
+  eval '[ "$(window_geometry "$window")" = "0 0 1024 768" ]'
+cursor() { "$XPROBE" cursor -; }
+# "OK" at the client area's corner: at 1024/446 = 2.3 x the client area is 1024 x 620 from
+# y 74, the button from y 74 + 589.
+ok_shows() { [ "$("$XPROBE" hash "$window" 10 670 30 20)" != "$("$XPROBE" hash "$window" 980 100 30 20)" ]; }
+xdotool mousemove 500 400
+wait_until "the pointer and \"OK\" showed as it moved" eval '[ "$(cursor)" = shown ] && ok_shows'
+wait_until "the pointer and \"OK\" hid once it rested" eval '[ "$(cursor)" = hidden ] && ! ok_shows'
+xdotool key --clearmodifiers F11
+wait_until "F11 brought the window of its own size back" \
+  eval '[ "$(window_geometry "$window" | cut -d" " -f3-)" = "452 276" ]'
+xdotool key --clearmodifiers Escape
+wait_program
+[ "$STATUS" = 0 ] || fail "Escape gave status $STATUS"
+echo PASS
