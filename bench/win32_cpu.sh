@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
 CREDITS_WINDOWS_TESTS=ON bash scripts/windows "$build" >/dev/null
-[ -x "$build/xprobe" ] || g++ -std=c++20 -O2 -o "$build/xprobe" tests/e2e/xprobe.cpp -Itests $(pkg-config --cflags --libs x11 xext)
+[ -x "$build/xprobe" ] || g++ -std=c++20 -O2 -o "$build/xprobe" tests/e2e/xprobe.cpp -Itests $(pkg-config --cflags --libs x11 xext xfixes)
 work=$(mktemp -d)
 XVFB_WORK=$work
 XVFB_PID=
