@@ -25,7 +25,7 @@ until tall_text; do
   before "$limit" || fail "no text of 192 dpi rose through the window"
   sleep 0.1
 done
-type_until_ended "$window" Escape
+type_once "$window" Escape
 wait_program
 [ "$STATUS" = 0 ] || fail "Escape gave status $STATUS"
 echo PASS

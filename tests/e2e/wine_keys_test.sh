@@ -8,7 +8,7 @@ printf '1\r\nAda\r\n' | install_program
 for key in Escape Return space; do
   start_program
   window=$(find_window)
-  type_until_ended "$window" "$key"
+  type_once "$window" "$key"
   wait_program
   [ "$STATUS" = 0 ] || fail "$key gave status $STATUS"
 done
@@ -20,28 +20,20 @@ wait_program
 [ "$STATUS" = 0 ] || fail "a close request gave status $STATUS"
 
 # Moving the credits by hand: End goes to the end message, Up back from it, and the wheel
-# turned towards the user on to it again. (The window may not have the focus yet, and there
-# is no window manager to give it: each key is given with the focus, until it shows.)
+# turned towards the user on to it again; each key and notch once, with the keyboard given.
 { printf '30\r\n'; for i in $(seq 1 30); do printf 'Name number %d\r\n' "$i"; done; } >"$APP_DIR/about.txt"
-press_until() {
-  local what=$1 key=$2 limit
-  shift 2
-  limit=$(deadline 60000)
-  until "$@"; do
-    before "$limit" || fail "$what"
-    running || fail "the program ended before $what: $(cat "$WORK/stderr")"
-    focus_and_type "$window" "$key" || true
-    sleep 0.2
-  done
-}
 message_shows() { [ "$(end_message_pixels "$window")" -gt 50 ]; }
 message_gone() { [ "$(end_message_pixels "$window")" -lt 50 ]; }
 start_program
 window=$(find_window)
-press_until "End showed the end message" End message_shows
-press_until "Up took the end message away" Up message_gone
+type_once "$window" End
+wait_until "End showed the end message" message_shows
+xdotool key --clearmodifiers Up
+wait_until "Up took the end message away" message_gone
 xdotool mousemove --window "$window" 200 100
-press_until "the wheel moved on to the end message" "" eval 'xdotool click 5; message_shows'
+# A notch is three lines on, and Up went one line back from the end.
+xdotool click 5
+wait_until "the wheel moved on to the end message" message_shows
 kill -TERM "$APP_PID" 2>/dev/null || true
 wait_program
 
@@ -63,7 +55,7 @@ done
 [ "$(yellow_at_top "$window")" -gt 30 ] || fail "with animations off, the credits did not open at their first line"
 # Once: a second P would pause it again. Paused, the window never changes; started, it does.
 paused_look=$("$XPROBE" hash "$window")
-focus_and_type "$window" p || fail "could not type P"
+type_once "$window" p
 wait_for_change "$window" "$paused_look" "P started the scroll"
 kill -TERM "$APP_PID" 2>/dev/null || true
 wait_program

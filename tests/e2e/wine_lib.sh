@@ -24,10 +24,15 @@ start_program() {
 # The failure box is titled with the program file's name.
 find_box() { poll_for "its failure box showed" 0.05 window_titled credits.exe; }
 
-# Gives window $1 the focus and types key $2 until the program has gone: the window may not
-# have the focus yet, and there is no window manager to give it.
-type_until_ended() { repeat_until_ended focus_and_type "$1" "$2"; }
-focus_and_type() {
+# Gives window $1 the keyboard, as a window manager would (there is none), and waits until
+# the X server says it has it: the key sent then is the window's, and is sent once.
+focus_window() {
+  FOCUS_TARGET=$(($1))
   xdotool windowfocus "$1" 2>/dev/null || true
-  xdotool key --clearmodifiers "$2" 2>/dev/null
+  wait_until "window $1 had the keyboard" has_focus
+}
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$FOCUS_TARGET" ]; }
+type_once() {
+  focus_window "$1"
+  xdotool key --clearmodifiers "$2"
 }

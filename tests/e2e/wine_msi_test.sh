@@ -40,7 +40,7 @@ while [ -z "$window" ] && before "$limit"; do
   sleep 0.05
 done
 [ -n "$window" ] || fail "the installed program showed no window"
-type_until_ended "$window" Escape
+type_once "$window" Escape
 wait_program
 [ "$STATUS" = 0 ] || fail "the installed program gave status $STATUS: $(cat "$WORK/stderr")"
 
