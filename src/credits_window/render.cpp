@@ -37,6 +37,24 @@ std::uint32_t Matte(std::uint32_t on_black, std::uint32_t on_white) {
   return pixel;
 }
 
+// `step` ticks of a pixel at once. What the window shows after them is what the last one
+// copied: each copy covers the one before but for `step` rows below it, which show the
+// canvas's spare rows of background either way. So the ticks before it are skipped, but
+// where the end comes among them, or the step passes the spare.
+void Advance(frmVesk& form, int step) {
+  const std::int64_t to_the_end = std::int64_t(form.PicTop) + form.PicHeight + 1;
+  if (step > kCanvasSpare) {
+    for (int tick = 0; tick < step && form.Timer1.Enabled(); ++tick) form.Timer1_Timer();
+    return;
+  }
+  if (to_the_end <= step) {
+    form.PicTop = -form.PicHeight;  // the tick that ends it
+  } else {
+    form.PicTop -= step - 1;
+  }
+  form.Timer1_Timer();
+}
+
 }  // namespace
 
 int RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
@@ -79,10 +97,8 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
     ++done.frames;
     if (progress) progress(done);
     if (!form.Timer1.Enabled()) break;
-    for (int tick = 0; tick < plan.step && form.Timer1.Enabled(); ++tick) {
-      form.Timer1_Timer();
-      if (on_white != nullptr) on_white->Timer1_Timer();
-    }
+    Advance(form, plan.step);
+    if (on_white != nullptr) Advance(*on_white, plan.step);
   }
   return done.frames;
 }

@@ -103,6 +103,28 @@ TEST(Render, EachFrameIsTheWindowsClientAreaAtThatTick) {
   EXPECT_FALSE(form->Timer1.Enabled()) << "the last frame is the end message's";
 }
 
+// A frame of several pixels' move is the window after that many ticks of a pixel each, to
+// the end message: only the last tick's copy shows, the earlier ones' rows below it being
+// the canvas's spare background.
+TEST(Render, AFrameOfManyPixelsIsTheWindowAfterThatManyTicks) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(kCredits);
+  const Rendered rendered = Render(folder, Choices(892, 540, 25));  // 192 dpi, 8 pixels a frame
+  frmVesk form(folder.Path(), platform::Screen().Filling(platform::Size{892, 540}));
+  form.Form_Load();
+  form.SetPixelsATick(1);
+  for (std::size_t k = 0; k < rendered.frames.size(); ++k) {
+    for (int tick = 0; k > 0 && tick < 8 && form.Timer1.Enabled(); ++tick) form.Timer1_Timer();
+    int differ = 0;
+    for (int y = 0; y < 540; ++y) {
+      const platform::Pixel* row = form.Picture().Row(y);
+      for (int x = 0; x < 892; ++x) differ += rendered.frames[k][std::size_t(y) * 892 + x] != row[x] ? 1 : 0;
+    }
+    ASSERT_EQ(differ, 0) << "frame " << k;
+  }
+  EXPECT_FALSE(form.Timer1.Enabled()) << "the last frame is the end message's";
+}
+
 // A wider frame than the client area's shape: the client area drawn at the height's
 // resolution, centred, the background beyond it.
 TEST(Render, TheClientAreaIsCentredOnTheBackground) {
