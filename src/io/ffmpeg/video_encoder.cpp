@@ -93,7 +93,9 @@ class Encoder : public platform::VideoEncoder {
     codec_->color_trc = AVCOL_TRC_BT709;
     codec_->colorspace = AVCOL_SPC_BT709;
     codec_->color_range = AVCOL_RANGE_MPEG;
-    codec_->thread_count = int(std::max(1u, std::thread::hardware_concurrency()));
+    // Zero: the encoder's own choice (x264 takes one and a half a core, and threads its
+    // look-ahead), as ffmpeg leaves it.
+    codec_->thread_count = 0;
     if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     switch (codec) {
@@ -156,7 +158,7 @@ class Encoder : public platform::VideoEncoder {
     av_opt_set_int(scale_, "dsth", height, 0);
     av_opt_set_int(scale_, "dst_format", choice_.format, 0);
     av_opt_set_int(scale_, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
-    av_opt_set_int(scale_, "threads", codec_->thread_count, 0);
+    av_opt_set_int(scale_, "threads", int(std::max(1u, std::thread::hardware_concurrency())), 0);
     if (sws_init_context(scale_, nullptr, nullptr) < 0) return Fail("cannot convert the frames' colours");
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scale_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
