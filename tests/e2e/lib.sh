@@ -305,10 +305,43 @@ start_xwayland_client() {
   APP_PID=$!
 }
 
-# Starts the installed program as a native Wayland client of the weston started last.
+# Starts the installed program as a native Wayland client of the weston started last. With
+# `traced`, libwayland writes the client's protocol to $WORK/wayland.log (its standard
+# error): what the compositor gave it, the keyboard and the pointer, shows there.
 start_native() {
-  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" 2>"$WORK/stderr" &
+  local trace=()
+  [ "${1:-}" = traced ] && trace=(WAYLAND_DEBUG=client)
+  if [ ${#trace[@]} = 0 ]; then
+    env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" 2>"$WORK/stderr" &
+  else
+    env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "${trace[@]}" "$WORK/app/credits" \
+      2>"$WORK/wayland.log" &
+  fi
   APP_PID=$!
+}
+
+# How many times the compositor has given the traced client its keyboard or pointer ($1).
+entered() { grep -c "wl_$1@[0-9]*\.enter(" "$WORK/wayland.log" || true; }
+
+# Moves the pointer out of weston's output window $1 and into it at ($2, $3), and waits until
+# the compositor has given the traced client the pointer: a click then is the client's, and
+# is sent once. (Weston follows the pointer only once it has entered its output's window.)
+point_into() {
+  local before
+  before=$(entered pointer)
+  read -r width height < <(xdotool getdisplaygeometry)
+  xdotool mousemove $((width - 1)) $((height - 1))  # the screen's corner, beyond the output
+  xdotool mousemove --window "$1" "$2" "$3"
+  wait_until "the compositor gave the window the pointer" eval '[ "$(entered pointer)" -gt "$before" ]'
+}
+
+# Gives the traced client the keyboard as a user would, with a click on its client area at
+# ($2, $3) of output $1 (away from its button), and waits until the compositor says so.
+give_keyboard() {
+  point_into "$1" "$2" "$3"
+  [ "$(entered keyboard)" -gt 0 ] || xdotool click 1
+  wait_until "the compositor gave the window the keyboard" eval '[ "$(entered keyboard)" -gt 0 ]'
+  xdotool windowfocus "$1"
 }
 
 # Prints "left top width height" of the client area in weston's output window $1: the block of
@@ -323,25 +356,3 @@ client_box() {
     END { if (n > 10000) print l, t, r - l + 1, b - t + 1 }'
 }
 
-# On a loaded machine the compositor may not yet have given the window the pointer or the
-# keyboard when the first click or key comes, so a user's action is repeated until the
-# program has gone, as a user would. The program may end in the middle of an action (the
-# action worked): that is success, so an action looks the window up with `client_now`,
-# which fails quietly, and a failed action is only tried again.
-repeat_until_ended() {
-  local limit
-  limit=$(deadline 60000)
-  while running && before "$limit"; do
-    "$@" || true
-    running || break
-    sleep 0.3
-  done
-}
-
-# Prints "left top width height" of the client area in output $1 now, or fails quietly when
-# it does not show (the program may just have ended).
-client_now() {
-  local box
-  box=$(client_box "$1")
-  [ -n "$box" ] && echo "$box"
-}

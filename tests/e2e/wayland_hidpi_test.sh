@@ -33,16 +33,14 @@ until read -r rows both < <(face_edges) && [ "$rows" -gt 18 ] && [ "$both" = 1 ]
   sleep 0.1
 done
 
-# The button: 0, 512, 66 x 42 pixels of client area at 192 dpi. Weston follows the pointer
-# only once it has entered its output's window: out, then in.
-click_ok() {
-  local box
-  box=$(client_now "$output") || return 1
-  read -r left top _ <<<"$box"
-  xdotool mousemove 1390 890
-  xdotool mousemove --window "$output" $((left + 20)) $((top + 525)) click 1
-}
-repeat_until_ended click_ok
+# The button: 0, 512, 66 x 42 pixels of client area at 192 dpi, clicked once the compositor
+# has given the window the pointer there.
+kill -TERM "$APP_PID"
+wait_program
+start_native traced
+read -r left top _ < <(find_client "$output")
+point_into "$output" $((left + 20)) $((top + 525))
+xdotool click 1
 wait_program
 [ "$STATUS" = 0 ] || fail "OK on a 2x output gave status $STATUS: $(cat "$WORK/stderr")"
 echo PASS

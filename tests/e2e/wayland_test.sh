@@ -25,36 +25,26 @@ until [ "$(count_pixels $((top + 135)) $((top + 150)) '$3 > 200 && $4 > 200 && $
   running || fail "the program ended before its end message: $(cat "$WORK/stderr")"
   sleep 0.1
 done
-# Weston follows the pointer only once it has entered its output's window: out, then in.
-click_ok() {
-  local box
-  box=$(client_now "$output") || return 1  # where the window is now: the compositor may move it
-  read -r left top _ <<<"$box"
-  xdotool mousemove 1020 760
-  xdotool mousemove --window "$output" $((left + 10)) $((top + 262)) click 1
-}
-echo "clicking OK"
-repeat_until_ended click_ok
+kill -TERM "$APP_PID"
 wait_program
-[ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(cat "$WORK/stderr")"
+
+# "OK", Return and Escape, each once, when the compositor has given the window the pointer or
+# the keyboard (the client's own protocol says so): a program that drops the first click or
+# key fails.
+start_native traced
+read -r left top _ < <(find_client "$output")
+point_into "$output" $((left + 10)) $((top + 262))
+xdotool click 1
+wait_program
+[ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(cat "$WORK/wayland.log" | grep -v '^\[' | tail -5)"
 
 for key in Return Escape; do
-  start_native
-  find_client "$output" >/dev/null
-  # A starved weston may not give a new window the keyboard: a click on its client area, away
-  # from "OK", gives it, as a user would click on it before pressing a key.
-  press() {
-    local box
-    box=$(client_now "$output") || return 1
-    read -r left top _ <<<"$box"
-    xdotool mousemove 1020 760
-    xdotool mousemove --window "$output" $((left + 200)) $((top + 20)) click 1
-    xdotool windowfocus "$output" && xdotool key --clearmodifiers "$key"
-  }
-  echo "pressing $key"
-  repeat_until_ended press
+  start_native traced
+  read -r left top _ < <(find_client "$output")
+  give_keyboard "$output" $((left + 200)) $((top + 20))
+  xdotool key --clearmodifiers "$key"
   wait_program
-  [ "$STATUS" = 0 ] || fail "$key gave status $STATUS: $(cat "$WORK/stderr")"
+  [ "$STATUS" = 0 ] || fail "$key gave status $STATUS"
 done
 
 # A quit signal reaches the program through SDL's own wait too.
