@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 # Reads the running credits window as a screen reader does, through AT-SPI: finds the
-# program's application by its process id, reads every line's name in order, watches SHOWING
-# move as the credits rise, finds the end message once it shows, and clicks "OK" through its
-# action. Every wait looks for what it needs, under a deadline that guards only against a hang.
+# program's application by its process id, reads every line's name in order, listens to
+# SHOWING move as the credits rise and to the end message's coming as a live region, and
+# clicks "OK" through its action. Every wait looks for what it needs, under a deadline that
+# guards only against a hang.
 #
 # usage: screen_reader.py PID CREDITS_FILE DEADLINE_SECONDS
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 pid = int(sys.argv[1])
 with open(sys.argv[2], encoding="utf-8") as credits:
@@ -73,32 +75,60 @@ def showing():
                  if credits_list.getChildAtIndex(i).getState().contains(pyatspi.STATE_SHOWING))
 
 
-# The credits start below the window: the first line shows first, then later ones, while
-# the first goes away at the top.
-first = wait_for("the first line to show", lambda: showing() if 0 in showing() else None)
-extents = credits_list.getChildAtIndex(0).queryComponent().getExtents(pyatspi.WINDOW_COORDS)
-wait_for("the first line to rise",
-         lambda: credits_list.getChildAtIndex(0).queryComponent().getExtents(pyatspi.WINDOW_COORDS).y < extents.y)
-wait_for("a later line to show", lambda: max(showing(), default=0) > max(first))
-wait_for("the first line to go from the window", lambda: 0 not in showing())
-print("SHOWING moved from %r on" % (first,))
+# From here on the test listens, as a screen reader does: the lines' SHOWING as they rise
+# into the window and leave it, and the end message added to the frame as a polite live
+# region, which is what a reader speaks. The credits start below the window: a line after
+# those showing now comes into view, and the first one leaves at the top.
+seen = {"shown": set(), "hidden": set(), "end": None}
+at_start = None
 
 
-def end_message():
-    for i in range(frame.childCount):
-        child = frame.getChildAtIndex(i)
-        if child.getRoleName() == "label" and child.name == "Finished With Scrolling":
-            return child
-    return None
+def ours(event):
+    try:
+        return event.source.get_application().get_process_id() == pid
+    except Exception:  # gone meanwhile
+        return False
 
 
-label = wait_for("the end message", end_message, pause=0.2)
+def heard(event):
+    if not ours(event):
+        return
+    if event.type.startswith("object:state-changed:showing"):
+        try:
+            index = event.source.getIndexInParent()
+        except Exception:
+            return
+        (seen["shown"] if event.detail1 else seen["hidden"]).add(index)
+    elif event.type.startswith("object:children-changed:add"):
+        child = event.any_data
+        if child is not None and child.getRoleName() == "label" and child.name == "Finished With Scrolling":
+            seen["end"] = child
+    if seen["end"] is not None:
+        pyatspi.Registry.stop()
+
+
+def out_of_time():
+    pyatspi.Registry.stop()
+    return False
+
+
+pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing", "object:children-changed:add")
+at_start = showing()
+GLib.timeout_add(int(max(limit - time.monotonic(), 0) * 1000), out_of_time)
+pyatspi.Registry.start()
+if seen["end"] is None:
+    fail("heard no end message; lines shown %r, hidden %r" % (sorted(seen["shown"]), sorted(seen["hidden"])))
+if not any(i > max(at_start, default=-1) for i in seen["shown"]):
+    fail("heard no later line show (showing at the start %r, heard %r)" % (at_start, sorted(seen["shown"])))
+if 0 not in seen["hidden"]:
+    fail("heard the first line not leave (hidden %r)" % sorted(seen["hidden"]))
+print("heard lines show %d..%d, the first leave, and the end message" % (min(seen["shown"]), max(seen["shown"])))
+label = seen["end"]
 attributes = dict(a.split(":", 1) for a in label.getAttributes())
 if attributes.get("live") != "polite":
     fail("the end message is not a polite live region: %r" % attributes)
 if showing():
     fail("lines still show after the end: %r" % (showing(),))
-print("found the end message, live %s" % attributes["live"])
 
 action = buttons[0].queryAction()
 if action.nActions < 1 or action.getName(0) != "click":
