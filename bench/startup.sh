@@ -2,7 +2,7 @@
 # Start-up against its floor, side by side on one Xvfb: the time to the first frame as
 # another client sees it, and private memory (RssAnon) then, for a bare SDL window
 # (bench/floor_window.cpp) and for the program, run alternately RUNS times each (default 12),
-# for the sample, 10,000 lines, and 100,000 lines of tests/fixtures/international.txt's
+# for the sample, 1,000 lines, 10,000 lines, and 100,000 lines of tests/fixtures/international.txt's
 # names repeated. Prints the medians and their ratios.
 #
 # Both run with a session bus of their own, as on a desktop: SDL connects to it at start. With
@@ -44,13 +44,14 @@ if [[ " ${programs[*]}" == *+a11y=* ]]; then
   bus2_pid=$(sed -n 2p <<<"$bus2")
   trap 'kill "${bus_pid:-}" "$bus2_pid" 2>/dev/null; bench_cleanup' EXIT
 fi
-read -r -a files <<<"${FILES:-sample 10000 100000-international}"
+read -r -a files <<<"${FILES:-sample 1000 10000 100000-international}"
 
 make_folder() {
   local name=$1
   mkdir -p "$work/$name"
   case $name in
     sample) cp assets/about.txt "$work/$name/about.txt" ;;
+    1000) { echo 1000; for ((i = 1; i <= 1000; i++)); do echo "Credits line number $i"; done; } >"$work/$name/about.txt" ;;
     10000) { echo 10000; for ((i = 1; i <= 10000; i++)); do echo "Credits line number $i"; done; } >"$work/$name/about.txt" ;;
     100000-international)
       { echo 100000; tail -n +2 tests/fixtures/international.txt | grep -v '^$' | perl -ne 'chomp; push @l, $_;
