@@ -287,7 +287,7 @@ class Checker {
 int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
                  std::ostream& errors, bool progress, double max_height) {
   try {
-    platform::TextFile text(file, platform::TextFile::kReadAheadFrom, platform::TextFile::kMaxBytes, true);
+    platform::TextFile text(file, platform::TextFile::kMaxBytes, true);
     Checker checker(shown_as, out, max_height);
     std::string line;
     if (text.Eof()) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "base/pages_ahead.h"
 #include "image/glyph_blend.h"
 
 namespace platform {
@@ -15,19 +14,6 @@ namespace {
 // room either way, so that every row they can reach knows of them.
 constexpr int kRoomAbove = 2;
 constexpr int kRoomBelow = 3;
-
-// Past the first megabyte of one of the record's stores, each stretch of a block entered has
-// the next one given its pages ahead: a file of tens of thousands of lines never gets that
-// far, and a longer one does not wait on the system for each fresh page. `before` and
-// `after` are where the writing stands in the block, which starts `block_at` into the store.
-constexpr std::size_t kStretch = std::size_t(128) << 10;
-constexpr std::uint64_t kPagesAheadFrom = std::uint64_t(1) << 20;
-
-void PagesAheadOf(char* block, std::size_t size, std::uint64_t block_at, std::size_t before, std::size_t after) {
-  if (before != 0 && before / kStretch == after / kStretch) return;
-  const std::size_t next = (after / kStretch + 1) * kStretch;
-  if (block_at + next >= kPagesAheadFrom && next < size) GivePagesAhead(block + next, std::min(kStretch, size - next));
-}
 
 }  // namespace
 
@@ -50,7 +36,6 @@ std::uint64_t DrawingRecord::TextStore::Add(std::string_view text) {
   const std::uint64_t where = block.base + block.used;
   std::memcpy(block.bytes.get() + block.used, length, length_bytes);
   std::memcpy(block.bytes.get() + block.used + length_bytes, text.data(), text.size());
-  PagesAheadOf(block.bytes.get(), block.size, block.base, block.used, block.used + needed);
   block.used += needed;
   held_ += needed;
   return where;
@@ -74,11 +59,7 @@ void DrawingRecord::RunList::push_back(const Run& run) {
     // Made for overwriting: the pages of a block that nothing has reached cost no memory.
     blocks_.push_back(std::make_unique_for_overwrite<Run[]>(kMask + 1));
   }
-  Run* block = BlockAt(size_ >> kShift);
-  const std::size_t block_bytes = (kMask + 1) * sizeof(Run);
-  const std::size_t at = (size_ & kMask) * sizeof(Run);
-  PagesAheadOf(reinterpret_cast<char*>(block), block_bytes, (size_ >> kShift) * block_bytes, at, at + sizeof(Run));
-  block[size_ & kMask] = run;
+  BlockAt(size_ >> kShift)[size_ & kMask] = run;
   ++size_;
 }
 

@@ -1,15 +1,11 @@
 #include "io/text_file.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <ios>
-#include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "base/failure.h"
@@ -76,120 +72,7 @@ void EmptyForTheNextLine(std::string& line) {
 
 }  // namespace
 
-// Splits a file into lines on a thread of its own, in batches, at most kAheadBytes ahead of
-// the lines taken: the reader then only copies each line out. What stops the splitting (a
-// read error, memory) is passed on after the lines before it, to be thrown where reading it
-// at once would have thrown it.
-class TextFile::ReadAhead {
- public:
-  explicit ReadAhead(TextFile& file) : file_(file), thread_([this] { Split(); }) {}
-  ~ReadAhead() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-
-  bool AtEnd() {
-    if (next_ < taking_.ends.size()) return false;
-    // This batch is taken: on to the next, waiting for it if need be.
-    if (taking_.failure) std::rethrow_exception(taking_.failure);
-    if (taking_.last) return true;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !ready_.empty(); });
-    queued_bytes_ -= BytesOf(ready_.front());
-    taking_ = std::move(ready_.front());
-    ready_.pop_front();
-    lock.unlock();
-    changed_.notify_all();
-    next_ = 0;
-    return AtEnd();
-  }
-
-  // The next line: AtEnd() must have been false.
-  void Take(std::string& line) {
-    const std::size_t from = next_ == 0 ? 0 : taking_.ends[next_ - 1];
-    const std::size_t to = taking_.ends[next_++];
-    if (from == 0 && to == taking_.bytes.size() && to > kBufferBytes) {
-      line.swap(taking_.bytes);  // a long line comes alone, and is not copied
-    } else {
-      EmptyForTheNextLine(line);
-      line.append(taking_.bytes, from, to - from);
-    }
-  }
-
- private:
-  static constexpr std::size_t kBatchBytes = 16 << 10;
-  static constexpr std::size_t kBatchLines = 512;
-  static constexpr std::size_t kAheadBytes = 256 << 10;
-  struct Batch {
-    std::string bytes;              // the lines, one after another
-    std::vector<std::size_t> ends;  // where each ends in bytes
-    std::exception_ptr failure;     // what stopped the splitting after these lines
-    bool last = false;              // no lines come after these
-  };
-
-  void Split() {
-    Batch batch;
-    std::string line;
-    for (std::uint64_t number = 1;; ++number) {
-      try {
-        if (file_.AtEndHere()) {
-          batch.last = true;
-          Pass(std::move(batch));
-          return;
-        }
-        file_.ReadLineHere(line, number);
-        // A long line goes alone, as it was read.
-        const bool long_line = line.size() > kBufferBytes;
-        if (long_line && !batch.ends.empty() && !Pass(std::exchange(batch, {}))) return;
-        if (long_line) {
-          batch.bytes.swap(line);
-        } else {
-          batch.bytes += line;
-        }
-        batch.ends.push_back(batch.bytes.size());
-      } catch (...) {
-        batch.failure = std::current_exception();
-        Pass(std::move(batch));
-        return;
-      }
-      if ((batch.bytes.size() >= kBatchBytes || batch.ends.size() >= kBatchLines) && !Pass(std::exchange(batch, {}))) {
-        return;
-      }
-    }
-  }
-
-  static std::size_t BytesOf(const Batch& batch) {
-    return batch.bytes.size() + batch.ends.size() * sizeof(std::size_t);
-  }
-
-  // False when the file is closed meanwhile.
-  bool Pass(Batch batch) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return stopping_ || queued_bytes_ < kAheadBytes; });
-    if (stopping_) return false;
-    queued_bytes_ += BytesOf(batch);
-    ready_.push_back(std::move(batch));
-    lock.unlock();
-    changed_.notify_all();
-    return true;
-  }
-
-  TextFile& file_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Batch> ready_;
-  std::size_t queued_bytes_ = 0;
-  bool stopping_ = false;
-  Batch taking_;  // the reader's alone
-  std::size_t next_ = 0;
-  std::thread thread_;  // last: it starts once the rest is made
-};
-
-TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from, std::uintmax_t max_bytes, bool as_read)
+TextFile::TextFile(std::filesystem::path path, std::uintmax_t max_bytes, bool as_read)
     : path_(std::move(path)), max_bytes_(max_bytes), as_read_(as_read), buffer_(kBufferBytes) {
   if (const std::string cause = Unreadable(path_, size_, max_bytes_); !cause.empty()) FailAt(path_, cause);
 #ifdef _WIN32
@@ -221,13 +104,6 @@ TextFile::TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from, s
   } else if (have >= 2 && buffer_[at_] == 0xFE && buffer_[at_ + 1] == 0xFF) {
     at_ += 2;
     encoding_ = Encoding::kUtf16Be;
-  }
-  if (size_ >= read_ahead_from) {
-    try {
-      ahead_ = std::make_unique<ReadAhead>(*this);
-    } catch (const std::system_error&) {
-      // No thread to be had: read as the lines are asked for.
-    }
   }
 }
 
@@ -269,9 +145,7 @@ int TextFile::NextUnit() {
   return encoding_ == Encoding::kUtf16Le ? (second << 8 | first) : (first << 8 | second);
 }
 
-bool TextFile::AtEndHere() { return !Fill(); }
-
-bool TextFile::Eof() { return ahead_ != nullptr ? ahead_->AtEnd() : AtEndHere(); }
+bool TextFile::Eof() { return !Fill(); }
 
 std::string TextFile::ReadLine() {
   std::string line;
@@ -281,11 +155,7 @@ std::string TextFile::ReadLine() {
 
 void TextFile::ReadLine(std::string& line) {
   if (Eof()) FailAt(path_, "input past the end of the file");
-  if (ahead_ != nullptr) {
-    ahead_->Take(line);
-  } else {
-    ReadLineHere(line, lines_read_ + 1);
-  }
+  ReadLineHere(line, lines_read_ + 1);
   ++lines_read_;
 }
 

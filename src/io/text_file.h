@@ -27,10 +27,6 @@ class TextFile {
   // device or a socket could block or never end. Throws Failure naming the path and the
   // cause (the OS reason, what the path is instead, or a size over kMaxBytes).
   //
-  // A file of at least `read_ahead_from` bytes has its lines split and decoded on a thread
-  // of its own, a little ahead of the reader, which then only takes them: for a long file
-  // that is most of reading it.
-  //
   // The size limit holds while reading too: a file that another process keeps writing to is
   // read up to `max_bytes` and then refused, as one that big at the start is.
   //
@@ -39,11 +35,9 @@ class TextFile {
   // way, but for what is not UTF-16, drawn as U+FFFD: as read, a lone surrogate comes out in
   // the three bytes UTF-8 would give it were it a character (ED A0 80 to ED BF BF), and an
   // odd last byte as the byte FF.
-  explicit TextFile(std::filesystem::path path, std::uintmax_t read_ahead_from = kReadAheadFrom,
-                    std::uintmax_t max_bytes = kMaxBytes, bool as_read = false);
+  explicit TextFile(std::filesystem::path path, std::uintmax_t max_bytes = kMaxBytes, bool as_read = false);
   bool Utf16() const { return encoding_ != Encoding::kBytes; }
   ~TextFile();
-  static constexpr std::uintmax_t kReadAheadFrom = std::uintmax_t(1) << 18;
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
@@ -59,10 +53,7 @@ class TextFile {
 
  private:
   enum class Encoding { kBytes, kUtf16Le, kUtf16Be };
-  class ReadAhead;
-
-  bool AtEndHere();
-  // The next line on the thread that splits the file; `number` counts it, for a report.
+  // The next line; `number` counts it, for a report.
   void ReadLineHere(std::string& line, std::uint64_t number);
 
   std::size_t Read(unsigned char* into, std::size_t count);
@@ -89,10 +80,7 @@ class TextFile {
   std::vector<unsigned char> buffer_;
   std::size_t at_ = 0;
   std::size_t end_ = 0;
-  // The reader's alone: apart from what a splitting thread writes, so that taking a line
-  // never waits for the other core's cache line.
-  alignas(64) std::uint64_t lines_read_ = 0;
-  std::unique_ptr<ReadAhead> ahead_;  // last: it goes first, before what its thread reads
+  std::uint64_t lines_read_ = 0;
 };
 
 // The program's open files by number.

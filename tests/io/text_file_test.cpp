@@ -20,13 +20,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Read as the lines are asked for, and split on a thread ahead of the reader.
-constexpr std::uintmax_t kAtOnce = platform::TextFile::kMaxBytes + 1;
-constexpr std::uintmax_t kAhead = 0;
-
 // Into one string, as the form code reads: each line must be whole and only itself.
-Lines ReadAll(const std::filesystem::path& path, std::uintmax_t read_ahead_from) {
-  platform::TextFile file(path, read_ahead_from);
+Lines ReadAll(const std::filesystem::path& path) {
+  platform::TextFile file(path);
   Lines lines;
   std::string line = "left from before";
   while (!file.Eof()) {
@@ -84,11 +80,7 @@ TEST(TextFile, SplitsLinesAtEveryKindOfLineEnd) {
   };
   // clang-format on
   testing_support::ScratchFolder folder;
-  for (const LinesCase& c : cases) {
-    for (const std::uintmax_t ahead_from : {kAtOnce, kAhead}) {
-      EXPECT_EQ(ReadAll(folder.Write("lines.txt", c.bytes), ahead_from), c.lines) << c.name << ", " << ahead_from;
-    }
-  }
+  for (const LinesCase& c : cases) EXPECT_EQ(ReadAll(folder.Write("lines.txt", c.bytes)), c.lines) << c.name;
 }
 
 TEST(TextFile, LongLinesAndManyLines) {
@@ -96,7 +88,7 @@ TEST(TextFile, LongLinesAndManyLines) {
   const std::string long_line(200000, 'x');
   // A CR LF pair split by a refill is still one line end.
   const std::string split(65535, 'z');
-  // More lines, and more bytes, than the thread splits at a time or keeps ahead.
+  // More lines, and more bytes, than the reader's buffer holds.
   std::string many;
   Lines many_lines;
   for (int i = 0; i < 60000; ++i) {
@@ -104,23 +96,18 @@ TEST(TextFile, LongLinesAndManyLines) {
     many += many_lines.back() + "\n";
   }
   const std::string mixed = "a\n" + long_line + "\nb\n" + long_line + "y\n" + long_line + "z";
-  for (const std::uintmax_t ahead_from : {kAtOnce, kAhead}) {
-    EXPECT_EQ(ReadAll(folder.Write("long.txt", long_line + "\r\n" + "y"), ahead_from), (Lines{long_line, "y"}));
-    EXPECT_EQ(ReadAll(folder.Write("split.txt", split + "\r\nq"), ahead_from), (Lines{split, "q"}));
-    EXPECT_EQ(ReadAll(folder.Write("mixed.txt", mixed), ahead_from),
-              (Lines{"a", long_line, "b", long_line + "y", long_line + "z"}));
-    EXPECT_EQ(ReadAll(folder.Write("many.txt", many), ahead_from), many_lines);
+  EXPECT_EQ(ReadAll(folder.Write("long.txt", long_line + "\r\n" + "y")), (Lines{long_line, "y"}));
+  EXPECT_EQ(ReadAll(folder.Write("split.txt", split + "\r\nq")), (Lines{split, "q"}));
+  EXPECT_EQ(ReadAll(folder.Write("mixed.txt", mixed)), (Lines{"a", long_line, "b", long_line + "y", long_line + "z"}));
+  EXPECT_EQ(ReadAll(folder.Write("many.txt", many)), many_lines);
 
-    // The long line's room is not kept for the short lines after it.
-    platform::TextFile file(folder.Write("long.txt", long_line + "\r\n" + "y"), ahead_from);
-    std::string line;
-    file.ReadLine(line);
-    file.ReadLine(line);
-    EXPECT_LT(line.capacity(), long_line.size());
-    EXPECT_THROW(file.ReadLine(line), platform::Failure);
-  }
-  // Closed long before its end, the file's thread stops.
-  platform::TextFile(folder.Write("many.txt", many), kAhead).ReadLine();
+  // The long line's room is not kept for the short lines after it.
+  platform::TextFile file(folder.Write("long.txt", long_line + "\r\n" + "y"));
+  std::string line;
+  file.ReadLine(line);
+  file.ReadLine(line);
+  EXPECT_LT(line.capacity(), long_line.size());
+  EXPECT_THROW(file.ReadLine(line), platform::Failure);
 }
 
 TEST(TextFile, FailuresNameThePathAndTheReason) {
@@ -142,31 +129,28 @@ TEST(TextFile, FailuresNameThePathAndTheReason) {
 }
 
 // A file that another process keeps writing to is read up to the limit, then refused, as
-// one that big at the start would be, whether it is split ahead or read as asked. It starts
-// longer than what either way reads before the first line is taken, so that both meet what
-// was added, however soon the splitting thread runs.
+// one that big at the start would be. It starts longer than what is read before the first
+// line is taken, so that reading meets what was added.
 TEST(TextFile, AFileThatGrowsPastTheLimitWhileReadIsRefused) {
   testing_support::ScratchFolder folder;
   constexpr std::uintmax_t kLimit = 2 << 20;
   std::string lines;
   for (int i = 0; lines.size() < (1 << 20); ++i) lines += "Credits line number " + std::to_string(i) + "\n";
-  for (const std::uintmax_t read_ahead_from : {kAtOnce, kAhead}) {
-    const auto path = folder.Write("growing.txt", lines);
-    platform::TextFile file(path, read_ahead_from, kLimit);
-    {
-      std::ofstream more(path, std::ios::app | std::ios::binary);
-      more << lines << lines;
-    }
-    try {
-      while (!file.Eof()) file.ReadLine();
-      FAIL() << "read a file past its limit";
-    } catch (const platform::Failure& failure) {
-      EXPECT_EQ(std::string(failure.what()), path.string() + ": the file grew past the " + std::to_string(kLimit) +
-                                                 " bytes a credits file may have while it was being read");
-    }
+  const auto path = folder.Write("growing.txt", lines);
+  platform::TextFile file(path, kLimit);
+  {
+    std::ofstream more(path, std::ios::app | std::ios::binary);
+    more << lines << lines;
+  }
+  try {
+    while (!file.Eof()) file.ReadLine();
+    FAIL() << "read a file past its limit";
+  } catch (const platform::Failure& failure) {
+    EXPECT_EQ(std::string(failure.what()), path.string() + ": the file grew past the " + std::to_string(kLimit) +
+                                               " bytes a credits file may have while it was being read");
   }
   // Up to the limit it is read whole.
-  platform::TextFile full(folder.Write("full.txt", std::string(999, 'a') + "\n"), kAtOnce, 1000);
+  platform::TextFile full(folder.Write("full.txt", std::string(999, 'a') + "\n"), 1000);
   EXPECT_EQ(full.ReadLine(), std::string(999, 'a'));
   EXPECT_TRUE(full.Eof());
 }
@@ -209,9 +193,9 @@ TEST(TextFile, ReadsOnlyRegularFiles) {
   };
   for (const auto& c : cases) EXPECT_EQ(FailureOpening(c.path), c.path.string() + ": " + c.cause);
   close(listener);
-  // The largest file taken is still read: a line of a gigabyte, not split ahead here.
+  // The largest file taken is still read.
   std::filesystem::resize_file(huge, platform::TextFile::kMaxBytes);
-  EXPECT_FALSE(platform::TextFile(huge, kAtOnce).Eof());
+  EXPECT_FALSE(platform::TextFile(huge).Eof());
 }
 #endif
 

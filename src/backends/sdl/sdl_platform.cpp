@@ -25,7 +25,6 @@
 #include "backends/sdl/sdl_failure.h"
 #include "backends/sdl/sdl_presenters.h"
 #include "base/failure.h"
-#include "base/pages_ahead.h"
 #include "forms/box_text.h"
 #include "forms/event_loop.h"
 #include "forms/form.h"
@@ -33,7 +32,6 @@
 #include "forms/screen.h"
 #include "image/xpm.h"
 #include "os/linux/failure_box.h"
-#include "os/linux/pages_ahead.h"
 #include "os/linux/process.h"
 #include "os/linux/quit_signals.h"
 #include "os/linux/session_bus.h"
@@ -153,8 +151,6 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
   quit_signals_ = std::make_unique<QuitSignals>();
   posted_wakeup_ = std::make_unique<Wakeup>();
   IgnoreBrokenPipes();
-  // A long file's load asks for the pages it will write ahead of writing them.
-  SetPagesGiver(&PopulateAhead);
   // Until the window shows, nothing reads events: a quit signal ends the program at once,
   // also while a long credits file loads.
   loading_watch_ = std::make_unique<QuitWatcher>(*quit_signals_, [] { QuitSignals::ExitNow(0); });
