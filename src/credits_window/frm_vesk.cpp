@@ -186,7 +186,7 @@ void frmVesk::PrintText(const std::string& Text) {
   MakeRoomForLine(Text);
   P1.SetCurrentX(P1.ScaleWidth() / 2 - P1.TextWidth(Text) / 2);
   P1.SetForeColor(kShadowColour);
-  platform::Single x = P1.CurrentX();  // waits on the text's width until the line is first drawn
+  platform::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
   double y = P1.CurrentY();
   for (int step = 1; step <= kShadowSteps; ++step) {
     P1.Print(Text);

@@ -4,9 +4,9 @@
 // surface's scale unit, twips until the form code switches it to pixels. Across, they are
 // single-precision values; down, double precision: a canvas of millions of lines is taller
 // than single precision counts exactly (2^24 rows), and a line placed past that would land a
-// row or many away from where the form code put it. A text's width is a Single that measures the text only when it is
+// row or many away from where the form code put it. A text's width is a DeferredFloat that measures the text only when it is
 // read: a pen placed by it, on a surface that keeps a record, is read when the record's rows are first drawn
-// (text/single.h). Printing paints the glyphs only, in the text colour, and leaves every other pixel as it was.
+// (text/deferred_float.h). Printing paints the glyphs only, in the text colour, and leaves every other pixel as it was.
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@
 #include "image/block_copy.h"
 #include "image/image.h"
 #include "text/font.h"
-#include "text/single.h"
+#include "text/deferred_float.h"
 
 namespace platform {
 
@@ -50,9 +50,9 @@ class Surface {
   float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
   double ScaleHeight() const { return double(image_.Height()) * UnitsPerPixel(); }
 
-  Single CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
+  DeferredFloat CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
   double CurrentY() const { return current_y_px_ * UnitsPerPixel(); }
-  void SetCurrentX(Single x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
+  void SetCurrentX(DeferredFloat x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
   void SetCurrentY(double y) { current_y_px_ = y / UnitsPerPixel(); }
 
   Colour ForeColor() const { return fore_colour_; }
@@ -66,9 +66,9 @@ class Surface {
 
   // Measured when it is read, if the text is short enough to be laid out whole; a longer one
   // is measured now, rather than copied to be measured later.
-  Single TextWidth(const std::string& text) const {
+  DeferredFloat TextWidth(const std::string& text) const {
     if (text.size() > Font::kShapedBytes) return float(font_->Width(text)) * UnitsPerPixel();
-    return Single::WidthOf(font_, text) * UnitsPerPixel();
+    return DeferredFloat::WidthOf(font_, text) * UnitsPerPixel();
   }
   float TextHeight(const std::string& text) const { return float(font_->Height(text)) * UnitsPerPixel(); }
 
@@ -96,7 +96,7 @@ class Surface {
   Image image_;
   Screen screen_;
   int scale_mode_ = kScaleTwips;
-  Single current_x_px_ = 0.0f;
+  DeferredFloat current_x_px_ = 0.0f;
   double current_y_px_ = 0.0;
   Colour fore_colour_ = 0x000000;
   Colour back_colour_;

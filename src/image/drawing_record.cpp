@@ -177,7 +177,7 @@ inline void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
   index_stale_ = true;
 }
 
-void DrawingRecord::AddText(const std::string& text, const Single& x, int pen_y, Pixel colour,
+void DrawingRecord::AddText(const std::string& text, const DeferredFloat& x, int pen_y, Pixel colour,
                             const std::shared_ptr<const Font>& font) {
   const std::int64_t line = font->LineHeight();
   // Below the image, or above it by more than the glyphs can reach: drawn into nothing.

@@ -24,7 +24,7 @@
 #include "image/bands.h"
 #include "image/image.h"
 #include "text/font.h"
-#include "text/single.h"
+#include "text/deferred_float.h"
 
 namespace platform {
 
@@ -38,7 +38,7 @@ class DrawingRecord {
   void Resize(int width, int height);
   // A pen that waits on the width of `text` in `font` (a centred line) is kept as the steps
   // from that width, and measured when a band it reaches is first drawn.
-  void AddText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
+  void AddText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
                const std::shared_ptr<const Font>& font);
 
   // Row y, drawn if it was not in memory. The pointer lasts until the next call.

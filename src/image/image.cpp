@@ -24,7 +24,7 @@ void Image::StartRecording() {
   MarkAllChanged();
 }
 
-void Image::RecordText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
+void Image::RecordText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
                        const std::shared_ptr<const Font>& font) {
   record_->AddText(text, pen_x, pen_y, colour, font);
 }

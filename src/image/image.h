@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "image/rect.h"
-#include "text/single.h"
+#include "text/deferred_float.h"
 
 namespace platform {
 
@@ -67,7 +67,7 @@ class Image {
   bool Recording() const { return record_ != nullptr; }
   // A pen that waits on the width of this text in this font is measured only when a band of
   // rows it reaches is drawn.
-  void RecordText(const std::string& text, const Single& pen_x, int pen_y, Pixel colour,
+  void RecordText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
                   const std::shared_ptr<const Font>& font);
   // Every text a recording image has drawn, in order: visit(text, pen row, colour).
   void ForEachRecordedText(const std::function<void(std::string_view, std::int64_t, Pixel)>& visit) const;

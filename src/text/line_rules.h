@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ namespace platform::line_rules {
 inline bool IsSilentControl(char32_t cp) {
   return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
 }
+
+// The tests' family substitutes, by the family asked for (Font::SubstituteFamily).
+std::map<std::string, std::string>& Substitutes();
 
 // Valid UTF-8 without the silent controls: what a layout gets.
 std::string WithoutSilentControls(std::string_view text);

@@ -475,7 +475,7 @@ TEST(frmVesk, LinesFarDownTheTallestCanvasLandOnTheirRows) {
     canvas.SetCurrentX(canvas.ScaleWidth() / 2 - canvas.TextWidth(text) / 2);
     canvas.SetCurrentY(y0);
     canvas.SetForeColor(0x000000);
-    platform::Single x = canvas.CurrentX();
+    platform::DeferredFloat x = canvas.CurrentX();
     double y = canvas.CurrentY();
     for (int step = 1; step <= 3; ++step) {
       canvas.Print(text);

@@ -134,7 +134,7 @@ namespace {
 
 // Credits lines as the credits window draws them: centred, three black copies stepping down
 // and right under a yellow face, a line height and 3 pixels apart, the box grown for each.
-// With X a float, each line is measured as it is drawn; with a Single, the pen waits on the
+// With X a float, each line is measured as it is drawn; with a DeferredFloat, the pen waits on the
 // width, and a recording box measures the line only when it draws a band of it.
 template <typename X = float>
 void DrawCredits(PictureBox& box, const std::vector<std::string>& lines) {
@@ -205,7 +205,7 @@ TEST(DrawingRecord, LinesMeasuredWhenDrawnReadOutAsTheEagerDrawing) {
   for (const auto& lines : cases) {
     Pair pair;
     DrawCredits<float>(pair.plain, lines);
-    DrawCredits<platform::Single>(pair.recorded, lines);
+    DrawCredits<platform::DeferredFloat>(pair.recorded, lines);
     pair.ExpectSame(lines.front().substr(0, 20).c_str());
   }
 }

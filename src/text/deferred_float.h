@@ -3,9 +3,9 @@
 //
 // Laying a line out to measure it is most of what loading a long credits file costs, and a
 // line's width is needed only for where its pixels go. So a surface's TextWidth gives a
-// Single that waits on the width, and sums, differences, products and quotients of it with
+// DeferredFloat that waits on the width, and sums, differences, products and quotients of it with
 // plain numbers keep waiting: each step is recorded, and a canvas that keeps what is drawn on
-// it as a record keeps the pen's Single until a band of its rows is first drawn. Reading the
+// it as a record keeps the pen's DeferredFloat until a band of its rows is first drawn. Reading the
 // value (converting it to float) lays the text out then, and gives exactly what computing
 // at once would have given: the same steps, in single precision, in the same order.
 //
@@ -30,7 +30,7 @@ namespace platform {
 class Font;
 
 // A text whose width in a font is wanted, measured the first time it is read. Held by the
-// Singles that wait on it, counted without atomics: like the surfaces they come from, they
+// DeferredFloats that wait on it, counted without atomics: like the surfaces they come from, they
 // are used by one thread at a time.
 class PendingWidth {
  public:
@@ -42,7 +42,7 @@ class PendingWidth {
   std::uint64_t Serial() const { return serial_; }
 
  private:
-  friend class Single;
+  friend class DeferredFloat;
   PendingWidth() = default;
   // One for `text` in `font`: a line's width is asked for and let go line after line, so the
   // last one let go on this thread is used again, with its room for a text.
@@ -57,9 +57,9 @@ class PendingWidth {
   mutable int holders_ = 0;
 };
 
-// The steps between a text's width and a Single that waits on it. Every sequence of steps
+// The steps between a text's width and a DeferredFloat that waits on it. Every sequence of steps
 // taken while the program runs is kept once, in a table that only grows, and named by its
-// place there: so a Single copies in two words, and two sequences are the same steps exactly
+// place there: so a DeferredFloat copies in two words, and two sequences are the same steps exactly
 // when their names are equal. The table is shared by every thread; finding a sequence that
 // was taken before (nearly always, for lines laid out alike) takes no lock.
 class WidthSteps {
@@ -117,14 +117,14 @@ std::uint32_t Extend(std::uint32_t name, std::uint64_t key);
 
 }  // namespace step_table
 
-class Single {
+class DeferredFloat {
  public:
-  Single(float value = 0.0f) : value_(value) {}  // NOLINT: a float is a Single, as in the form code
-  Single(const Single& other) : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) { Hold(); }
-  Single(Single&& other) noexcept : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) {
+  DeferredFloat(float value = 0.0f) : value_(value) {}  // NOLINT: a float is a DeferredFloat, as in the form code
+  DeferredFloat(const DeferredFloat& other) : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) { Hold(); }
+  DeferredFloat(DeferredFloat&& other) noexcept : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) {
     other.waiting_ = nullptr;
   }
-  Single& operator=(const Single& other) {
+  DeferredFloat& operator=(const DeferredFloat& other) {
     other.Hold();
     Release();
     value_ = other.value_;
@@ -132,7 +132,7 @@ class Single {
     steps_ = other.steps_;
     return *this;
   }
-  Single& operator=(Single&& other) noexcept {
+  DeferredFloat& operator=(DeferredFloat&& other) noexcept {
     if (this != &other) {
       Release();
       value_ = other.value_;
@@ -142,9 +142,9 @@ class Single {
     }
     return *this;
   }
-  ~Single() { Release(); }
+  ~DeferredFloat() { Release(); }
   // The width of `text` in `font`, in whole pixels, measured when first read.
-  static Single WidthOf(const std::shared_ptr<const Font>& font, std::string_view text);
+  static DeferredFloat WidthOf(const std::shared_ptr<const Font>& font, std::string_view text);
 
   // Measures first if it waits on a width.
   operator float() const { return waiting_ == nullptr ? value_ : Measured(); }  // NOLINT
@@ -158,57 +158,57 @@ class Single {
   static constexpr bool kJoins = std::integral<T> || std::same_as<T, float>;
 
   // Taken by value, so that a chain of steps moves one value along rather than copying it.
-  friend Single operator+(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kAdd, b); }
-  friend Single operator-(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kSubtract, b); }
-  friend Single operator*(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kMultiply, b); }
-  friend Single operator/(Single a, const Single& b) { return Combine(std::move(a), WidthSteps::Op::kDivide, b); }
+  friend DeferredFloat operator+(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kAdd, b); }
+  friend DeferredFloat operator-(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kSubtract, b); }
+  friend DeferredFloat operator*(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kMultiply, b); }
+  friend DeferredFloat operator/(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kDivide, b); }
   // With a plain float or integer on either side, as float arithmetic would take it.
   template <typename T>
   requires kJoins<T>
-  friend Single operator+(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kAdd, float(b), false); }
+  friend DeferredFloat operator+(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kAdd, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator+(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kAdd, float(a), true); }
+  friend DeferredFloat operator+(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kAdd, float(a), true); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator-(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kSubtract, float(b), false); }
+  friend DeferredFloat operator-(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kSubtract, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator-(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kSubtract, float(a), true); }
+  friend DeferredFloat operator-(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kSubtract, float(a), true); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator*(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kMultiply, float(b), false); }
+  friend DeferredFloat operator*(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kMultiply, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator*(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kMultiply, float(a), true); }
+  friend DeferredFloat operator*(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kMultiply, float(a), true); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator/(Single a, T b) { return Step(std::move(a), WidthSteps::Op::kDivide, float(b), false); }
+  friend DeferredFloat operator/(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kDivide, float(b), false); }
   template <typename T>
   requires kJoins<T>
-  friend Single operator/(T a, Single b) { return Step(std::move(b), WidthSteps::Op::kDivide, float(a), true); }
+  friend DeferredFloat operator/(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kDivide, float(a), true); }
   // With a double (or wider) the arithmetic is the double's: the value is read first.
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator+(const Single& a, T b) { return float(a) + b; }
+  requires(!kJoins<T>) friend T operator+(const DeferredFloat& a, T b) { return float(a) + b; }
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator+(T a, const Single& b) { return a + float(b); }
+  requires(!kJoins<T>) friend T operator+(T a, const DeferredFloat& b) { return a + float(b); }
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator-(const Single& a, T b) { return float(a) - b; }
+  requires(!kJoins<T>) friend T operator-(const DeferredFloat& a, T b) { return float(a) - b; }
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator-(T a, const Single& b) { return a - float(b); }
+  requires(!kJoins<T>) friend T operator-(T a, const DeferredFloat& b) { return a - float(b); }
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator*(const Single& a, T b) { return float(a) * b; }
+  requires(!kJoins<T>) friend T operator*(const DeferredFloat& a, T b) { return float(a) * b; }
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator*(T a, const Single& b) { return a * float(b); }
+  requires(!kJoins<T>) friend T operator*(T a, const DeferredFloat& b) { return a * float(b); }
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator/(const Single& a, T b) { return float(a) / b; }
+  requires(!kJoins<T>) friend T operator/(const DeferredFloat& a, T b) { return float(a) / b; }
   template <std::floating_point T>
-  requires(!kJoins<T>) friend T operator/(T a, const Single& b) { return a / float(b); }
+  requires(!kJoins<T>) friend T operator/(T a, const DeferredFloat& b) { return a / float(b); }
 
  private:
-  static Single Combine(Single a, WidthSteps::Op op, const Single& b);
+  static DeferredFloat Combine(DeferredFloat a, WidthSteps::Op op, const DeferredFloat& b);
   // value op operand, or operand op value.
-  static Single Step(Single value, WidthSteps::Op op, float operand, bool operand_first);
+  static DeferredFloat Step(DeferredFloat value, WidthSteps::Op op, float operand, bool operand_first);
   float Measured() const;
   void Hold() const {
     if (waiting_ != nullptr) ++waiting_->holders_;
@@ -257,13 +257,13 @@ inline float Arithmetic(WidthSteps::Op op, float a, float b) {
   return a;
 }
 
-inline Single Single::Step(Single value, WidthSteps::Op op, float operand, bool operand_first) {
+inline DeferredFloat DeferredFloat::Step(DeferredFloat value, WidthSteps::Op op, float operand, bool operand_first) {
   if (value.Waiting() && value.steps_.Add(op, operand, operand_first)) return value;
   const float v = float(value);
-  return Single(operand_first ? Arithmetic(op, operand, v) : Arithmetic(op, v, operand));
+  return DeferredFloat(operand_first ? Arithmetic(op, operand, v) : Arithmetic(op, v, operand));
 }
 
-inline Single Single::Combine(Single a, WidthSteps::Op op, const Single& b) {
+inline DeferredFloat DeferredFloat::Combine(DeferredFloat a, WidthSteps::Op op, const DeferredFloat& b) {
   // One side at most keeps waiting: the other is read now.
   if (!b.Waiting()) return Step(std::move(a), op, b.value_, false);
   if (!a.Waiting()) return Step(b, op, a.value_, true);

@@ -1,4 +1,4 @@
-#include "text/single.h"
+#include "text/deferred_float.h"
 
 #include <algorithm>
 #include <atomic>
@@ -129,14 +129,14 @@ float WidthSteps::Apply(std::int64_t pixels) const {
   return value;
 }
 
-Single Single::WidthOf(const std::shared_ptr<const Font>& font, std::string_view text) {
-  Single width;
+DeferredFloat DeferredFloat::WidthOf(const std::shared_ptr<const Font>& font, std::string_view text) {
+  DeferredFloat width;
   width.waiting_ = PendingWidth::For(font, text);
   width.Hold();
   return width;
 }
 
-float Single::Measured() const { return steps_.Apply(waiting_->Pixels()); }
+float DeferredFloat::Measured() const { return steps_.Apply(waiting_->Pixels()); }
 
 std::int64_t PenPixel(float x) { return std::int64_t(std::clamp(std::floor(double(x)), -0x1p62, 0x1p62)); }
 
