@@ -1,9 +1,9 @@
 #include "credits_window/layout.h"
 
+#include <algorithm>
+
 #include "credits_window/icon.h"
 #include "forms/screen.h"
-
-#include <algorithm>
 
 namespace credits_window {
 

@@ -22,9 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "forms/platform.h"
-#include "forms/form.h"
 #include "forms/accessibility_bridge.h"
+#include "forms/form.h"
+#include "forms/platform.h"
 
 namespace platform {
 

@@ -51,10 +51,10 @@ struct InputEvent {
   int y = 0;
   KeyName key = KeyName::kOther;  // kKeyDown, kKeyUp
   bool repeat = false;            // kKeyDown: the desktop's repeat of a held key
-  int lines = 0;               // kWheel: on (towards the end) where positive, back where negative
-  bool pages = false;          // kWheel: `lines` counts pages (the desktop scrolls a screen a notch)
-  int control = 0;             // kClick: the button's place among the form's
-  double dots_per_inch = 0.0;  // kScreenChanged
+  int lines = 0;                  // kWheel: on (towards the end) where positive, back where negative
+  bool pages = false;             // kWheel: `lines` counts pages (the desktop scrolls a screen a notch)
+  int control = 0;                // kClick: the button's place among the form's
+  double dots_per_inch = 0.0;     // kScreenChanged
 };
 
 // What the command line asks of the window: to fill a monitor from the start, `monitor`

@@ -4,8 +4,8 @@
 // surface's scale unit, twips until the form code switches it to pixels. Across, they are
 // single-precision values; down, double precision: a canvas of millions of lines is taller
 // than single precision counts exactly (2^24 rows), and a line placed past that would land a
-// row or many away from where the form code put it. A text's width is a DeferredFloat that measures the text only when it is
-// read: a pen placed by it, on a surface that keeps a record, is read when the record's rows are first drawn
+// row or many away from where the form code put it. A text's width is a DeferredFloat that measures the text only when
+// it is read: a pen placed by it, on a surface that keeps a record, is read when the record's rows are first drawn
 // (text/deferred_float.h). Printing paints the glyphs only, in the text colour, and leaves every other pixel as it was.
 #pragma once
 
@@ -17,8 +17,8 @@
 #include "forms/screen.h"
 #include "image/block_copy.h"
 #include "image/image.h"
-#include "text/font.h"
 #include "text/deferred_float.h"
+#include "text/font.h"
 
 namespace platform {
 

@@ -163,7 +163,7 @@ std::int64_t DrawingRecord::Bottom(std::size_t run) const {
 // The run's pattern with one more stamp, shared with every run drawn the same way. Inline:
 // every text recorded comes through here.
 inline void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
-  run.pattern = Extended(run.pattern, stamp);
+  run.pattern = WithStamp(run.pattern, stamp);
   const Pattern& pattern = patterns_[run.pattern];
   // Rows below the image as it is now are cut off for this run, also when it grows later.
   const std::int64_t natural_bottom = std::int64_t(run.pen_y) + pattern.highest_dy + kRoomBelow * line;
@@ -248,18 +248,18 @@ void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, bool by_wid
   run_height_ = height_;
 }
 
-std::uint32_t DrawingRecord::ExtendedAnew(std::uint32_t from, Stamp stamp) {
-  auto [found, added] = extended_.try_emplace({from, stamp}, std::uint32_t(patterns_.size()));
+std::uint32_t DrawingRecord::FindWithStamp(std::uint32_t from, Stamp stamp) {
+  auto [found, added] = with_stamp_.try_emplace({from, stamp}, std::uint32_t(patterns_.size()));
   if (added) {
     Pattern pattern = from == kNoPattern ? Pattern{{}, stamp.dy, stamp.dy, {}} : patterns_[from];
     pattern.stamps.push_back(stamp);
     pattern.lowest_dy = std::min(pattern.lowest_dy, stamp.dy);
     pattern.highest_dy = std::max(pattern.highest_dy, stamp.dy);
-    pattern.last_step = {};
+    pattern.successor = {};
     patterns_.push_back(std::move(pattern));
   }
   // Found again: patterns_ may have moved.
-  (from == kNoPattern ? first_step_ : patterns_[from].last_step) = Step{stamp, found->second};
+  (from == kNoPattern ? first_successor_ : patterns_[from].successor) = Successor{stamp, found->second};
   return found->second;
 }
 
@@ -381,7 +381,7 @@ std::size_t DrawingRecord::BytesHeld() const {
   bytes += runs_.size() * sizeof(Run) + by_top_.capacity() * sizeof(std::uint32_t);
   // Patterns, and a node of the map that finds each (its pair, and about four pointers).
   for (const Pattern& pattern : patterns_) bytes += sizeof(Pattern) + pattern.stamps.capacity() * sizeof(Stamp);
-  bytes += extended_.size() * (sizeof(decltype(extended_)::value_type) + 4 * sizeof(void*));
+  bytes += with_stamp_.size() * (sizeof(decltype(with_stamp_)::value_type) + 4 * sizeof(void*));
   return bytes + texts_.BytesHeld();
 }
 

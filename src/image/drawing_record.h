@@ -23,8 +23,8 @@
 
 #include "image/bands.h"
 #include "image/image.h"
-#include "text/font.h"
 #include "text/deferred_float.h"
+#include "text/font.h"
 
 namespace platform {
 
@@ -93,8 +93,8 @@ class DrawingRecord {
   };
   static constexpr std::uint32_t kPlaced = ~std::uint32_t{0};
   static constexpr std::uint32_t kNoPattern = ~std::uint32_t{0};
-  // Where a pattern went with one more stamp, last time.
-  struct Step {
+  // The pattern that one more stamp made of a pattern, last time: its stamp and where it led.
+  struct Successor {
     Stamp stamp{};
     std::uint32_t to = kNoPattern;
   };
@@ -102,7 +102,7 @@ class DrawingRecord {
     std::vector<Stamp> stamps;
     std::int32_t lowest_dy = 0;
     std::int32_t highest_dy = 0;
-    Step last_step;
+    Successor successor;
   };
   struct Run {
     std::uint32_t text_low;   // where its text starts in the store: two halves keep the
@@ -178,13 +178,13 @@ class DrawingRecord {
   std::int64_t Bottom(std::size_t run) const;  // exclusive, clip included
   void StartRun(std::uint64_t text, std::uint16_t font, bool by_width, std::int64_t pen_x, int pen_y);
   void Extend(Run& run, Stamp stamp, std::int64_t line);  // `line`: the run's font's line height
-  // Lines drawn alike take the same steps: the one taken last from a pattern is nearly always
-  // the one taken again.
-  std::uint32_t Extended(std::uint32_t pattern, Stamp stamp) {
-    const Step& last = pattern == kNoPattern ? first_step_ : patterns_[pattern].last_step;
-    return last.to != kNoPattern && last.stamp == stamp ? last.to : ExtendedAnew(pattern, stamp);
+  // The pattern `pattern` becomes with `stamp` added. Lines drawn alike grow alike: the
+  // successor found last is nearly always the one wanted again.
+  std::uint32_t WithStamp(std::uint32_t pattern, Stamp stamp) {
+    const Successor& last = pattern == kNoPattern ? first_successor_ : patterns_[pattern].successor;
+    return last.to != kNoPattern && last.stamp == stamp ? last.to : FindWithStamp(pattern, stamp);
   }
-  std::uint32_t ExtendedAnew(std::uint32_t pattern, Stamp stamp);
+  std::uint32_t FindWithStamp(std::uint32_t pattern, Stamp stamp);
 
   Band& BandFor(int index) const;
   void Draw(Band& band) const;
@@ -198,10 +198,10 @@ class DrawingRecord {
   std::vector<std::shared_ptr<const Font>> fonts_;
   RunList runs_;  // in drawing order
   std::vector<Pattern> patterns_;
-  std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> extended_;  // pattern + stamp -> pattern
-  Step first_step_;                                                    // from no pattern
-  std::unordered_map<std::uint32_t, std::int64_t> far_x_;              // by run
-  std::unordered_map<std::uint32_t, std::int32_t> clips_;              // by run
+  std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> with_stamp_;  // pattern + stamp -> pattern
+  Successor first_successor_;                                            // from no pattern
+  std::unordered_map<std::uint32_t, std::int64_t> far_x_;                // by run
+  std::unordered_map<std::uint32_t, std::int32_t> clips_;                // by run
   // For a text too long to lay out whole, how its font cuts it: made once, not per band.
   std::unordered_map<std::uint64_t, std::shared_ptr<const LinePieces>> pieces_;
   // Runs nearly always come top to bottom; only when one does not are they indexed by top.
@@ -220,7 +220,7 @@ class DrawingRecord {
   int by_width_height_ = 0;
   int run_height_ = 0;  // the image's height when the last run began
   mutable std::vector<Band> bands_;
-  mutable std::size_t room_ = 8;                         // bands kept
+  mutable std::size_t room_ = 8;  // bands kept
   mutable std::uint64_t uses_ = 0;
   // The last mask made: a run draws the same text several times over.
   mutable GlyphMask mask_;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "image/retained_image.h"
 #include "image/drawing_record.h"
+#include "image/retained_image.h"
 
 namespace platform {
 

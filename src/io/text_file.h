@@ -61,8 +61,8 @@ class TextFile {
   int NextByte();
   int PeekByte();
   static constexpr int kOddLastByte = 0x10000;  // what NextUnit gives for half a UTF-16 unit
-  int NextUnit();  // a byte, or a UTF-16 code unit (or kOddLastByte); -1 at the end
-  int PeekUnit();  // the next UTF-16 code unit without taking it; -1 at the end
+  int NextUnit();                               // a byte, or a UTF-16 code unit (or kOddLastByte); -1 at the end
+  int PeekUnit();                               // the next UTF-16 code unit without taking it; -1 at the end
   void ReadByteLine(std::string& bytes);
   void ReadUtf16Line(std::string& line);
 

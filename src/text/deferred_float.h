@@ -120,7 +120,9 @@ std::uint32_t Extend(std::uint32_t name, std::uint64_t key);
 class DeferredFloat {
  public:
   DeferredFloat(float value = 0.0f) : value_(value) {}  // NOLINT: a float is a DeferredFloat, as in the form code
-  DeferredFloat(const DeferredFloat& other) : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) { Hold(); }
+  DeferredFloat(const DeferredFloat& other) : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) {
+    Hold();
+  }
   DeferredFloat(DeferredFloat&& other) noexcept : waiting_(other.waiting_), value_(other.value_), steps_(other.steps_) {
     other.waiting_ = nullptr;
   }
@@ -158,35 +160,59 @@ class DeferredFloat {
   static constexpr bool kJoins = std::integral<T> || std::same_as<T, float>;
 
   // Taken by value, so that a chain of steps moves one value along rather than copying it.
-  friend DeferredFloat operator+(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kAdd, b); }
-  friend DeferredFloat operator-(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kSubtract, b); }
-  friend DeferredFloat operator*(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kMultiply, b); }
-  friend DeferredFloat operator/(DeferredFloat a, const DeferredFloat& b) { return Combine(std::move(a), WidthSteps::Op::kDivide, b); }
+  friend DeferredFloat operator+(DeferredFloat a, const DeferredFloat& b) {
+    return Combine(std::move(a), WidthSteps::Op::kAdd, b);
+  }
+  friend DeferredFloat operator-(DeferredFloat a, const DeferredFloat& b) {
+    return Combine(std::move(a), WidthSteps::Op::kSubtract, b);
+  }
+  friend DeferredFloat operator*(DeferredFloat a, const DeferredFloat& b) {
+    return Combine(std::move(a), WidthSteps::Op::kMultiply, b);
+  }
+  friend DeferredFloat operator/(DeferredFloat a, const DeferredFloat& b) {
+    return Combine(std::move(a), WidthSteps::Op::kDivide, b);
+  }
   // With a plain float or integer on either side, as float arithmetic would take it.
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator+(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kAdd, float(b), false); }
+  friend DeferredFloat operator+(DeferredFloat a, T b) {
+    return Step(std::move(a), WidthSteps::Op::kAdd, float(b), false);
+  }
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator+(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kAdd, float(a), true); }
+  friend DeferredFloat operator+(T a, DeferredFloat b) {
+    return Step(std::move(b), WidthSteps::Op::kAdd, float(a), true);
+  }
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator-(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kSubtract, float(b), false); }
+  friend DeferredFloat operator-(DeferredFloat a, T b) {
+    return Step(std::move(a), WidthSteps::Op::kSubtract, float(b), false);
+  }
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator-(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kSubtract, float(a), true); }
+  friend DeferredFloat operator-(T a, DeferredFloat b) {
+    return Step(std::move(b), WidthSteps::Op::kSubtract, float(a), true);
+  }
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator*(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kMultiply, float(b), false); }
+  friend DeferredFloat operator*(DeferredFloat a, T b) {
+    return Step(std::move(a), WidthSteps::Op::kMultiply, float(b), false);
+  }
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator*(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kMultiply, float(a), true); }
+  friend DeferredFloat operator*(T a, DeferredFloat b) {
+    return Step(std::move(b), WidthSteps::Op::kMultiply, float(a), true);
+  }
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator/(DeferredFloat a, T b) { return Step(std::move(a), WidthSteps::Op::kDivide, float(b), false); }
+  friend DeferredFloat operator/(DeferredFloat a, T b) {
+    return Step(std::move(a), WidthSteps::Op::kDivide, float(b), false);
+  }
   template <typename T>
   requires kJoins<T>
-  friend DeferredFloat operator/(T a, DeferredFloat b) { return Step(std::move(b), WidthSteps::Op::kDivide, float(a), true); }
+  friend DeferredFloat operator/(T a, DeferredFloat b) {
+    return Step(std::move(b), WidthSteps::Op::kDivide, float(a), true);
+  }
   // With a double (or wider) the arithmetic is the double's: the value is read first.
   template <std::floating_point T>
   requires(!kJoins<T>) friend T operator+(const DeferredFloat& a, T b) { return float(a) + b; }

@@ -34,10 +34,13 @@ TEST(Render, TheStepIsTheWindowsPaceInWholePixels) {
     int step;
   };
   const Case cases[] = {
-      {Choices(446, 270, 100), 96, 1},   {Choices(446, 270, 50), 96, 2},     {Choices(446, 270, 25), 96, 4},
-      {Choices(1920, 1080, 50), 384, 8}, {Choices(1920, 1080, 24000, 1001), 384, 17},  // 16.7 a frame
-      {Choices(1280, 720, 30), 256, 9},  // 2.67 x: 8.9 a frame
-      {Choices(446, 270, 1000), 96, 1},  // never still
+      {Choices(446, 270, 100), 96, 1},
+      {Choices(446, 270, 50), 96, 2},
+      {Choices(446, 270, 25), 96, 4},
+      {Choices(1920, 1080, 50), 384, 8},
+      {Choices(1920, 1080, 24000, 1001), 384, 17},  // 16.7 a frame
+      {Choices(1280, 720, 30), 256, 9},             // 2.67 x: 8.9 a frame
+      {Choices(446, 270, 1000), 96, 1},             // never still
   };
   for (const Case& c : cases) {
     const credits_window::RenderPlan plan = credits_window::PlanRender(c.choices);
@@ -192,7 +195,8 @@ TEST(Render, ATransparentFrameOverTheBackgroundIsTheWindowsFrame) {
       partly += alpha > 0 && alpha < 255 ? 1 : 0;
       clear_pixels += alpha == 0 ? 1 : 0;
       for (int shift : {0, 8, 16}) {
-        const int over = (int(pixel >> shift & 0xFF) * alpha + int(background >> shift & 0xFF) * (255 - alpha) + 127) / 255;
+        const int over =
+            (int(pixel >> shift & 0xFF) * alpha + int(background >> shift & 0xFF) * (255 - alpha) + 127) / 255;
         worst = std::max(worst, std::abs(over - int(opaque.frames[k][i] >> shift & 0xFF)));
       }
     }

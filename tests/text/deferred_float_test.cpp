@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::Font;
 using platform::DeferredFloat;
+using platform::Font;
 
 TEST(DeferredFloat, AWaitingWidthReadsAsTheEagerArithmetic) {
   const auto font = Font::Open({"Verdana", true, 12}, 96);
@@ -34,7 +34,8 @@ TEST(DeferredFloat, AWaitingWidthReadsAsTheEagerArithmetic) {
        [](float w) { return ((446.0f / 2 - w / 2) + 1 + 1) + 1; }},
       {"in twips and back", [](DeferredFloat w) { return (w * 15.0f) / 15.0f - 7; },
        [](float w) { return (w * 15.0f) / 15.0f - 7; }},
-      {"the value second", [](DeferredFloat w) { return 3 - (100.0f / w) * 2; }, [](float w) { return 3 - (100.0f / w) * 2; }},
+      {"the value second", [](DeferredFloat w) { return 3 - (100.0f / w) * 2; },
+       [](float w) { return 3 - (100.0f / w) * 2; }},
       {"more steps than are kept", [](DeferredFloat w) { return w + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10; },
        [](float w) { return w + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10; }},
       {"two widths", [&](DeferredFloat w) { return w - DeferredFloat::WidthOf(font, "Ada") / 2; },
