@@ -305,40 +305,55 @@ start_xwayland_client() {
   APP_PID=$!
 }
 
-# Starts the installed program as a native Wayland client of the weston started last. With
-# `traced`, libwayland writes the client's protocol to $WORK/wayland.log (its standard
-# error): what the compositor gave it, the keyboard and the pointer, shows there.
+# Starts the installed program as a native Wayland client of the weston started last, with
+# ARGS. With `traced`, libwayland writes the client's protocol to $WORK/wayland.log (its
+# standard error): what the compositor gave it, the keyboard and the pointer, shows there.
+# usage: start_native [traced] [ARGS...]
 start_native() {
-  local trace=()
-  [ "${1:-}" = traced ] && trace=(WAYLAND_DEBUG=client)
-  if [ ${#trace[@]} = 0 ]; then
-    env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" 2>"$WORK/stderr" &
-  else
-    env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "${trace[@]}" "$WORK/app/credits" \
-      2>"$WORK/wayland.log" &
+  local trace=() log=$WORK/stderr
+  if [ "${1:-}" = traced ]; then
+    trace=(WAYLAND_DEBUG=client)
+    log=$WORK/wayland.log
+    shift
   fi
+  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "${trace[@]}" "$WORK/app/credits" "$@" \
+    2>"$log" &
   APP_PID=$!
 }
 
 # How many times the compositor has given the traced client its keyboard or pointer ($1).
 entered() { grep -c "wl_$1@[0-9]*\.enter(" "$WORK/wayland.log" || true; }
+# The pointer's enters and moves the traced client has heard of, and the last it heard of the
+# pointer (enter, motion, leave, or nothing).
+pointer_heard() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$WORK/wayland.log" || true; }
+pointer_news() {
+  { grep -o 'wl_pointer@[0-9]*\.\(enter\|leave\|motion\)(' "$WORK/wayland.log" || true; } | tail -n 1 | sed 's/.*\.\(.*\)(/\1/'
+}
 
 # Moves the pointer out of weston's output window $1 and into it at ($2, $3), and waits until
-# the compositor has given the traced client the pointer: a click then is the client's, and
-# is sent once. (Weston follows the pointer only once it has entered its output's window.)
+# the traced client has heard of it (an enter, or a move where weston took the pointer's
+# going and coming as one): the pointer is the client's then, and a click is sent once.
+# Weston follows the pointer only once it has entered its output's window.
 point_into() {
-  local before
-  before=$(entered pointer)
+  local heard width height
+  heard=$(pointer_heard)
   read -r width height < <(xdotool getdisplaygeometry)
   xdotool mousemove $((width - 1)) $((height - 1))  # the screen's corner, beyond the output
   xdotool mousemove --window "$1" "$2" "$3"
-  wait_until "the compositor gave the window the pointer" eval '[ "$(entered pointer)" -gt "$before" ]'
+  wait_until "the compositor gave the window the pointer" \
+    eval '[ "$(pointer_heard)" -gt "$heard" ] && [ "$(pointer_news)" != leave ]'
 }
 
 # Gives the traced client the keyboard as a user would, with a click on its client area at
-# ($2, $3) of output $1 (away from its button), and waits until the compositor says so.
+# ($2, $3) of output $1 (away from its button), where the compositor has not given it yet,
+# and waits until the compositor says so. Where the client has the pointer already, it is
+# moved there within the window (the click comes after the move, in the X server's order):
+# brought in from outside to where it was, it would make no move, and weston say nothing.
 give_keyboard() {
-  point_into "$1" "$2" "$3"
+  case $(pointer_news) in
+    enter | motion) xdotool mousemove --window "$1" "$2" "$3" ;;
+    *) point_into "$1" "$2" "$3" ;;
+  esac
   [ "$(entered keyboard)" -gt 0 ] || xdotool click 1
   wait_until "the compositor gave the window the keyboard" eval '[ "$(entered keyboard)" -gt 0 ]'
   xdotool windowfocus "$1"
@@ -346,8 +361,15 @@ give_keyboard() {
 
 # Prints "left top width height" of the client area in weston's output window $1: the block of
 # the window's background colour (0x603828 as 0x00BBGGRR), once it shows.
+# With a size WxH ($2), once the box has it: weston zooms a new window in, and a box taken
+# meanwhile is smaller than the window and off its place.
 find_client() {
-  poll_for "its window showed" 0.1 client_box "$1" || fail "no window showed on the compositor's output"
+  poll_for "its window showed" 0.1 client_box_sized "$1" "${2:-}" || fail "no window showed on the compositor's output"
+}
+client_box_sized() {
+  local box
+  box=$(client_box "$1")
+  [ -n "$box" ] && { [ -z "$2" ] || [ "$(cut -d' ' -f3- <<<"$box" | tr ' ' x)" = "$2" ]; } && echo "$box"
 }
 client_box() {
   pixels "$1" | awk '$3 == 40 && $4 == 56 && $5 == 96 {

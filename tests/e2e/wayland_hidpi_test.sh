@@ -38,7 +38,7 @@ done
 kill -TERM "$APP_PID"
 wait_program
 start_native traced
-read -r left top _ < <(find_client "$output")
+read -r left top _ < <(find_client "$output" 892x540)
 point_into "$output" $((left + 20)) $((top + 525))
 xdotool click 1
 wait_program

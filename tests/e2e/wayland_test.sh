@@ -32,7 +32,7 @@ wait_program
 # the keyboard (the client's own protocol says so): a program that drops the first click or
 # key fails.
 start_native traced
-read -r left top _ < <(find_client "$output")
+read -r left top _ < <(find_client "$output" 446x270)
 point_into "$output" $((left + 10)) $((top + 262))
 xdotool click 1
 wait_program
@@ -40,7 +40,7 @@ wait_program
 
 for key in Return Escape; do
   start_native traced
-  read -r left top _ < <(find_client "$output")
+  read -r left top _ < <(find_client "$output" 446x270)
   give_keyboard "$output" $((left + 200)) $((top + 20))
   xdotool key --clearmodifiers "$key"
   wait_program
@@ -55,16 +55,30 @@ wait_program
 [ "$STATUS" = 0 ] || fail "SIGTERM gave status $STATUS: $(cat "$WORK/stderr")"
 
 # --fullscreen covers the output (xdg_toplevel.set_fullscreen): its four corners are the
-# window's background, where weston's own desktop showed before.
+# window's background, where weston's own desktop showed before. The pointer, which weston
+# draws into its output, shows where it moves and hides once it rests; "+" three times (eight
+# times the pace) brings the end message within half the 1x run of the 30 lines, over 10 s.
+{ echo 30; for i in $(seq 1 30); do echo "Name number $i"; done; } >"$WORK/app/about.txt"
 corners() {
   pixels "$output" | awk '($1 == 0 || $1 == 799) && ($2 == 0 || $2 == 599) && $3 == 40 && $4 == 56 && $5 == 96' | wc -l
 }
 [ "$(corners)" = 4 ] && fail "the output's corners are the window's colour before it shows"
-env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland "$WORK/app/credits" --fullscreen \
-  2>"$WORK/stderr" &
-APP_PID=$!
+start_native traced --fullscreen
 wait_until "the window filled the output" eval '[ "$(corners)" = 4 ]'
+# Around (700, 100), right of every line: the background, but for a pointer drawn there.
+pointer_drawn() { pixels "$output" | awk '$1 >= 700 && $1 < 716 && $2 >= 100 && $2 < 120 && !($3 == 40 && $4 == 56 && $5 == 96)' | wc -l; }
+point_into "$output" 700 100
+wait_until "the pointer showed where it moved" eval '[ "$(pointer_drawn)" -gt 10 ]'
+wait_until "the pointer hid once it rested" eval '[ "$(pointer_drawn)" = 0 ]'
+give_keyboard "$output" 700 100
+for _ in 1 2 3; do xdotool key --clearmodifiers plus; done
+pressed=$(now_ms)
+# The end message at half the 484-row client area, from row 58 of the output.
+end_light() { pixels "$output" | awk '$2 >= 300 && $2 < 330 && $3 > 200 && $4 > 200 && $5 > 200' | wc -l; }
+wait_until "the end message showed" eval '[ "$(end_light)" -gt 50 ]'
+took=$(($(now_ms) - pressed))
+[ "$took" -lt 5000 ] || fail "+ did not shorten the run: the end came $took ms after the presses"
 kill -TERM "$APP_PID"
 wait_program
-[ "$STATUS" = 0 ] || fail "SIGTERM in full screen gave status $STATUS: $(cat "$WORK/stderr")"
+[ "$STATUS" = 0 ] || fail "SIGTERM in full screen gave status $STATUS"
 echo PASS

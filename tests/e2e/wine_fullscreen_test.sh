@@ -1,6 +1,6 @@
 # Full screen under Wine, as on Windows: --fullscreen is a popup over the monitor's whole
-# rectangle; the pointer hides over it, and shows with "OK" when it moves; F11 brings the
-# window of its own size back; Escape ends it.
+# rectangle; the pointer hides over it, and shows with "OK" when it moves; "+" shortens the
+# run; F11 brings the window of its own size back; Escape ends it.
 source "$(dirname "$0")/wine_lib.sh"
 
 { printf '40\r\n'; for i in $(seq 1 40); do printf 'Name number %d\r\n' "$i"; done; } | install_program
@@ -16,6 +16,15 @@ ok_shows() { [ "$("$XPROBE" hash "$window" 10 670 30 20)" != "$("$XPROBE" hash "
 xdotool mousemove 500 400
 wait_until "the pointer and \"OK\" showed as it moved" eval '[ "$(cursor)" = shown ] && ok_shows'
 wait_until "the pointer and \"OK\" hid once it rested" eval '[ "$(cursor)" = hidden ] && ! ok_shows'
+# "+" three times is eight times the pace: at 1x the 40 lines (some 47 rows each at 2.3 x)
+# and the screen take over 11 s, 230 rows a second; the end message comes within half that.
+focus_window "$window"
+for _ in 1 2 3; do xdotool key --clearmodifiers plus; done
+pressed=$(now_ms)
+end_light() { pixels "$window" | awk '$2 >= 384 && $2 < 420 && $3 > 200 && $4 > 200 && $5 > 200' | wc -l; }
+wait_until "the end message showed" eval '[ "$(end_light)" -gt 50 ]'
+took=$(($(now_ms) - pressed))
+[ "$took" -lt 5500 ] || fail "+ did not shorten the run: the end came $took ms after the presses"
 xdotool key --clearmodifiers F11
 wait_until "F11 brought the window of its own size back" \
   eval '[ "$(window_geometry "$window" | cut -d" " -f3-)" = "452 276" ]'
