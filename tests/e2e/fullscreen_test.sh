@@ -1,7 +1,7 @@
 # Full screen, as a user meets it on an X server with no window manager: --fullscreen covers
 # the whole screen; the pointer is hidden, shows with "OK" when it moves, and both hide once
 # it rests; F11 brings the window of its own size back and F11 again fills the screen; "+"
-# speeds the scroll up; Escape ends it.
+# speeds the scroll up; a new size for the monitor builds it anew; Escape ends it.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 1280x720x24
@@ -40,6 +40,13 @@ end_light() { pixels "$window" | awk '$2 >= 360 && $2 < 400 && $3 > 200 && $4 > 
 wait_until "the end message showed" eval '[ "$(end_light)" -gt 50 ]'
 took=$(($(now_ms) - pressed))
 [ "$took" -lt 7000 ] || fail "+ did not shorten the run: the end came $took ms after the presses"
+
+# The monitor's resolution changed (here the window given another size, as a window manager
+# gives a full-screen window the monitor's new one): the window is built anew at that size,
+# the end message centred in it, at half its height.
+xdotool windowsize "$window" 1000 600
+end_centre() { pixels "$window" | awk '$2 >= 290 && $2 < 330 && $3 > 200 && $4 > 200 && $5 > 200 {s += $1; n++} END {if (n > 50) print int(s / n)}'; }
+wait_until "the end message centred in the window's new size" eval 'c=$(end_centre); [ -n "$c" ] && [ "$c" -gt 470 ] && [ "$c" -lt 530 ]'
 
 xdotool key --clearmodifiers Escape
 wait_program

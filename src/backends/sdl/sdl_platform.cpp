@@ -350,12 +350,11 @@ void SdlPlatform::SizeWindow(const Form& form) {
   // Filling a monitor: its whole rectangle, which a window manager keeps as full screen
   // (_NET_WM_STATE_FULLSCREEN, xdg_toplevel.set_fullscreen on its output); without one on
   // X11 the borderless window covers it as it stands.
+  // The form is the size the monitor was, or that the window was given for it since.
   if (screen_.Filled()) {
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display_, &bounds) == 0) {
-      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
-      SDL_SetWindowSize(window_, bounds.w, bounds.h);
-    }
+    if (SDL_GetDisplayBounds(display_, &bounds) == 0) SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, form.Picture().Width() / scale_, form.Picture().Height() / scale_);
     if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) FailSdl("cannot fill the monitor");
     return;
   }
@@ -434,6 +433,19 @@ std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event)
     if (scale != scale_) {
       scale_ = scale;
       now = Screen(Screen::kDefaultDotsPerInch * scale);
+    }
+  }
+  // Filling a monitor whose resolution changed (or a window manager that gave the window
+  // another size for it): the window anew at the size it now has.
+  if (screen_.Filled() && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    int pixels_wide = 0, pixels_high = 0;
+    SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
+    const Size size{pixels_wide, pixels_high};
+    if (pixels_wide > 0 && pixels_high > 0 && size != *screen_.Filled()) {
+      screen_ = (now ? now->WithLessMotion(screen_.LessMotion()) : screen_).Filling(size);
+      InputEvent changed{InputKind::kScreenChanged};
+      changed.dots_per_inch = screen_.DotsPerInch();
+      return changed;
     }
   }
   if (!now || now->DotsPerInch() == screen_.DotsPerInch()) return std::nullopt;

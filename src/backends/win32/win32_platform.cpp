@@ -544,6 +544,18 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
         self->events_.push_back(changed);
       }
       return 0;
+    case WM_DISPLAYCHANGE:
+      // Filling a monitor whose resolution changed: the window anew at its new size.
+      if (self != nullptr && self->shown_ && self->filled_ != nullptr && self->screen_.Filled()) {
+        const Size size = SizeOf(MonitorRect(self->filled_));
+        if (size != *self->screen_.Filled()) {
+          self->screen_ = self->screen_.Filling(size);
+          InputEvent changed{InputKind::kScreenChanged};
+          changed.dots_per_inch = self->screen_.DotsPerInch();
+          self->events_.push_back(changed);
+        }
+      }
+      return DefWindowProcW(window, message, w, l);
     case WM_CLOSE:
     case kQuitMessage:
       if (self != nullptr) self->events_.push_back({InputKind::kQuit});
