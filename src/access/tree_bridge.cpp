@@ -40,7 +40,8 @@ Content ContentOf(const platform::Form& form, const std::string& application) {
   content.list = application;
   content.description =
       "P or Pause pauses the credits and starts them again; Up and Down move them a line, Page Up and "
-      "Page Down a window, Home to the first line and End to the last; the mouse wheel moves them too.";
+      "Page Down a window, Home to the first line and End to the last; the mouse wheel moves them too. Plus "
+      "and minus double and halve the speed, and 0 brings it back; F11 fills the screen.";
   const int frame = form.Layout().frame;
   const int width = form.Picture().Width(), height = form.Picture().Height();
   content.window_box = Box{0, 0, width + 2 * frame, height + 2 * frame};
