@@ -224,13 +224,16 @@ void frmVesk::Timer2_Timer() {
 }
 
 // Whole pixels at every speed: up to the window's own, one pixel a tick and the ticks further
-// apart; past it, ticks 10 ms apart or a little more, and that many pixels each. From the
-// change on, ticks count from now.
+// apart; past it, ticks closer together, down to 10 ms or the monitor's frame if that is
+// shorter, and then more pixels a tick, the fewest that keep the ticks that far apart. From
+// the change on, ticks count from now.
 void frmVesk::SetSpeed(double speed) {
   showing_.speed = std::clamp(speed, credits_window::Showing::kSlowest, credits_window::Showing::kFastest);
-  const double pace = showing_.speed * pace_scale_;
-  pixels_a_tick_ = std::int32_t(std::ceil(pace - 1e-9));
-  Timer1.SetInterval(int(std::lround(kTickMilliseconds * pixels_a_tick_ / pace)));
+  const double pace = showing_.speed * pace_scale_;  // pixels each 10 ms
+  const double hertz = OnScreen().RefreshHz();
+  const double shortest = hertz > 0 ? std::min(double(kTickMilliseconds), 1000.0 / hertz) : kTickMilliseconds;
+  pixels_a_tick_ = std::max(1, std::int32_t(std::ceil(pace * shortest / kTickMilliseconds - 1e-9)));
+  Timer1.SetInterval(std::max(1, int(std::lround(kTickMilliseconds * pixels_a_tick_ / pace))));
 }
 
 void frmVesk::ShowPointer(bool shown) {

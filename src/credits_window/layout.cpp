@@ -22,6 +22,7 @@ platform::Screen ScreenForForm(const platform::Screen& desktop) {
   if (!desktop.Filled()) return desktop;
   return Screen::AtResolution(Screen::kDefaultDotsPerInch * FillScale(*desktop.Filled()))
       .WithLessMotion(desktop.LessMotion())
+      .WithRefresh(desktop.RefreshHz())
       .Filling(desktop.Filled());
 }
 

@@ -46,6 +46,16 @@ class Screen {
   }
   bool LessMotion() const { return less_motion_; }
 
+  // The same desktop on a monitor that shows `hertz` frames a second, where that is known:
+  // ticks closer together than its frames would only show together.
+  Screen WithRefresh(double hertz) const {
+    Screen screen = *this;
+    screen.refresh_hz_ = hertz > 0 && std::isfinite(hertz) ? hertz : 0.0;
+    return screen;
+  }
+  // Zero where not known.
+  double RefreshHz() const { return refresh_hz_; }
+
   // The same desktop where the window fills a monitor (or a video's frame) edge to edge, of
   // that size in pixels; none for a window of its own size.
   Screen Filling(std::optional<Size> monitor) const {
@@ -64,6 +74,7 @@ class Screen {
  private:
   double dots_per_inch_ = kDefaultDotsPerInch;
   bool less_motion_ = false;
+  double refresh_hz_ = 0.0;
   std::optional<Size> filled_;
 };
 

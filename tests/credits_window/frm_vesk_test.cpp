@@ -740,6 +740,25 @@ TEST(frmVesk, SpeedsMoveWholePixelsAtTheirPace) {
   }
 }
 
+// On a monitor of more frames a second than the tick's hundred, faster is ticks closer
+// together, a pixel each, down to a frame apart; then more pixels a tick. At 60 Hz, as
+// where the refresh is not known, the ticks stay 10 ms apart.
+TEST(frmVesk, FasterIsTicksCloserTogetherDownToTheMonitorsFrame) {
+  const struct {
+    double hertz, speed;
+    int interval_ms, pixels;
+  } cases[] = {{144, 1.44, 7, 1}, {144, 2, 10, 2}, {240, 2, 5, 1}, {240, 4, 5, 2}, {60, 2, 10, 2}, {0, 3, 10, 3}};
+  for (const auto& c : cases) {
+    Credits run(ManyNames());
+    run.offscreen.SetScreen(platform::Screen().WithRefresh(c.hertz));
+    run.showing.speed = c.speed;
+    ASSERT_TRUE(run.loop.Start());
+    EXPECT_EQ(run.form->Timer1.Interval(), c.interval_ms) << c.hertz << " Hz at " << c.speed;
+    run.offscreen.RunUntil(run.loop, 700ms);
+    EXPECT_EQ(run.form->PicTop, kWindowHeight - c.pixels * (700 / c.interval_ms)) << c.hertz << " Hz at " << c.speed;
+  }
+}
+
 // "+" doubles the speed and "-" halves it, each from the moment it is pressed, on absolute
 // deadlines from then; "0" brings the window's own pace back; none goes past the ends.
 TEST(frmVesk, PlusMinusAndZeroStepTheSpeedFromThePress) {

@@ -54,7 +54,10 @@ InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadline) {
     const InputEvent event = script_.front().event;
     script_.pop_front();
     if (event.kind == InputKind::kScreenChanged)
-      screen_ = Screen(event.dots_per_inch).WithLessMotion(screen_.LessMotion()).Filling(screen_.Filled());
+      screen_ = Screen(event.dots_per_inch)
+                    .WithLessMotion(screen_.LessMotion())
+                    .WithRefresh(screen_.RefreshHz())
+                    .Filling(screen_.Filled());
     return event;
   }
   now_ = std::max(now_, until);

@@ -204,6 +204,14 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
     display_ = DisplayChosen();
     screen_ = screen_.Filling(DisplaySize(display_));
   }
+  // The monitor's frames a second, which bound how close together ticks are worth having.
+  // Not for a window on X11, whose form is built before the display opens (from XSETTINGS
+  // alone): it keeps ticks 10 ms apart at the least.
+  SDL_DisplayMode mode;
+  const int display = monitor_.fill ? display_ : std::max(SDL_GetWindowDisplayIndex(window_), 0);
+  if ((monitor_.fill || x11_ == nullptr) && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+    screen_ = screen_.WithRefresh(mode.refresh_rate);
+  }
 }
 
 // The monitor the command line named, or the one that holds the pointer.
@@ -240,6 +248,8 @@ std::optional<Screen> SdlPlatform::FillMonitor(bool fill) {
   if (fill) {
     display_ = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     screen_ = screen_.Filling(DisplaySize(display_));
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display_, &mode) == 0) screen_ = screen_.WithRefresh(mode.refresh_rate);
   } else {
     SDL_SetWindowFullscreen(window_, 0);
     screen_ = screen_.Filling(std::nullopt);
@@ -442,14 +452,14 @@ std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event)
     SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
     const Size size{pixels_wide, pixels_high};
     if (pixels_wide > 0 && pixels_high > 0 && size != *screen_.Filled()) {
-      screen_ = (now ? now->WithLessMotion(screen_.LessMotion()) : screen_).Filling(size);
+      screen_ = (now ? now->WithLessMotion(screen_.LessMotion()).WithRefresh(screen_.RefreshHz()) : screen_).Filling(size);
       InputEvent changed{InputKind::kScreenChanged};
       changed.dots_per_inch = screen_.DotsPerInch();
       return changed;
     }
   }
   if (!now || now->DotsPerInch() == screen_.DotsPerInch()) return std::nullopt;
-  screen_ = now->WithLessMotion(screen_.LessMotion()).Filling(screen_.Filled());
+  screen_ = now->WithLessMotion(screen_.LessMotion()).WithRefresh(screen_.RefreshHz()).Filling(screen_.Filled());
   InputEvent changed{InputKind::kScreenChanged};
   changed.dots_per_inch = screen_.DotsPerInch();
   return changed;

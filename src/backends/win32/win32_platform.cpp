@@ -83,6 +83,16 @@ RECT MonitorRect(HMONITOR monitor) {
 
 Size SizeOf(const RECT& rect) { return Size{int(rect.right - rect.left), int(rect.bottom - rect.top)}; }
 
+// The monitor's frames a second, or 0 where it does not say (1 is "the hardware's default").
+double RefreshOf(HMONITOR monitor) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  if (!GetMonitorInfoW(monitor, &info) || !EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+  return mode.dmDisplayFrequency > 1 ? double(mode.dmDisplayFrequency) : 0.0;
+}
+
 // A function of a system DLL that is not a known one (the system maps those from its own
 // folder whatever is beside the program), loaded from the system's folder alone; null where
 // the system lacks it.
@@ -220,7 +230,7 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
   // Animations turned off in the desktop's settings ask for less motion.
   BOOL animations = TRUE;
   if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) animations = TRUE;
-  screen_ = Screen(MonitorDpi(PointerMonitor())).WithLessMotion(!animations);
+  screen_ = Screen(MonitorDpi(PointerMonitor())).WithLessMotion(!animations).WithRefresh(RefreshOf(PointerMonitor()));
   if (monitor_choice_.fill) {
     const std::vector<HMONITOR> monitors = Monitors();
     if (monitor_choice_.monitor > int(monitors.size())) {
@@ -228,7 +238,10 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
                     std::to_string(monitors.size()));
     }
     filled_ = monitor_choice_.monitor > 0 ? monitors[std::size_t(monitor_choice_.monitor - 1)] : PointerMonitor();
-    screen_ = Screen(MonitorDpi(filled_)).WithLessMotion(!animations).Filling(SizeOf(MonitorRect(filled_)));
+    screen_ = Screen(MonitorDpi(filled_))
+                  .WithLessMotion(!animations)
+                  .WithRefresh(RefreshOf(filled_))
+                  .Filling(SizeOf(MonitorRect(filled_)));
   }
 }
 
@@ -539,8 +552,10 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
         if (l != 0) self->suggested_ = OnAWorkArea(*reinterpret_cast<const RECT*>(l));
         InputEvent changed{InputKind::kScreenChanged};
         changed.dots_per_inch = double(HIWORD(w));
-        self->screen_ =
-            Screen(changed.dots_per_inch).WithLessMotion(self->screen_.LessMotion()).Filling(self->screen_.Filled());
+        self->screen_ = Screen(changed.dots_per_inch)
+                            .WithLessMotion(self->screen_.LessMotion())
+                            .WithRefresh(self->screen_.RefreshHz())
+                            .Filling(self->screen_.Filled());
         self->events_.push_back(changed);
       }
       return 0;
