@@ -219,5 +219,5 @@ int main(int argc, char** argv) {
         return std::make_unique<frmVesk>(folder, screen, file, showing);
       },
       credits_window::FontsUsed(), reader.get(),
-      platform::MonitorChoice{line.showing.full_screen, line.showing.monitor});
+      platform::MonitorChoice{line.showing.full_screen, line.showing.monitor, line.showing.transparent});
 }

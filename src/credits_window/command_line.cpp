@@ -100,7 +100,8 @@ CommandLine UsageError(std::string error) {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool file_given = false;
-  std::string render_option;  // --fps, --size or --transparent, where one was given
+  std::string render_option;  // --fps or --size, where one was given
+  bool transparent = false;   // of the window, or of the video
   std::string show_option;    // --speed, --loop, --fullscreen or --monitor
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -119,8 +120,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       action = CommandLine::Action::kRender;
     }
     if (argument == "--transparent") {
-      render_option = argument;
-      line.render.transparent = true;
+      transparent = true;
       continue;
     }
     if (argument == "--loop") {
@@ -195,6 +195,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return UsageError(show_option + " goes with the window, not with --check or --render");
   }
   if (line.showing.monitor != 0 && !line.showing.full_screen) return UsageError("--monitor goes with --fullscreen");
+  if (transparent && line.action != CommandLine::Action::kShow && line.action != CommandLine::Action::kRender) {
+    return UsageError("--transparent goes with the window or with --render");
+  }
+  line.render.transparent = transparent && line.action == CommandLine::Action::kRender;
+  line.showing.transparent = transparent && line.action == CommandLine::Action::kShow;
   if (line.render.transparent &&
       (line.render.format == VideoFormat::kMp4 || line.render.format == VideoFormat::kY4m)) {
     return UsageError("--transparent needs .webm, .mov or a PNG sequence: H.264 and .y4m have no alpha");
@@ -206,7 +211,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string Usage(const std::string& name) {
-  return "Usage: " + name + " [--fullscreen [--monitor N]] [--speed FACTOR] [--loop] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
+  return "Usage: " + name + " [--fullscreen [--monitor N]] [--speed FACTOR] [--loop] [--transparent] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
          " --render OUT [--fps RATE] [--size WxH] [--transparent] [FILE]\n" + "       " + name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
@@ -223,6 +228,8 @@ std::string Usage(const std::string& name) {
          "  --size WxH the frame's size, 1920x1080 by default; the window's client area is\n"
          "             drawn at the resolution that fits it, centred\n"
          "  --transparent\n"
+         "             a window the desktop shows through where it composites (X11), only\n"
+         "             the lines, their shadows, the message and \"OK\" drawn; with --render,\n"
          "             leave the background transparent (.webm, .mov and PNG), to lay the\n"
          "             credits over footage\n"
          "  --fullscreen\n"

@@ -73,6 +73,11 @@ void frmVesk::SetUpCanvas() {
   Timer3.SetInterval(kPointerRestMilliseconds);
   // Filling a monitor, the pointer and "OK" wait until the pointer moves.
   ShowPointer(!OnScreen().Filled());
+  // See-through, the black shadow keeps the yellow readable over whatever is behind.
+  if (OnScreen().SeeThrough()) {
+    SetClearBackground();
+    P1.SetClearBackground();
+  }
 }
 
 void frmVesk::Form_Load() {

@@ -23,6 +23,7 @@ platform::Screen ScreenForForm(const platform::Screen& desktop) {
   return Screen::AtResolution(Screen::kDefaultDotsPerInch * FillScale(*desktop.Filled()))
       .WithLessMotion(desktop.LessMotion())
       .WithRefresh(desktop.RefreshHz())
+      .WithSeeThrough(desktop.SeeThrough())
       .Filling(desktop.Filled());
 }
 
@@ -36,7 +37,8 @@ platform::FormLayout WindowLayout(const platform::Screen& screen) {
   platform::FormLayout layout;
   layout.client_width = screen.Filled() ? screen.Filled()->width : screen.Pixels(kClientWidthTwips);
   layout.client_height = screen.Filled() ? screen.Filled()->height : screen.Pixels(kClientHeightTwips);
-  layout.frame = screen.Filled() ? 0 : screen.Pixels(kFrameTwips);
+  // A see-through window draws only the lines, their shadows, the message and "OK".
+  layout.frame = screen.Filled() || screen.SeeThrough() ? 0 : screen.Pixels(kFrameTwips);
   layout.back_colour = kWindowBackColour;
   layout.fore_colour = kWindowForeColour;
   layout.font = kWindowFont;

@@ -22,17 +22,13 @@ RenderPlan PlanRender(const RenderChoices& choices) {
 
 namespace {
 
-// The colour and alpha of a pixel drawn over black as `on_black` and over white as `on_white`:
-// every drawing blends its colour over what is there, so what shows through is the difference.
-std::uint32_t Matte(std::uint32_t on_black, std::uint32_t on_white) {
-  int through = 0;
-  for (int shift : {0, 8, 16}) through += int(on_white >> shift & 0xFF) - int(on_black >> shift & 0xFF);
-  const int alpha = std::clamp(255 - (through + 1) / 3, 0, 255);
-  if (alpha == 0) return 0;
-  std::uint32_t pixel = std::uint32_t(alpha) << 24;
+// Straight colour from a premultiplied pixel, as video and image files take it.
+std::uint32_t Straight(std::uint32_t premultiplied) {
+  const std::uint32_t alpha = premultiplied >> 24;
+  if (alpha == 0 || alpha == 255) return premultiplied;
+  std::uint32_t pixel = alpha << 24;
   for (int shift : {0, 8, 16}) {
-    const int colour = std::min(255, (int(on_black >> shift & 0xFF) * 255 + alpha / 2) / alpha);
-    pixel |= std::uint32_t(colour) << shift;
+    pixel |= std::min<std::uint32_t>(255, ((premultiplied >> shift & 0xFF) * 255 + alpha / 2) / alpha) << shift;
   }
   return pixel;
 }
@@ -62,18 +58,11 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
                  const std::function<void(const RenderProgress&)>& progress) {
   const RenderPlan plan = PlanRender(choices);
   // The window filling the frame, as it fills a monitor: the client area centred on the
-  // background, at the resolution that fits it in.
-  const platform::Screen screen = platform::Screen().Filling(platform::Size{choices.width, choices.height});
+  // background, at the resolution that fits it in; see-through for a transparent one.
+  const platform::Screen screen = platform::Screen()
+                                      .WithSeeThrough(choices.transparent)
+                                      .Filling(platform::Size{choices.width, choices.height});
   frmVesk form(program_folder, screen, file);
-  // For a transparent render, the same window on white beside this one on black.
-  std::unique_ptr<frmVesk> on_white;
-  if (choices.transparent) {
-    form.SetBackColor(0x000000);
-    on_white = std::make_unique<frmVesk>(program_folder, screen, file);
-    on_white->SetBackColor(0xFFFFFF);
-    on_white->Form_Load();
-    on_white->SetPixelsATick(1);
-  }
   form.Form_Load();
   form.SetPixelsATick(1);  // and `step` ticks a frame
   const platform::Image& picture = form.Picture();
@@ -86,19 +75,17 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
     for (int y = 0; y < choices.height; ++y) {
       std::uint32_t* out = frame.data() + std::size_t(y) * choices.width;
       const platform::Pixel* row = picture.Row(y);
-      if (on_white == nullptr) {
+      if (!choices.transparent) {
         std::copy_n(row, choices.width, out);
         continue;
       }
-      const platform::Pixel* white = on_white->Picture().Row(y);
-      for (int x = 0; x < choices.width; ++x) out[x] = Matte(row[x], white[x]);
+      for (int x = 0; x < choices.width; ++x) out[x] = Straight(row[x]);
     }
     consume(frame.data(), choices.width);
     ++done.frames;
     if (progress) progress(done);
     if (!form.Timer1.Enabled()) break;
     Advance(form, plan.step);
-    if (on_white != nullptr) Advance(*on_white, plan.step);
   }
   return done.frames;
 }

@@ -38,8 +38,8 @@ struct RenderProgress {
 // and hands every frame to `consume`, from the canvas just below the window to the frame
 // after its last row has left (the end message). `stop` is asked before each frame, and ends
 // the render early where it says so; `progress` is told after each. Returns the frames made.
-// Transparent frames come from two windows drawn side by side, on black and on white: where
-// they differ is what the background showed through.
+// Transparent frames are the see-through window's, whose pixels are clear where it draws
+// nothing.
 // Throws Failure for a credits file the window would refuse.
 int RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
                  const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,

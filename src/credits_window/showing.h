@@ -16,6 +16,8 @@ struct Showing {
   // where 0, the one that holds the pointer.
   bool full_screen = false;
   int monitor = 0;
+  // A window the desktop shows through, where it composites.
+  bool transparent = false;
 };
 
 }  // namespace credits_window

@@ -58,10 +58,12 @@ struct InputEvent {
 };
 
 // What the command line asks of the window: to fill a monitor from the start, `monitor`
-// from 1 in the desktop's order, or where 0, the one that holds the pointer.
+// from 1 in the desktop's order, or where 0, the one that holds the pointer; and to be
+// see-through.
 struct MonitorChoice {
   bool fill = false;
   int monitor = 0;
+  bool see_through = false;  // the window shows the desktop through, where it composites
 };
 
 // A message the window had from its system, as the system gave it (on Windows: the window,

@@ -56,6 +56,15 @@ class Screen {
   // Zero where not known.
   double RefreshHz() const { return refresh_hz_; }
 
+  // The same desktop where the window is see-through: the desktop composites it, and shows
+  // what is behind it wherever it draws nothing.
+  Screen WithSeeThrough(bool see_through) const {
+    Screen screen = *this;
+    screen.see_through_ = see_through;
+    return screen;
+  }
+  bool SeeThrough() const { return see_through_; }
+
   // The same desktop where the window fills a monitor (or a video's frame) edge to edge, of
   // that size in pixels; none for a window of its own size.
   Screen Filling(std::optional<Size> monitor) const {
@@ -75,6 +84,7 @@ class Screen {
   double dots_per_inch_ = kDefaultDotsPerInch;
   bool less_motion_ = false;
   double refresh_hz_ = 0.0;
+  bool see_through_ = false;
   std::optional<Size> filled_;
 };
 

@@ -20,6 +20,11 @@ void Surface::SetScaleMode(int mode) {
   scale_mode_ = mode;
 }
 
+void Surface::SetClearBackground() {
+  image_.SetBackground(0x00000000);
+  Cls();
+}
+
 void Surface::SetBackColor(Colour colour) {
   back_colour_ = colour;
   image_.SetBackground(PixelFromColour(colour));

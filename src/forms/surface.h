@@ -60,6 +60,9 @@ class Surface {
   Colour BackColor() const { return back_colour_; }
   // Clears the image to the new colour, which also fills rows added later.
   void SetBackColor(Colour colour);
+  // A clear background in place of the back colour, from now on and at once (a Cls): where
+  // nothing is drawn the pixels are clear, and what is drawn is premultiplied by its cover.
+  void SetClearBackground();
 
   const Font& CurrentFont() const { return *font_; }
   void SetFontSize(float points);

@@ -10,27 +10,29 @@
 
 namespace platform {
 
-// colour × alpha + under × (255 − alpha), divided by 255 and rounded, for each channel. Red
-// and blue are worked side by side in one word, green alone: a channel's sum stays below
-// 65536, so the lanes never carry into each other, and (t + (t >> 8)) >> 8 with t = x + 128
-// is x / 255 rounded, exactly, over that range.
+// colour × alpha + under × (255 − alpha), divided by 255 and rounded, for each channel, the
+// pixel's alpha too: over an opaque image it stays opaque, and over a clear one (a window
+// the desktop shows through) the result is the colour premultiplied by its coverage, which
+// is what a compositor takes. Red and blue are worked side by side in one word, alpha and
+// green in another: a channel's sum stays below 65536, so the lanes never carry into each
+// other, and (t + (t >> 8)) >> 8 with t = x + 128 is x / 255 rounded, exactly, over that range.
 inline Pixel BlendPixel(Pixel under, Pixel colour, unsigned alpha) {
   const std::uint32_t inverse = 255 - alpha;
   std::uint32_t rb = (colour & 0x00FF00FF) * alpha + (under & 0x00FF00FF) * inverse + 0x00800080;
-  std::uint32_t g = ((colour >> 8) & 0xFF) * alpha + ((under >> 8) & 0xFF) * inverse + 0x80;
+  std::uint32_t ag = ((colour >> 8) & 0x00FF00FF) * alpha + ((under >> 8) & 0x00FF00FF) * inverse + 0x00800080;
   rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-  g = ((g + (g >> 8)) >> 8) & 0xFF;
-  return 0xFF000000 | rb | g << 8;
+  ag = ((ag + ((ag >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  return rb | ag << 8;
 }
 
-// A premultiplied colour pixel over `under`.
+// A premultiplied colour pixel over `under`, alpha and all.
 inline Pixel OverPixel(Pixel under, std::uint32_t premultiplied) {
   const std::uint32_t inverse = 255 - (premultiplied >> 24);
   std::uint32_t rb = (under & 0x00FF00FF) * inverse + 0x00800080;
-  std::uint32_t g = ((under >> 8) & 0xFF) * inverse + 0x80;
+  std::uint32_t ag = ((under >> 8) & 0x00FF00FF) * inverse + 0x00800080;
   rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-  g = ((g + (g >> 8)) >> 8) & 0xFF;
-  return 0xFF000000 | ((premultiplied & 0x00FFFFFF) + (rb | g << 8));
+  ag = ((ag + ((ag >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  return premultiplied + (rb | ag << 8);
 }
 
 // Draws `mask` with its pen at (pen_x, pen_y) onto a width x height area whose rows

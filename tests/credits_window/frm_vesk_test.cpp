@@ -1036,3 +1036,40 @@ TEST(frmVesk, F11FillsTheMonitorAndLeavesItAtTheSamePlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// See-through, the window draws nothing but the lines, their shadows and "OK": the
+// background's pixels are clear, the face's and the shadow's opaque, their edges premultiplied
+// by their cover; no frame.
+TEST(frmVesk, SeeThroughTheBackgroundIsClearAndTheLinesOpaque) {
+  Credits run("3\nAda Marsh\nBen Okafor\nChloe Lindqvist\n");
+  run.offscreen.SetScreen(platform::Screen().WithSeeThrough(true));
+  ASSERT_TRUE(run.loop.Start());
+  EXPECT_EQ(run.offscreen.FrameWidth(), 446) << "no frame";
+  run.RunToTick(200);
+  int clear = 0, face = 0, shadow = 0, edge = 0;
+  const platform::Rect ok = run.form->Command1.Bounds();
+  for (int y = 0; y < 270; ++y) {
+    for (int x = 0; x < 446; ++x) {
+      if (ok.Contains(x, y)) continue;
+      const Pixel p = run.offscreen.FrameAt(x, y);
+      const unsigned alpha = p >> 24;
+      clear += p == 0;
+      face += p == kYellow;
+      shadow += p == kBlack;
+      // Premultiplied: no channel above the alpha.
+      if (alpha != 0 && alpha != 255) {
+        ++edge;
+        ASSERT_LE(std::max({p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF}), alpha) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(clear, 446 * 270 / 2);
+  EXPECT_GT(face, 100);
+  EXPECT_GT(shadow, 50);
+  EXPECT_GT(edge, 100);
+  EXPECT_EQ(run.offscreen.FrameAt(ok.left + 5, ok.top + 5) >> 24, 0xFFu) << "OK stays opaque";
+}
+
+}  // namespace

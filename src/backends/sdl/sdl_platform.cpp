@@ -95,8 +95,9 @@ SdlPlatform::~SdlPlatform() {
 // as long again as loading the credits.
 bool SdlPlatform::KnowsScreenBeforeOpen() const {
 #if CREDITS_X11
-  // A monitor to fill is known once SDL has the display's monitors.
-  if (monitor_.fill) return false;
+  // A monitor to fill is known once SDL has the display's monitors, and whether the window
+  // can be see-through once it has the compositing manager's.
+  if (monitor_.fill || monitor_.see_through) return false;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   return std::getenv("DISPLAY") != nullptr && (driver == nullptr || std::strncmp(driver, "x11", 3) == 0);
 #else
@@ -175,6 +176,21 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
   }
   const bool on_x11 = std::strcmp(driver, "x11") == 0;
   if (on_x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // See-through: a window of a visual with alpha, where a compositing manager shows it so.
+  // Said once where it cannot be, and the background drawn as always.
+  bool see_through = false;
+  if (monitor_.see_through) {
+    std::string why_not = "a see-through window is made on X11 only";
+#if CREDITS_X11
+    if (on_x11) {
+      if (const std::optional<unsigned long> visual = x11::SeeThroughVisual(&why_not)) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
+        see_through = true;
+      }
+    }
+#endif
+    if (!see_through) std::cerr << name_ << ": " << why_not << ": the window's background is drawn" << std::endl;
+  }
   // Made now, hidden, so that the desktop can be asked its resolution before the form is
   // built from its twips; Show gives it its size and place. Elsewhere than X11 the window
   // has the output's density of pixels, so that a scaled output shows them as they are.
@@ -200,6 +216,7 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
     scale_ = width > 0 ? std::clamp(pixels_wide / width, 1, 8) : 1;
     screen_ = Screen(Screen::kDefaultDotsPerInch * scale_);
   }
+  screen_ = screen_.WithSeeThrough(see_through);
   if (monitor_.fill) {
     display_ = DisplayChosen();
     screen_ = screen_.Filling(DisplaySize(display_));
@@ -452,14 +469,21 @@ std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event)
     SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
     const Size size{pixels_wide, pixels_high};
     if (pixels_wide > 0 && pixels_high > 0 && size != *screen_.Filled()) {
-      screen_ = (now ? now->WithLessMotion(screen_.LessMotion()).WithRefresh(screen_.RefreshHz()) : screen_).Filling(size);
+      const Screen base = now ? now->WithLessMotion(screen_.LessMotion())
+                                    .WithRefresh(screen_.RefreshHz())
+                                    .WithSeeThrough(screen_.SeeThrough())
+                              : screen_;
+      screen_ = base.Filling(size);
       InputEvent changed{InputKind::kScreenChanged};
       changed.dots_per_inch = screen_.DotsPerInch();
       return changed;
     }
   }
   if (!now || now->DotsPerInch() == screen_.DotsPerInch()) return std::nullopt;
-  screen_ = now->WithLessMotion(screen_.LessMotion()).WithRefresh(screen_.RefreshHz()).Filling(screen_.Filled());
+  screen_ = now->WithLessMotion(screen_.LessMotion())
+                .WithRefresh(screen_.RefreshHz())
+                .WithSeeThrough(screen_.SeeThrough())
+                .Filling(screen_.Filled());
   InputEvent changed{InputKind::kScreenChanged};
   changed.dots_per_inch = screen_.DotsPerInch();
   return changed;

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <errno.h>
 #include <unistd.h>
@@ -323,6 +324,27 @@ bool SettingsWatch::Concerns(const _XEvent& event) {
     default:
       return false;
   }
+}
+
+std::optional<unsigned long> SeeThroughVisual(std::string* why_not) {
+  _XDisplay* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    *why_not = "cannot reach the X server";
+    return std::nullopt;
+  }
+  const int screen = DefaultScreen(display);
+  const std::string manager = "_NET_WM_CM_S" + std::to_string(screen);
+  std::optional<unsigned long> visual;
+  XVisualInfo info{};
+  if (XGetSelectionOwner(display, XInternAtom(display, manager.c_str(), False)) == None) {
+    *why_not = "no compositing manager runs (nothing owns " + manager + ")";
+  } else if (XMatchVisualInfo(display, screen, 32, TrueColor, &info) == 0) {
+    *why_not = "the X server has no 32-bit visual";
+  } else {
+    visual = info.visualid;
+  }
+  XCloseDisplay(display);
+  return visual;
 }
 
 }  // namespace platform::x11

@@ -63,6 +63,11 @@ class SettingsWatch {
 // RandR knows no monitors.
 std::optional<Rect> MonitorForNewWindow(_XDisplay* display);
 
+// The id of a 32-bit visual with alpha, for a window the desktop shows through, where a
+// compositing manager runs (it owns _NET_WM_CM_Sn) and the server has such a visual; else
+// none, and `why_not` says why. Asked on a connection of its own, before SDL makes the window.
+std::optional<unsigned long> SeeThroughVisual(std::string* why_not);
+
 // From now on a broken connection writes one line to standard error and ends the program
 // with status 1, instead of Xlib's report and exit. Once LostDisplayReported has been called
 // (the run time reports the loss itself) it ends the program without a word.
