@@ -68,6 +68,11 @@ TEST(CommandLine, FullScreenSpeedAndLoopGoWithTheWindow) {
   EXPECT_EQ(plain.showing.speed, 1.0);
   EXPECT_FALSE(plain.showing.loop);
   EXPECT_FALSE(plain.showing.full_screen);
+  EXPECT_FALSE(plain.showing.transparent);
+  const CommandLine clear = credits_window::ParseCommandLine({"--transparent"});
+  ASSERT_EQ(clear.action, CommandLine::Action::kShow) << clear.error;
+  EXPECT_TRUE(clear.showing.transparent);
+  EXPECT_FALSE(clear.render.transparent);
   EXPECT_EQ(plain.showing.monitor, 0) << "the pointer's";
   EXPECT_EQ(credits_window::ParseCommandLine({"--speed", "0.25"}).showing.speed, 0.25);
   for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
@@ -131,7 +136,7 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
            {"--render", "out.y4m", "--check"},
            {"--render", "out.mp4", "--transparent"},
            {"--render", "out.y4m", "--transparent"},
-           {"--transparent"},
+           {"--check", "--transparent"},
        }) {
     const CommandLine line = credits_window::ParseCommandLine(refused);
     EXPECT_EQ(line.action, CommandLine::Action::kUsageError) << ::testing::PrintToString(refused);
