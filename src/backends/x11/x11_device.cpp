@@ -300,11 +300,16 @@ void X11Device::Present(const Rect* changed, int window_width, int window_height
     put_strip(client_right, frame, width - client_right, middle);  // right
     XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, 0, 0, unsigned(image.Width()),
               unsigned(image.Height()), frame, frame);
-    // The buttons on this connection too, behind the ticks held on it: those were clipped as
-    // the buttons stood when sent, and cover one shown since.
-    for (const CommandButton* button : form_.Buttons()) {
-      if (!button->Visible()) continue;
-      const Rect r = button->Bounds().ClippedTo(image.Width(), image.Height());
+    // A button shown since the last time goes on this connection too, behind the ticks held
+    // on it: those were clipped as the buttons stood when sent, and would cover it. Only then:
+    // sent so, a look would come after a press sent at once, and undo it.
+    const std::vector<CommandButton*>& buttons = form_.Buttons();
+    visible_shown_.resize(buttons.size(), true);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const bool shown_anew = buttons[i]->Visible() && !visible_shown_[i];
+      visible_shown_[i] = buttons[i]->Visible();
+      if (!shown_anew) continue;
+      const Rect r = buttons[i]->Bounds().ClippedTo(image.Width(), image.Height());
       put_strip(frame + r.left, frame + r.top, r.width, r.height);
     }
     XFlush(display_);

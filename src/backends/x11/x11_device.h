@@ -112,6 +112,7 @@ class X11Device : public RetainedImage, public Presenter {
   _XGC* window_gc_ = nullptr;  // copies into the window: clipped to leave the buttons be
   // Each button's look as the window shows it: pressed (1), not (0), or not known (-1).
   std::vector<int> looks_shown_;
+  std::vector<bool> visible_shown_;  // each button's, at the last present of all
   _XDisplay* buttons_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
