@@ -102,7 +102,10 @@ rm "$APP_DIR/about.txt"
 
 # The command line's conventions, printed where the program was started from.
 [ "$(wine "$APP_DIR/credits.exe" --version 2>/dev/null | tr -d '\r')" = "credits 1.0" ] || fail "--version printed: $(wine "$APP_DIR/credits.exe" --version 2>&1)"
-wine "$APP_DIR/credits.exe" --help 2>/dev/null | grep -q -- "--version" || fail "--help printed no usage"
+# Read whole before it is looked at: grep -q ends at the first match, and a program still
+# writing then would fail on the closed pipe, which the pipeline's status would take.
+usage=$(wine "$APP_DIR/credits.exe" --help 2>/dev/null) || fail "--help failed"
+grep -q -- "--version" <<<"$usage" || fail "--help printed no usage"
 status=0
 wine "$APP_DIR/credits.exe" --no-such-option >/dev/null 2>"$WORK/usage" || status=$?
 [ "$status" = 2 ] && grep -q "Usage: " "$WORK/usage" || fail "an unknown option gave status $status: $(cat "$WORK/usage")"

@@ -35,7 +35,8 @@ in_root apt-get update -qq >"$WORK/apt.log" 2>&1 || fail "apt-get update: $(tail
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends /tmp/credits.deb \
   >>"$WORK/apt.log" 2>&1 || fail "apt-get install: $(tail -20 "$WORK/apt.log")"
 [ "$(in_root credits --version)" = "credits 1.0" ] || fail "credits --version gave: $(in_root credits --version 2>&1)"
-in_root credits --help | grep -q -- "--version" || fail "credits --help names no --version"
+usage=$(in_root credits --help) || fail "credits --help failed"  # whole: grep -q would close the pipe early
+grep -q -- "--version" <<<"$usage" || fail "credits --help names no --version"
 status=0
 in_root credits --no-such-option 2>"$WORK/usage" >/dev/null || status=$?
 [ "$status" = 2 ] && grep -q "^Usage: " "$WORK/usage" || fail "an unknown option gave status $status: $(cat "$WORK/usage")"
