@@ -34,12 +34,7 @@ wait_until "F11 filled the screen again" covers
 # "+" three times is eight times the pace: the run ends in an eighth of its time. At 1x the
 # 60 lines (some 50 rows each at 2.67 x) and the screen take over 14 s, 267 rows a second; the
 # end message must come within half that of the presses, whatever the load.
-for _ in 1 2 3; do xdotool key --clearmodifiers plus; done
-pressed=$(now_ms)
-end_light() { pixels "$window" | awk '$2 >= 360 && $2 < 400 && $3 > 200 && $4 > 200 && $5 > 200' | wc -l; }
-wait_until "the end message showed" eval '[ "$(end_light)" -gt 50 ]'
-took=$(($(now_ms) - pressed))
-[ "$took" -lt 7000 ] || fail "+ did not shorten the run: the end came $took ms after the presses"
+plus_shortens_the_run "$window" 360 400 7000
 
 # The monitor's resolution changed (here the window given another size, as a window manager
 # gives a full-screen window the monitor's new one): the window is built anew at that size,

@@ -163,6 +163,19 @@ screenshot() {
   xwd -id "$1" -silent | convert xwd:- "png:$2"
 }
 
+# "+" three times, eight times the pace, to the focused window $1, whose end message lies in
+# rows [$2, $3): it must come within $4 ms of the presses, half what the caller's 1x run takes.
+# usage: plus_shortens_the_run WINDOW FROM_ROW TO_ROW LIMIT_MS
+plus_shortens_the_run() {
+  local window=$1 from=$2 to=$3 limit_ms=$4 pressed took
+  for _ in 1 2 3; do xdotool key --clearmodifiers plus; done
+  pressed=$(now_ms)
+  light() { pixels "$window" | awk -v from="$from" -v to="$to" '$2 >= from && $2 < to && $3 > 200 && $4 > 200 && $5 > 200' | wc -l; }
+  wait_until "the end message showed" eval '[ "$(light)" -gt 50 ]'
+  took=$(($(now_ms) - pressed))
+  [ "$took" -lt "$limit_ms" ] || fail "+ did not shorten the run: the end came $took ms after the presses"
+}
+
 # Counts the light pixels on the rows where the end message sits (its top edge at half the
 # client's height, 135, plus the 3-pixel frame).
 end_message_pixels() {
@@ -342,6 +355,19 @@ point_into() {
   xdotool mousemove --window "$1" "$2" "$3"
   wait_until "the compositor gave the window the pointer" \
     eval '[ "$(pointer_heard)" -gt "$heard" ] && [ "$(pointer_news)" != leave ]'
+}
+
+# Starts the program traced, and clicks "OK" once, at ($3, $4) of its client area of size
+# $2 in output $1, when the compositor has given it the pointer there; it must end with 0.
+# usage: click_ok_once OUTPUT WxH X Y
+click_ok_once() {
+  local left top
+  start_native traced
+  read -r left top _ < <(find_client "$1" "$2")
+  point_into "$1" $((left + $3)) $((top + $4))
+  xdotool click 1
+  wait_program
+  [ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(grep -v '^\[' "$WORK/wayland.log" | tail -5)"
 }
 
 # Gives the traced client the keyboard as a user would, with a click on its client area at

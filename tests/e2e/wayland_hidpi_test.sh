@@ -37,10 +37,5 @@ done
 # has given the window the pointer there.
 kill -TERM "$APP_PID"
 wait_program
-start_native traced
-read -r left top _ < <(find_client "$output" 892x540)
-point_into "$output" $((left + 20)) $((top + 525))
-xdotool click 1
-wait_program
-[ "$STATUS" = 0 ] || fail "OK on a 2x output gave status $STATUS: $(cat "$WORK/stderr")"
+click_ok_once "$output" 892x540 20 525
 echo PASS

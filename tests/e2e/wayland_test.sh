@@ -31,12 +31,7 @@ wait_program
 # "OK", Return and Escape, each once, when the compositor has given the window the pointer or
 # the keyboard (the client's own protocol says so): a program that drops the first click or
 # key fails.
-start_native traced
-read -r left top _ < <(find_client "$output" 446x270)
-point_into "$output" $((left + 10)) $((top + 262))
-xdotool click 1
-wait_program
-[ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(cat "$WORK/wayland.log" | grep -v '^\[' | tail -5)"
+click_ok_once "$output" 446x270 10 262
 
 for key in Return Escape; do
   start_native traced
@@ -71,13 +66,8 @@ point_into "$output" 700 100
 wait_until "the pointer showed where it moved" eval '[ "$(pointer_drawn)" -gt 10 ]'
 wait_until "the pointer hid once it rested" eval '[ "$(pointer_drawn)" = 0 ]'
 give_keyboard "$output" 700 100
-for _ in 1 2 3; do xdotool key --clearmodifiers plus; done
-pressed=$(now_ms)
 # The end message at half the 484-row client area, from row 58 of the output.
-end_light() { pixels "$output" | awk '$2 >= 300 && $2 < 330 && $3 > 200 && $4 > 200 && $5 > 200' | wc -l; }
-wait_until "the end message showed" eval '[ "$(end_light)" -gt 50 ]'
-took=$(($(now_ms) - pressed))
-[ "$took" -lt 5000 ] || fail "+ did not shorten the run: the end came $took ms after the presses"
+plus_shortens_the_run "$output" 300 330 5000
 kill -TERM "$APP_PID"
 wait_program
 [ "$STATUS" = 0 ] || fail "SIGTERM in full screen gave status $STATUS"

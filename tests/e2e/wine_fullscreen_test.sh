@@ -19,12 +19,7 @@ wait_until "the pointer and \"OK\" hid once it rested" eval '[ "$(cursor)" = hid
 # "+" three times is eight times the pace: at 1x the 40 lines (some 47 rows each at 2.3 x)
 # and the screen take over 11 s, 230 rows a second; the end message comes within half that.
 focus_window "$window"
-for _ in 1 2 3; do xdotool key --clearmodifiers plus; done
-pressed=$(now_ms)
-end_light() { pixels "$window" | awk '$2 >= 384 && $2 < 420 && $3 > 200 && $4 > 200 && $5 > 200' | wc -l; }
-wait_until "the end message showed" eval '[ "$(end_light)" -gt 50 ]'
-took=$(($(now_ms) - pressed))
-[ "$took" -lt 5500 ] || fail "+ did not shorten the run: the end came $took ms after the presses"
+plus_shortens_the_run "$window" 384 420 5500
 xdotool key --clearmodifiers F11
 wait_until "F11 brought the window of its own size back" \
   eval '[ "$(window_geometry "$window" | cut -d" " -f3-)" = "452 276" ]'
