@@ -1,7 +1,7 @@
 # --transparent on X11, as a user meets it: with no compositing manager it says so once and
 # draws the background as always; with one (xcompmgr owns _NET_WM_CM_S0) the window has a
 # 32-bit visual with alpha and no frame, so the compositor shows the desktop through where
-# the window draws nothing. (What its pixels hold is the off-screen tests'.)
+# the window draws nothing: its pixels are clear there, and the desktop shows on the screen.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 1024x768x24 +extension Composite
@@ -28,6 +28,18 @@ depth=$(xwininfo -id "$window" | awk '/Depth:/ {print $2}')
 read -r _ _ width height < <(window_geometry "$window")
 [ "$width x $height" = "446 x 270" ] || fail "the see-through window is ${width}x$height, not the client area alone"
 [ -s "$WORK/stderr" ] && fail "it said something with a compositor: $(cat "$WORK/stderr")"
+# Its own pixels: clear where nothing is drawn, opaque in the yellow face. What the compositor
+# makes of them, on the root window: where the window is, mostly xcompmgr's grey desktop.
+wait_until "yellow lines rose into the see-through window" \
+  eval '[ "$(pixels "$window" | awk '\''$3 == 255 && $4 == 255 && $5 == 0 && $6 == 255'\'' | wc -l)" -gt 500 ]'
+clear=$(pixels "$window" | awk '$6 == 0' | wc -l)
+[ "$clear" -gt $((446 * 270 / 2)) ] || fail "only $clear of the see-through window's pixels are clear"
+[ "$(pixels "$window" | awk '$6 == 0 && ($3 || $4 || $5)' | wc -l)" = 0 ] || fail "clear pixels hold colour (not premultiplied)"
+read -r x y _ < <(window_geometry "$window")
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+through=$(pixels "$root" | awk -v x="$x" -v y="$y" '$1 >= x && $1 < x + 446 && $2 >= y && $2 < y + 270 &&
+  $3 == 128 && $4 == 128 && $5 == 128' | wc -l)
+[ "$through" -gt $((446 * 270 / 2)) ] || fail "the desktop shows through only $through of the window's pixels"
 kill "$APP_PID"
 wait_program
 echo PASS

@@ -3,6 +3,7 @@
 # run off screen, at every look for a second mid-scroll, after the window was covered by a
 # full-screen client and shown again, and at the end. With the viewporter hidden (CREDITS_WAYLAND_VIEWPORTER=0) the
 # program says once that it draws through SDL's renderer, and shows the same frames.
+# With --transparent, either way, the desktop shows through all but the lines and "OK".
 source "$(dirname "$0")/lib.sh"
 OFFSCREEN=${3:?usage: $0 credits xprobe credits_offscreen}
 
@@ -68,5 +69,24 @@ for mode in device fallback; do
   kill -TERM "$APP_PID"
   wait_program
   [ "$STATUS" = 0 ] || fail "SIGTERM gave status $STATUS ($mode): $(cat "$WORK/stderr")"
+done
+
+# See-through, the output differs from the desktop before the window only where the lines,
+# their shadows and "OK" are drawn: an opaque window, black or of its background colour, would
+# differ in most of its 446 x 270 pixels.
+{ echo 30; for i in $(seq 1 30); do echo "Name number $i"; done; } >"$WORK/app/about.txt"
+pixels "$output" >"$WORK/desktop"
+differing() { pixels "$output" | awk 'NR == FNR {was[$1 " " $2] = $0; next} was[$1 " " $2] != $0' "$WORK/desktop" - | wc -l; }
+yellow() { pixels "$output" | awk '$3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
+for viewporter in 1 0; do
+  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland CREDITS_WAYLAND_VIEWPORTER=$viewporter \
+    "$WORK/app/credits" --transparent 2>"$WORK/stderr" &
+  APP_PID=$!
+  wait_until "the see-through window's lines showed (viewporter $viewporter)" eval '[ "$(yellow)" -gt 500 ]'
+  changed=$(differing)
+  [ "$changed" -lt 20000 ] || fail "see-through, $changed pixels differ from the desktop (viewporter $viewporter)"
+  grep -q 'background is drawn' "$WORK/stderr" && fail "it drew the background: $(cat "$WORK/stderr")"
+  kill -TERM "$APP_PID"
+  wait_program
 done
 echo PASS

@@ -4,7 +4,8 @@
 // usage (uses $DISPLAY):
 //   xprobe find-pid PID       ids of the viewable windows whose _NET_WM_PID is PID
 //   xprobe find-title TITLE   ids of the viewable windows titled TITLE (UTF-8 or Latin-1)
-//   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window on screen, row by row
+//   xprobe pixels WINDOW-ID   "x y r g b" for every pixel of the window on screen, row by row,
+//                             and " a" after it where the window's visual has alpha
 //   xprobe hash WINDOW-ID     one FNV-1a hash of the window's red, green and blue bytes, row
 //                             by row, as credits_offscreen --hashes prints one a frame
 //   xprobe hash WINDOW-ID X Y W H   the same hash of a rectangle of the window (a client's
@@ -130,8 +131,10 @@ int Pixels(Display* display, Window window) {
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
-      std::printf("%d %d %lu %lu %lu\n", x0 + x, y0 + y, channel(pixel, image->red_mask),
+      std::printf("%d %d %lu %lu %lu", x0 + x, y0 + y, channel(pixel, image->red_mask),
                   channel(pixel, image->green_mask), channel(pixel, image->blue_mask));
+      if (attributes.depth == 32) std::printf(" %lu", pixel >> 24);
+      std::printf("\n");
     }
   }
   XDestroyImage(image);

@@ -180,7 +180,13 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
   // Said once where it cannot be, and the background drawn as always.
   bool see_through = false;
   if (monitor_.see_through) {
-    std::string why_not = "a see-through window is made on X11 only";
+    std::string why_not = "a see-through window is made on X11 and Wayland only";
+    if (std::strcmp(driver, "wayland") == 0) {
+      // Every Wayland compositor composites: the renderer's surface needs only alpha.
+      SDL_SetHint(SDL_HINT_VIDEO_EGL_ALLOW_TRANSPARENCY, "1");
+      SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+      see_through = true;
+    }
 #if CREDITS_X11
     if (on_x11) {
       if (const std::optional<unsigned long> visual = x11::SeeThroughVisual(&why_not)) {

@@ -7,6 +7,7 @@
 
 #include "backends/sdl/sdl_failure.h"
 #include "forms/compose.h"
+#include "forms/form.h"
 
 namespace platform {
 
@@ -24,11 +25,17 @@ RendererPresenter::~RendererPresenter() {
 void RendererPresenter::Present(Form& form, const Rect* changed) {
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) FailSdl("cannot show the window");
-  if (texture_ == nullptr || width != width_ || height != height_) {
+  const bool see_through = form.OnScreen().SeeThrough();
+  if (texture_ == nullptr || width != width_ || height != height_ || see_through != see_through_) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, std::max(width, 1),
-                                 std::max(height, 1));
-    if (texture_ == nullptr) FailSdl("cannot draw in the window");
+    // See-through, the pixels' alpha goes to the window as it is (premultiplied, as the
+    // compositor takes it), not blended over what the renderer held.
+    texture_ = SDL_CreateTexture(renderer_, see_through ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888,
+                                 SDL_TEXTUREACCESS_STREAMING, std::max(width, 1), std::max(height, 1));
+    if (texture_ == nullptr || SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE) != 0) {
+      FailSdl("cannot draw in the window");
+    }
+    see_through_ = see_through;
     frame_.assign(std::size_t(std::max(width, 1)) * std::max(height, 1), 0);
     width_ = width;
     height_ = height;

@@ -42,6 +42,7 @@ class RendererPresenter : public Presenter {
   std::vector<Pixel> frame_;        // the same, composed here
   int width_ = 0;
   int height_ = 0;
+  bool see_through_ = false;
 };
 
 class SurfacePresenter : public Presenter {

@@ -337,8 +337,10 @@ bool WaylandDevice::Commit() {
   if (view.buffer == nullptr) {
     const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(Pixel);
     const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(Pixel);
-    view.buffer =
-        wl_shm_pool_create_buffer(wl_->pool, std::int32_t(at), width_, height_, width_ * 4, WL_SHM_FORMAT_XRGB8888);
+    // See-through, the pixels' alpha counts (premultiplied, as ours are), and no region is
+    // said to be opaque.
+    const std::uint32_t format = form_.OnScreen().SeeThrough() ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888;
+    view.buffer = wl_shm_pool_create_buffer(wl_->pool, std::int32_t(at), width_, height_, width_ * 4, format);
     wl_buffer_add_listener(view.buffer, &kBuffer, &view);
   }
   view.held = true;

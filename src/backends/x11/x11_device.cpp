@@ -58,18 +58,19 @@ std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long win
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, Window(window), &attributes) == 0 || attributes.visual == nullptr) return nullptr;
   const Visual* visual = attributes.visual;
-  // Our pixels are XRGB8888: the server must hold them as they are. (SDL takes a DirectColor
-  // visual where there is one, with the colormap it would use for its own pixels.)
+  // Our pixels are XRGB8888, or premultiplied ARGB8888 for a see-through window of a 32-bit
+  // visual: the server must hold them as they are. (SDL takes a DirectColor visual where there
+  // is one, with the colormap it would use for its own pixels.)
   const bool colour = visual->c_class == TrueColor || visual->c_class == DirectColor;
-  if (!colour || attributes.depth != 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
-      visual->blue_mask != 0xFF) {
+  if (!colour || (attributes.depth != 24 && attributes.depth != 32) || visual->red_mask != 0xFF0000 ||
+      visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
     return nullptr;
   }
-  return std::unique_ptr<X11Device>(new X11Device(display, window, form));
+  return std::unique_ptr<X11Device>(new X11Device(display, window, attributes.depth, form));
 }
 
-X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
-    : display_(display), window_(window), form_(form) {
+X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, Form& form)
+    : display_(display), window_(window), depth_(depth), form_(form) {
   // What the device sends may wait on the server behind held ticks, so it goes on a
   // connection of its own: SDL's stays free for the round trips SDL makes on input (a
   // pointer grab on each press) and for the buttons' looks. Without a second connection,
@@ -88,7 +89,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, Form& form)
   ClipAroundButtons();
   looks_gc_ = XCreateGC(buttons_display_, Window(window_), 0, nullptr);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
-                         unsigned(std::max(image.Height(), 1)), 24);
+                         unsigned(std::max(image.Height(), 1)), unsigned(depth_));
   drawn_ = Rect{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
   FindServerClock();
 }
@@ -211,7 +212,8 @@ X11Device::ServerBand::~ServerBand() {
 }
 
 std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const Image& source, int index) {
-  const Pixmap pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)), kBandRows, 24);
+  const Pixmap pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)), kBandRows,
+                                      unsigned(depth_));
   const int top = index * kBandRows;
   const int rows = std::min(kBandRows, source.Height() - top);
   scratch_.resize(std::size_t(source.Width()) * kBandRows);
@@ -379,7 +381,7 @@ void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const 
   image.bitmap_unit = 32;
   image.bitmap_bit_order = LSBFirst;
   image.bitmap_pad = 32;
-  image.depth = 24;
+  image.depth = depth_;
   image.bytes_per_line = int(pitch * sizeof(Pixel));
   image.bits_per_pixel = 32;
   image.red_mask = 0xFF0000;

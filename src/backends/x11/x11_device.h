@@ -94,7 +94,7 @@ class X11Device : public RetainedImage, public Presenter {
   };
   static constexpr std::size_t kMaxPending = 64;
 
-  X11Device(_XDisplay* display, unsigned long window, Form& form);
+  X11Device(_XDisplay* display, unsigned long window, int depth, Form& form);
   void FindServerClock();
   std::shared_ptr<const ServerBand> MakeBand(const Image& source, int index);  // a pixmap of its rows
   void SyncImage();
@@ -106,6 +106,7 @@ class X11Device : public RetainedImage, public Presenter {
 
   _XDisplay* display_;  // the device's own connection, or the one it was given where none opened
   unsigned long window_;
+  int depth_;  // the window's: 24, or 32 where it is see-through
   Form& form_;
   _XGC* gc_ = nullptr;
   bool leave_window_ = false;  // another device takes the window over
