@@ -1,4 +1,4 @@
-// The window read out: what a form shows, as a screen reader's tree is told it (access/tree.h).
+// The window read out: what a form shows, as a screen reader's tree is told it (access/model.h).
 //
 // The form's first picture box is its content, which block copies bring into the window; its
 // texts are the lines, in the order printed. The form's own texts are labels, its buttons
@@ -12,26 +12,22 @@
 #include <string>
 #include <string_view>
 
-#include "access/tree.h"
+#include "access/model.h"
 #include "forms/platform.h"
 #include "forms/form.h"
 #include "forms/accessibility_bridge.h"
 
 namespace accessibility {
 
-// A text as a reader speaks it: controls left out, a tab read as a space, no space at either
-// end. A blank line reads as nothing.
-std::string ReadAloud(std::string_view text);
-
 // What the form's window holds, and what of it shows now.
-Content ContentOf(const platform::Form& form, const std::string& application);
+std::shared_ptr<const Content> ContentOf(const platform::Form& form, const std::string& application);
 View ViewOf(const platform::Form& form, std::optional<platform::Point> window_origin);
 
 class TreeBridge : public platform::AccessibilityBridge {
  public:
   // Builds the tree for the window that `platform` shows.
   using Opener =
-      std::function<std::unique_ptr<Tree>(const Content& content, Host& host, platform::Platform& platform)>;
+      std::function<std::unique_ptr<Tree>(const Snapshot& first, Host& host, platform::Platform& platform)>;
   // `listening` is asked once; `open` builds the tree once the window shows.
   TreeBridge(std::string application, std::function<bool()> listening, Opener open);
   ~TreeBridge() override;
@@ -44,7 +40,7 @@ class TreeBridge : public platform::AccessibilityBridge {
   class Clicks : public Host {
    public:
     explicit Clicks(platform::Platform& platform) : platform_(platform) {}
-    void Click(int index) override;
+    void Click(std::size_t button) override;
 
    private:
     platform::Platform& platform_;
@@ -58,6 +54,7 @@ class TreeBridge : public platform::AccessibilityBridge {
   platform::Platform* platform_ = nullptr;
   std::unique_ptr<Clicks> clicks_;
   std::unique_ptr<Tree> tree_;
+  std::shared_ptr<const Content> content_;
   std::optional<View> published_;
 };
 

@@ -110,16 +110,14 @@ void frmVesk::Form_Reload(platform::Form& before_form) {
   SetUpCanvas();
   counted_ = before.counted_;
   SizeCanvas(counted_, P1.TextHeight("Test Height"));
-  // Each line stood a whole number of steps down the canvas, blank ones too; its face is the
-  // last of its four prints, kShadowSteps rows below the first.
+  // Each line stood a whole number of steps down the canvas, blank ones too: the canvas kept
+  // each text it printed once, at the rows of its first print.
   const double step_before = before.LineStep(), step = LineStep();
-  const platform::Pixel face = platform::PixelFromColour(kFaceColour);
-  before.P1.Picture().ForEachRecordedText([&](std::string_view text, std::int64_t y, platform::Pixel colour) {
-    if (colour != face) return;
-    const double slot = std::round(double(y - kShadowSteps) / step_before);
-    P1.SetCurrentY(slot * step);
-    PrintText(std::string(text));
-  });
+  const std::shared_ptr<const platform::PrintedTexts> lines = before.P1.Texts();
+  for (const platform::PrintedText& line : lines->texts) {
+    P1.SetCurrentY(std::round(line.top / step_before) * step);
+    PrintText(std::string(line.text));
+  }
   // Room for the blank lines at the end, as the load made it.
   const double slots = std::round(before.P1.CurrentY() / step_before);
   if (slots > 0) {

@@ -11,9 +11,8 @@ class Form;
 class AccessibilityBridge {
  public:
   virtual ~AccessibilityBridge() = default;
-  // Whether anyone listens: asked before a form loads, since only then are its texts kept
-  // for reading out; the loop may ask early, on a thread of its own, while the display opens.
-  // Safe to call from any thread.
+  // Whether anyone listens: the loop may ask early, on a thread of its own, while the display
+  // opens (asking can take a round trip to the desktop's bus). Safe to call from any thread.
   virtual bool Listening() = 0;
   // The window has shown, its form loaded.
   virtual void Shown(const Form& form, Platform& platform) = 0;

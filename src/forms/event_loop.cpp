@@ -151,11 +151,9 @@ void EventLoop::Rebuild(const Screen& screen) {
   doing_ = "running the window";
 }
 
-// Built, and where someone listens, made to keep its texts before it loads.
 std::unique_ptr<Form> EventLoop::MakeForm(const Screen& screen) {
   std::unique_ptr<Form> form = make_form_(screen);
   built_for_ = screen;
-  if (bridge_ != nullptr && bridge_->Listening()) form->KeepTexts();
   return form;
 }
 

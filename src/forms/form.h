@@ -55,12 +55,6 @@ class Form : public Surface {
   void SetPointerHidden(bool hidden) { pointer_hidden_ = hidden; }
   bool PointerHidden() const { return pointer_hidden_; }
 
-  // The texts printed from now on, on the form and its picture boxes, are kept for reading out.
-  void KeepTexts() {
-    Surface::KeepTexts();
-    for (PictureBox* box : picture_boxes_) box->KeepTexts();
-  }
-
   const FormLayout& Layout() const { return layout_; }
   // The directory that holds the program.
   const std::filesystem::path& AppPath() const { return app_path_; }

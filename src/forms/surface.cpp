@@ -50,15 +50,16 @@ int FloorToInt(double y) {
 
 void Surface::Print(const std::string& text) {
   const int pen_y = FloorToInt(current_y_px_);
-  if (keep_texts_ && !text.empty()) KeepText(text, pen_y);
   if (text.empty()) {
   } else if (image_.Recording()) {
     // A pen placed by this text's width stays unmeasured until the record draws it.
-    image_.RecordText(text, current_x_px_, pen_y, PixelFromColour(fore_colour_), font_);
+    const std::string_view held = image_.RecordText(text, current_x_px_, pen_y, PixelFromColour(fore_colour_), font_);
+    KeepText(text, held, pen_y);
     // Where its glyphs may land, generously: the rows a tall fallback face can reach.
     const int line = font_->LineHeight();
     image_.MarkRows(pen_y - 2 * line, 5 * line);
   } else {
+    KeepText(text, {}, pen_y);
     const std::int64_t pen_x = PenPixel(current_x_px_);
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
   }
@@ -66,20 +67,30 @@ void Surface::Print(const std::string& text) {
   current_y_px_ += double(font_->LineHeight());
 }
 
-void Surface::KeepText(const std::string& text, int pen_y) {
+// `held` is the text as the recording holds it, if it does.
+void Surface::KeepText(const std::string& text, std::string_view held, int pen_y) {
   const double top = pen_y, bottom = top + font_->LineHeight();
-  if (!texts_.empty()) {
-    PrintedText& last = texts_.back();
-    if (last.text == text && top >= last.top && top <= last.bottom) {
-      last.bottom = std::max(last.bottom, bottom);
-      return;
+  std::vector<PrintedText>& texts = texts_->texts;
+  // Over itself: a line's own rows, not the next line's, which may say the same.
+  if (!texts.empty() && texts.back().text == text && top >= texts.back().top && top < texts.back().bottom) {
+    if (bottom > texts.back().bottom) {
+      if (texts_.use_count() > 1) texts_ = std::make_shared<PrintedTexts>(*texts_);
+      texts_->texts.back().bottom = bottom;
     }
+    return;
   }
-  texts_.push_back({text, top, bottom});
+  if (texts_.use_count() > 1) texts_ = std::make_shared<PrintedTexts>(*texts_);
+  if (held.data() == nullptr) {
+    texts_->drawn->push_back(text);
+    held = texts_->drawn->back();
+  } else if (texts_->recorded.empty() || texts_->recorded.back() != image_.RecordedTexts()) {
+    texts_->recorded.push_back(image_.RecordedTexts());  // a recording cleared meanwhile keeps its own
+  }
+  texts_->texts.push_back({held, top, bottom});
 }
 
 void Surface::Cls() {
-  texts_.clear();
+  texts_ = std::make_shared<PrintedTexts>();
   image_.Clear();
   current_x_px_ = 0.0f;
   current_y_px_ = 0.0;

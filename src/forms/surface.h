@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/printed_text.h"
 #include "forms/screen.h"
 #include "image/block_copy.h"
 #include "image/image.h"
@@ -25,15 +26,6 @@ namespace platform {
 // Scale units a surface can work in.
 inline constexpr int kScaleTwips = 1;
 inline constexpr int kScalePixels = 3;
-
-// A text as printed, kept for whoever reads the window out: what it says and the rows it took
-// (pixels). The same text printed again over itself, as a shadow is, counts once.
-struct PrintedText {
-  std::string text;
-  double top = 0.0;
-  double bottom = 0.0;
-  bool operator==(const PrintedText&) const = default;
-};
 
 class Surface {
  public:
@@ -81,9 +73,9 @@ class Surface {
   // Clears the image to the background colour, and the position to the top left.
   void Cls();
 
-  // From now on every text printed is kept, until the surface is cleared (Cls).
-  void KeepTexts() { keep_texts_ = true; }
-  const std::vector<PrintedText>& Texts() const { return texts_; }
+  // Every text printed since the surface was last cleared (Cls), in order. The list is the
+  // surface's until it prints again: one kept elsewhere stays as it was.
+  std::shared_ptr<const PrintedTexts> Texts() const { return texts_; }
 
   HDC hDC() { return &image_; }
   const Image& Picture() const { return image_; }
@@ -93,7 +85,7 @@ class Surface {
 
  private:
   void DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y);
-  void KeepText(const std::string& text, int pen_y);
+  void KeepText(const std::string& text, std::string_view held, int pen_y);
   const GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   Image image_;
@@ -104,8 +96,7 @@ class Surface {
   Colour fore_colour_ = 0x000000;
   Colour back_colour_;
   std::shared_ptr<const Font> font_;
-  bool keep_texts_ = false;
-  std::vector<PrintedText> texts_;
+  std::shared_ptr<PrintedTexts> texts_ = std::make_shared<PrintedTexts>();
 
   // The last line rendered: a shadowed line prints the same text four times over.
   std::string cached_text_;

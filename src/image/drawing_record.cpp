@@ -70,7 +70,7 @@ void DrawingRecord::RunList::clear() {
 
 void DrawingRecord::Clear(Pixel background) {
   background_ = background;
-  texts_ = TextStore();
+  texts_ = std::make_shared<TextStore>();
   fonts_.clear();
   runs_.clear();
   far_x_.clear();
@@ -124,7 +124,7 @@ std::int64_t DrawingRecord::StampX(std::size_t run, const Stamp& stamp) const {
   if (stamp.placement == kPlaced) return PenX(run) + stamp.dx;
   if (measured_run_ != run) {
     const Run& r = runs_[run];
-    measured_width_ = fonts_[r.font]->Width(texts_.At(TextOf(r)));
+    measured_width_ = fonts_[r.font]->Width(texts_->At(TextOf(r)));
     measured_run_ = run;
   }
   return PenPixel(WidthSteps::Named(stamp.placement).Apply(measured_width_));
@@ -177,13 +177,13 @@ inline void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
   index_stale_ = true;
 }
 
-void DrawingRecord::AddText(const std::string& text, const DeferredFloat& x, int pen_y, Pixel colour,
-                            const std::shared_ptr<const Font>& font) {
+std::string_view DrawingRecord::AddText(const std::string& text, const DeferredFloat& x, int pen_y, Pixel colour,
+                                        const std::shared_ptr<const Font>& font) {
   const std::int64_t line = font->LineHeight();
   // Below the image, or above it by more than the glyphs can reach: drawn into nothing.
   const std::int64_t top = std::int64_t(pen_y) - kRoomAbove * line;
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(pen_y) + kRoomBelow * line, height_);
-  if (bottom <= top || bottom <= 0) return;
+  if (bottom <= top || bottom <= 0) return {};
   // The same text again, by the same width, in the same font, with the image as tall and no
   // band drawn yet: the last run goes on, as below, with less to find out. A shadowed line
   // of a long file comes this way three times in four.
@@ -193,15 +193,15 @@ void DrawingRecord::AddText(const std::string& text, const DeferredFloat& x, int
     const std::int64_t dy = std::int64_t(pen_y) - runs_.back().pen_y;
     if (dy >= INT16_MIN && dy <= INT16_MAX) {
       Extend(runs_.back(), Stamp::Of(0, std::int32_t(dy), colour, x.Steps().Name()), line);
-      return;
+      return last_text_view_;
     }
   }
   by_width_font_ = nullptr;
   if (fonts_.empty() || fonts_.back() != font) fonts_.push_back(font);
   const auto font_index = std::uint16_t(fonts_.size() - 1);
   if (last_text_ == ~std::uint64_t{0} || last_text_view_ != text) {
-    last_text_ = texts_.Add(text);
-    last_text_view_ = texts_.At(last_text_);
+    last_text_ = texts_->Add(text);
+    last_text_view_ = texts_->At(last_text_);
     width_of_last_text_ = ~std::uint64_t{0};
     // A line too long to lay out whole is cut, and so measured, now: its cost grows with its
     // length, and a band's first draw must never wait seconds for it in a tick.
@@ -235,6 +235,7 @@ void DrawingRecord::AddText(const std::string& text, const DeferredFloat& x, int
   // Bands already drawn that the text reaches get it too.
   const std::size_t run = runs_.size() - 1;
   for (Band& band : bands_) DrawStamp(band, run, stamp);
+  return last_text_view_;
 }
 
 void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, bool by_width, std::int64_t pen_x, int pen_y) {
@@ -368,7 +369,7 @@ const GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) cons
   const std::uint64_t text = TextOf(run);
   if (text != mask_text_ || run.font != mask_font_ || !mask_.Covers(pen_x, width_)) {
     const auto pieces = pieces_.find(text);
-    mask_ = fonts_[run.font]->Render(texts_.At(text), pen_x, width_,
+    mask_ = fonts_[run.font]->Render(texts_->At(text), pen_x, width_,
                                      pieces == pieces_.end() ? nullptr : pieces->second.get());
     mask_text_ = text;
     mask_font_ = run.font;
@@ -382,7 +383,7 @@ std::size_t DrawingRecord::BytesHeld() const {
   // Patterns, and a node of the map that finds each (its pair, and about four pointers).
   for (const Pattern& pattern : patterns_) bytes += sizeof(Pattern) + pattern.stamps.capacity() * sizeof(Stamp);
   bytes += with_stamp_.size() * (sizeof(decltype(with_stamp_)::value_type) + 4 * sizeof(void*));
-  return bytes + texts_.BytesHeld();
+  return bytes + texts_->BytesHeld();
 }
 
 }  // namespace platform

@@ -37,9 +37,12 @@ class DrawingRecord {
   // A change of width forgets everything; a lower height cuts what lies below it for good.
   void Resize(int width, int height);
   // A pen that waits on the width of `text` in `font` (a centred line) is kept as the steps
-  // from that width, and measured when a band it reaches is first drawn.
-  void AddText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
-               const std::shared_ptr<const Font>& font);
+  // from that width, and measured when a band it reaches is first drawn. Returns the text as
+  // the record holds it (Texts() keeps it), or an empty view where it lands on nothing.
+  std::string_view AddText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
+                           const std::shared_ptr<const Font>& font);
+  // What holds the texts added since the last Clear: it only grows, and never moves them.
+  std::shared_ptr<const void> Texts() const { return texts_; }
 
   // Row y, drawn if it was not in memory. The pointer lasts until the next call.
   const Pixel* Row(int y) const;
@@ -50,19 +53,6 @@ class DrawingRecord {
   void WillReadRows(int top, int bottom) const;
 
   std::size_t BytesHeld() const;
-
-  // Every text drawn, in drawing order: the text, the row its pen stood on, and its colour.
-  template <typename Visit>
-  void ForEachText(Visit&& visit) const {
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-      const Run& run = runs_[i];
-      if (run.pattern == kNoPattern) continue;
-      const std::string_view text = texts_.At(TextOf(run));
-      for (const Stamp& stamp : patterns_[run.pattern].stamps) {
-        visit(text, std::int64_t(run.pen_y) + stamp.dy, stamp.colour);
-      }
-    }
-  }
 
  private:
   // Operations come in runs: the same text in the same font drawn a few times over at small
@@ -194,7 +184,7 @@ class DrawingRecord {
   int width_;
   int height_ = 0;
   Pixel background_;
-  TextStore texts_;
+  std::shared_ptr<TextStore> texts_ = std::make_shared<TextStore>();
   std::vector<std::shared_ptr<const Font>> fonts_;
   RunList runs_;  // in drawing order
   std::vector<Pattern> patterns_;

@@ -24,10 +24,12 @@ void Image::StartRecording() {
   MarkAllChanged();
 }
 
-void Image::RecordText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
-                       const std::shared_ptr<const Font>& font) {
-  record_->AddText(text, pen_x, pen_y, colour, font);
+std::string_view Image::RecordText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
+                                   const std::shared_ptr<const Font>& font) {
+  return record_->AddText(text, pen_x, pen_y, colour, font);
 }
+
+std::shared_ptr<const void> Image::RecordedTexts() const { return record_ != nullptr ? record_->Texts() : nullptr; }
 
 void Image::WillReadRows(int top, int bottom) const {
   if (record_ != nullptr) record_->WillReadRows(top, bottom);
@@ -66,10 +68,6 @@ void Image::Resize(int width, int height) {
   height_ = height;
   if (height_ > old_height) FillRows(old_height, height_);
   MarkAllChanged();
-}
-
-void Image::ForEachRecordedText(const std::function<void(std::string_view, std::int64_t, Pixel)>& visit) const {
-  if (record_ != nullptr) record_->ForEachText(visit);
 }
 
 void Image::Clear() {

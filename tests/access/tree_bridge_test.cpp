@@ -32,18 +32,96 @@ TEST(ReadAloud, LeavesOutControlsAndBlankEnds) {
   for (const auto& c : cases) EXPECT_EQ(ReadAloud(c.text), c.spoken) << c.text;
 }
 
+// Nodes for hand-made snapshots: lines of 10 rows each at the given tops, one button.
+std::shared_ptr<accessibility::Content> ContentWithLines(const std::vector<std::pair<std::string, double>>& lines) {
+  auto printed = std::make_shared<platform::PrintedTexts>();
+  for (const auto& [text, top] : lines) {
+    printed->drawn->push_back(text);
+    printed->texts.push_back({printed->drawn->back(), top, top + 10});
+  }
+  auto content = std::make_shared<accessibility::Content>();
+  content->buttons.push_back({"OK", {3, 250, 30, 20}});
+  content->TakeTexts(printed);
+  return content;
+}
+
+std::string Describe(const accessibility::Snapshot& snapshot, const accessibility::Event& event) {
+  static const char* const kinds[] = {"shows", "hides", "added", "removed", "renamed"};
+  std::string said = std::string(kinds[int(event.kind)]) + " " + snapshot.At(event.node).name;
+  if (event.parent != accessibility::kNoNode) said += " at " + std::to_string(event.index);
+  return said;
+}
+
+// Lines that read as nothing are no items; the items' order is the printed order, and a line
+// said twice is two items.
+TEST(Snapshot, LinesAreTheTextsThatReadAsSomething) {
+  auto content = ContentWithLines({{"Ada", 0}, {" \t", 13}, {"Ada", 26}, {"", 39}, {"Grace", 52}});
+  const accessibility::Snapshot snapshot(content, {});
+  ASSERT_EQ(snapshot.ChildCount(accessibility::Snapshot::kList), 3);
+  std::vector<std::string> names;
+  for (int i = 0; i < 3; ++i) {
+    const accessibility::NodeId item = snapshot.Child(accessibility::Snapshot::kList, i);
+    EXPECT_EQ(snapshot.Parent(item), accessibility::Snapshot::kList);
+    EXPECT_EQ(snapshot.IndexInParent(item), i);
+    names.push_back(snapshot.At(item).name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Ada", "Ada", "Grace"}));
+  EXPECT_EQ(snapshot.At(snapshot.Child(accessibility::Snapshot::kList, 2)).box.top, 52);
+  // The window holds the list, then the button, then the messages.
+  const accessibility::NodeId button = snapshot.Child(accessibility::Snapshot::kWindow, 1);
+  EXPECT_EQ(snapshot.At(button).role, accessibility::Role::kButton);
+  EXPECT_TRUE(snapshot.At(button).clickable);
+  EXPECT_EQ(snapshot.ButtonOf(button), 0u);
+  EXPECT_EQ(snapshot.Child(accessibility::Snapshot::kWindow, 2), accessibility::kNoNode);
+}
+
+// What readers hear from one snapshot to the next: lines that leave the view and come into it
+// (at either end of a move, or all of them after a jump), the button shown and hidden, and
+// messages removed, renamed and added.
+TEST(Diff, TellsWhatCameAndWent) {
+  auto content = ContentWithLines({{"A", 0}, {"B", 10}, {"C", 20}, {"D", 30}, {"E", 40}});
+  auto view = [](double content_top, std::vector<std::string> labels = {}, bool button = true) {
+    accessibility::View v;
+    v.content_top = content_top;
+    v.shown_top = 0;
+    v.shown_bottom = 25;  // a window 25 rows high
+    for (std::string& name : labels) v.labels.push_back({std::move(name), {}});
+    v.buttons_shown = {button};
+    return v;
+  };
+  const struct {
+    accessibility::View before, after;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {view(0), view(0), {}},
+      {view(0), view(-10), {"hides A", "shows D"}},        // up a line: A goes, D comes
+      {view(-10), view(0), {"hides D", "shows A"}},        // and back
+      {view(0), view(-30), {"hides A", "hides B", "hides C", "shows D", "shows E"}},  // a jump
+      {view(0), view(0, {}, false), {"hides OK"}},
+      {view(-60), view(-60, {"Finished"}), {"added Finished at 2"}},
+      {view(-60, {"Finished"}), view(-60, {"Done"}), {"renamed Done"}},
+      {view(-60, {"One", "Two"}), view(-60), {"removed Two at 3", "removed One at 2"}},
+  };
+  for (const auto& c : cases) {
+    const accessibility::Snapshot before(content, c.before), after(content, c.after);
+    std::vector<std::string> heard;
+    for (const accessibility::Event& event : accessibility::Diff(before, after)) {
+      heard.push_back(Describe(event.kind == accessibility::Event::Kind::kRemoved ? before : after, event));
+    }
+    EXPECT_EQ(heard, c.heard) << "from " << c.before.content_top << " to " << c.after.content_top;
+  }
+}
+
 // A tree that keeps what it is told.
 struct Recorded {
-  std::optional<accessibility::Content> content;
-  std::vector<accessibility::View> views;
+  std::vector<accessibility::Snapshot> snapshots;
   accessibility::Host* host = nullptr;
 };
 
 class RecordingTree : public accessibility::Tree {
  public:
   explicit RecordingTree(Recorded& recorded) : recorded_(recorded) {}
-  void Publish(const accessibility::View& view) override { recorded_.views.push_back(view); }
-  void Renew(const accessibility::Content& content) override { recorded_.content = content; }
+  void Publish(const accessibility::Snapshot& snapshot) override { recorded_.snapshots.push_back(snapshot); }
 
  private:
   Recorded& recorded_;
@@ -54,22 +132,32 @@ struct ReadRun {
     folder.WriteCredits(credits);
     reading = std::make_unique<accessibility::TreeBridge>(
         "Credits", [listening] { return listening; },
-        [this](const accessibility::Content& content, accessibility::Host& host, platform::Platform&) {
-          recorded.content = content;
+        [this](const accessibility::Snapshot& first, accessibility::Host& host, platform::Platform&) {
+          recorded.snapshots.push_back(first);
           recorded.host = &host;
           return std::make_unique<RecordingTree>(recorded);
         });
     loop.SetAccessibilityBridge(reading.get());
     loop.Start();
   }
-  const accessibility::View& Last() const { return recorded.views.back(); }
-  // The names of the lines that show in the last view.
+  const accessibility::Snapshot& Last() const { return recorded.snapshots.back(); }
+  // The names of the lines that show in the last snapshot.
   std::vector<std::string> Showing() const {
     std::vector<std::string> names;
-    for (const accessibility::Line& line : recorded.content->lines) {
-      if (accessibility::Shows(line, Last())) names.push_back(line.name);
-    }
+    const auto [first, last] = Last().ShownLines();
+    for (std::size_t i = first; i < last; ++i) names.push_back(Last().At(Last().ItemId(i)).name);
     return names;
+  }
+  // What a reader heard from the first snapshot to the last, told one by one.
+  std::vector<std::string> Heard() const {
+    std::vector<std::string> heard;
+    for (std::size_t i = 1; i < recorded.snapshots.size(); ++i) {
+      const accessibility::Snapshot &before = recorded.snapshots[i - 1], &after = recorded.snapshots[i];
+      for (const accessibility::Event& event : accessibility::Diff(before, after)) {
+        heard.push_back(Describe(event.kind == accessibility::Event::Kind::kRemoved ? before : after, event));
+      }
+    }
+    return heard;
   }
 
   testing_support::ScratchFolder folder;
@@ -84,40 +172,47 @@ struct ReadRun {
                            }};
 };
 
-TEST(TreeBridge, NobodyListeningKeepsNothing) {
+TEST(TreeBridge, NobodyListeningBuildsNoTree) {
   ReadRun run("2\nAda\nGrace\n", false);
   run.offscreen.RunUntil(run.loop, 20ms);
-  EXPECT_FALSE(run.recorded.content.has_value());
-  EXPECT_TRUE(run.form->P1.Texts().empty());
+  EXPECT_TRUE(run.recorded.snapshots.empty());
 }
 
 // The lines as printed, each once though drawn four times, blank ones left out, each taking
-// one line step of the canvas; the button; the window's frame around the client area.
+// one line step of the canvas, and a line said twice in a row twice; the button; the window's
+// frame around the client area.
 TEST(TreeBridge, ContentIsTheLinesInOrder) {
-  ReadRun run("4\nAda\n\n  \nGrace\tHopper\n", true);
+  ReadRun run("5\nAda\n\n  \nGrace\tHopper\nGrace\tHopper\n", true);
   run.offscreen.RunUntil(run.loop, 0ms);
-  ASSERT_TRUE(run.recorded.content.has_value());
-  const accessibility::Content& content = *run.recorded.content;
-  EXPECT_EQ(content.application, "Credits");
-  EXPECT_EQ(content.list, "Credits");
-  ASSERT_EQ(content.lines.size(), 2u);
-  EXPECT_EQ(content.lines[0].name, "Ada");
-  EXPECT_EQ(content.lines[1].name, "Grace Hopper");
+  ASSERT_FALSE(run.recorded.snapshots.empty());
+  const accessibility::Snapshot& first = run.recorded.snapshots.front();
+  using accessibility::Snapshot;
+  EXPECT_EQ(first.At(Snapshot::kApplication).name, "Credits");
+  EXPECT_EQ(first.At(Snapshot::kList).name, "Credits");
+  ASSERT_EQ(first.ChildCount(Snapshot::kList), 3);
   const double step = run.form->P1.TextHeight("Test Height") + 3;
-  EXPECT_EQ(content.lines[0].top, 0.0);
-  EXPECT_EQ(content.lines[0].bottom, step);  // three shadow rows below a text line
-  EXPECT_EQ(content.lines[1].top, 3 * step);
-  ASSERT_EQ(content.buttons.size(), 1u);
-  EXPECT_EQ(content.buttons[0].name, "OK");
-  EXPECT_EQ(content.window_box.width, 452);
-  EXPECT_EQ(content.window_box.height, 276);
-  EXPECT_EQ(content.client.left, 3);
-  EXPECT_EQ(content.client.width, 446);
-  EXPECT_NE(content.description.find("Pause"), std::string::npos);
+  const struct {
+    std::string name;
+    double top;
+  } lines[] = {{"Ada", 0}, {"Grace Hopper", 3 * step}, {"Grace Hopper", 4 * step}};
+  for (int i = 0; i < 3; ++i) {
+    const platform::PrintedText& line = first.TheContent().Line(std::size_t(i));
+    EXPECT_EQ(first.At(first.ItemId(std::size_t(i))).name, lines[i].name);
+    EXPECT_EQ(line.top, lines[i].top) << lines[i].name;
+    EXPECT_EQ(line.bottom, lines[i].top + step) << "three shadow rows below a text line";
+  }
+  const accessibility::Node button = first.At(first.ButtonId(0));
+  EXPECT_EQ(button.name, "OK");
+  EXPECT_TRUE(button.focused);
+  const accessibility::Node window = first.At(Snapshot::kWindow);
+  EXPECT_EQ(window.box, (accessibility::Box{0, 0, 452, 276}));
+  EXPECT_EQ(first.At(Snapshot::kList).box, (accessibility::Box{3, 3, 446, 270}));
+  EXPECT_NE(window.description.find("Pause"), std::string::npos);
 }
 
 // The credits rise from below the window, a row a tick; what shows follows them, and once
-// they have gone the end message is a label. Home brings the first line to the window's top.
+// they have gone the end message is a polite live region. Home brings the first line to the
+// window's top, End past the last.
 TEST(TreeBridge, ViewFollowsTheScroll) {
   ReadRun run("3\nAda\nGrace\nHedy\n", true);
   run.offscreen.SetWindowOrigin(platform::Point{100, 50});
@@ -128,32 +223,32 @@ TEST(TreeBridge, ViewFollowsTheScroll) {
   run.offscreen.RunUntil(run.loop, 10ms);
   EXPECT_TRUE(run.Showing().empty());
   run.offscreen.RunUntil(run.loop, 20ms);
-  EXPECT_EQ(run.Last().content_top, 3 + 269);
-  EXPECT_EQ(run.Last().shown_top, 3 + 269);
-  EXPECT_EQ(run.Last().shown_bottom, 3 + 270);
+  EXPECT_EQ(run.Last().TheView().shown_top, 3 + 269);
   EXPECT_EQ(run.Showing(), std::vector<std::string>{"Ada"});
-  EXPECT_EQ(run.Last().screen_x, 100);
-  EXPECT_EQ(run.Last().screen_y, 50);
+  EXPECT_EQ(run.Last().At(run.Last().ItemId(0)).box.top, 3 + 269);
+  EXPECT_EQ(run.Last().TheView().screen_x, 100);
+  EXPECT_EQ(run.Last().TheView().screen_y, 50);
 
   const double step = run.form->P1.TextHeight("Test Height") + 3;
   run.offscreen.RunUntil(run.loop, 10ms * int(step + 2));
   EXPECT_EQ(run.Showing(), (std::vector<std::string>{"Ada", "Grace"}));
-  EXPECT_TRUE(run.Last().labels.empty());
 
-  const std::size_t views = run.recorded.views.size();
+  const std::size_t snapshots = run.recorded.snapshots.size();
   run.offscreen.RunUntil(run.loop, 10ms * int(step + 2));  // nothing new: nothing told
-  EXPECT_EQ(run.recorded.views.size(), views);
+  EXPECT_EQ(run.recorded.snapshots.size(), snapshots);
 
   run.offscreen.Script(run.offscreen.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kHome});
   run.offscreen.RunUntil(run.loop, run.offscreen.Elapsed());
-  EXPECT_EQ(run.Last().content_top, 3);
   EXPECT_EQ(run.Showing(), (std::vector<std::string>{"Ada", "Grace", "Hedy"}));
 
   run.offscreen.Script(run.offscreen.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kEnd});
   run.offscreen.RunUntil(run.loop, run.offscreen.Elapsed());
   EXPECT_TRUE(run.Showing().empty());
-  ASSERT_EQ(run.Last().labels.size(), 1u);
-  EXPECT_EQ(run.Last().labels[0].name, "Finished With Scrolling");
+  EXPECT_EQ(run.Heard(), (std::vector<std::string>{"shows Ada", "shows Grace", "shows Hedy", "hides Ada",
+                                                   "hides Grace", "hides Hedy", "added Finished With Scrolling at 2"}));
+  const accessibility::Node message = run.Last().At(run.Last().LabelId(0));
+  EXPECT_TRUE(message.live);
+  EXPECT_EQ(message.role, accessibility::Role::kLabel);
 }
 
 // The end message once the scroll has run out on its own, and a click from the reader's
@@ -161,7 +256,7 @@ TEST(TreeBridge, ViewFollowsTheScroll) {
 TEST(TreeBridge, EndMessageThenClick) {
   ReadRun run("1\nAda\n", true);
   run.offscreen.RunUntil(run.loop, 10s);
-  ASSERT_EQ(run.Last().labels.size(), 1u);
+  EXPECT_EQ(run.Last().At(run.Last().LabelId(0)).name, "Finished With Scrolling");
   EXPECT_TRUE(run.Showing().empty());
   std::thread([&] { run.recorded.host->Click(0); }).join();
   run.offscreen.RunUntil(run.loop, 11s);

@@ -583,11 +583,11 @@ TEST(frmVesk, FollowsTheScreensResolution) {
 }
 
 // A change of resolution while the credits scroll: a tick later the window is what a run
-// started at the new resolution shows at the same PicTop, with blank lines, more lines than
+// started at the new resolution shows at the same PicTop, with a line said twice, blank lines, more lines than
 // counted and a blank line at the end kept in their places; and the same the other way.
 // Past the end, the end message shows again at the new size.
 TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
-  const std::string credits = "5\nAda\n\nGrace Hopper\nHedy\n\u00c9mile \u00d6zil\nKatherine\nLast line\n\n";
+  const std::string credits = "5\nAda\nAda\n\nGrace Hopper\nHedy\n\u00c9mile \u00d6zil\nKatherine\nLast line\n\n";
   const struct {
     double from, to;
     int ticks;

@@ -1,45 +1,34 @@
-// The window as ATK objects, which atk-bridge serves to AT-SPI screen readers.
+// The window's nodes (access/model.h) as ATK objects, which atk-bridge serves to AT-SPI
+// screen readers: an object for each node a reader has asked for, and the model's events as
+// ATK's signals.
 //
 // Built as a module of its own, loaded only when assistive technology is on, so that no ATK
-// library is mapped otherwise. The tree:
-//
-//   application "Credits"
-//     frame (the window; its description says how to move the credits)
-//       list "Credits", whose items are the lines, made only when a reader asks for one
-//       push button "OK", whose "click" action clicks it
-//       label of a message the window shows, a polite live region, announced as it comes
+// library is mapped otherwise.
 //
 // Every object lives on one thread of its own, which runs GLib's main loop for the bridge's
-// D-Bus connection. The window's thread hands over what shows (Publish) and takes clicks
+// D-Bus connection. The window's thread hands over each snapshot (Publish) and takes clicks
 // back through the host; ATK is never touched from two threads.
 #include <atk-bridge.h>
 #include <atk/atk.h>
 
-#include <algorithm>
-#include <cmath>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
+#include <unordered_map>
 
-#include "access/tree.h"
+#include "access/model.h"
 
-namespace {
-
-enum class Kind { kApplication, kFrame, kList, kItem, kButton, kLabel };
-
-}  // namespace
+using accessibility::NodeId;
+using accessibility::Role;
 
 extern "C" {
 
 struct CreditsAccessible {
   AtkObject parent;
-  Kind kind;
-  int index;  // an item's line, a button's or a label's place
+  NodeId node;
 };
 
 struct CreditsAccessibleClass {
@@ -58,175 +47,82 @@ G_DEFINE_TYPE_WITH_CODE(CreditsAccessible, credits_accessible, ATK_TYPE_OBJECT,
 namespace {
 
 CreditsAccessible* Of(gpointer object) { return reinterpret_cast<CreditsAccessible*>(object); }
-AtkObject* AsAtk(CreditsAccessible* object) { return &object->parent; }
 
 // Everything the objects read, kept on the tree's thread.
 struct State {
-  accessibility::Content content;
-  accessibility::View view;
+  explicit State(const accessibility::Snapshot& first) : now(first) {}
+  accessibility::Snapshot now;
   accessibility::Host* host = nullptr;
-  AtkObject* application = nullptr;
-  AtkObject* frame = nullptr;
-  AtkObject* list = nullptr;
-  std::vector<AtkObject*> buttons;
-  std::vector<AtkObject*> labels;
-  std::vector<AtkObject*> items;  // by line, null until asked for
-  bool tops_in_order = true;      // the lines go down the content, so a search finds what shows
+  std::unordered_map<NodeId, AtkObject*> objects;  // those made: asked for, or announced
 };
 
 State* state = nullptr;
 
-AtkObject* Make(Kind kind, int index, AtkObject* parent, AtkRole role, const std::string& name) {
+AtkRole RoleOf(Role role) {
+  switch (role) {
+    case Role::kApplication:
+      return ATK_ROLE_APPLICATION;
+    case Role::kWindow:
+      return ATK_ROLE_FRAME;
+    case Role::kList:
+      return ATK_ROLE_LIST;
+    case Role::kListItem:
+      return ATK_ROLE_LIST_ITEM;
+    case Role::kButton:
+      return ATK_ROLE_PUSH_BUTTON;
+    case Role::kLabel:
+      return ATK_ROLE_LABEL;
+  }
+  return ATK_ROLE_UNKNOWN;
+}
+
+// The object of node `id`, made the first time it is wanted; null for no node.
+AtkObject* Object(NodeId id) {
+  if (!state->now.Has(id)) return nullptr;
+  if (const auto found = state->objects.find(id); found != state->objects.end()) return found->second;
+  const accessibility::Node node = state->now.At(id);
   CreditsAccessible* object = Of(g_object_new(credits_accessible_get_type(), nullptr));
-  object->kind = kind;
-  object->index = index;
-  AtkObject* atk = AsAtk(object);
-  atk->role = role;
-  atk_object_set_name(atk, name.c_str());
-  if (parent != nullptr) atk_object_set_parent(atk, parent);
+  object->node = id;
+  AtkObject* atk = &object->parent;
+  atk->role = RoleOf(node.role);
+  atk_object_set_name(atk, node.name.c_str());
+  if (!node.description.empty()) atk_object_set_description(atk, node.description.c_str());
+  state->objects.emplace(id, atk);
+  if (AtkObject* parent = Object(state->now.Parent(id))) atk_object_set_parent(atk, parent);
   return atk;
 }
 
-AtkObject* Item(int line) {
-  if (line < 0 || std::size_t(line) >= state->content.lines.size()) return nullptr;
-  if (state->items.empty()) state->items.assign(state->content.lines.size(), nullptr);
-  AtkObject*& item = state->items[std::size_t(line)];
-  if (item == nullptr) {
-    item = Make(Kind::kItem, line, state->list, ATK_ROLE_LIST_ITEM, state->content.lines[std::size_t(line)].name);
-  }
-  return item;
-}
-
-// The lines that show in `view`: [first, last).
-std::pair<std::size_t, std::size_t> ShownLines(const accessibility::View& view) {
-  const std::vector<accessibility::Line>& lines = state->content.lines;
-  if (view.shown_bottom <= view.shown_top) return {0, 0};
-  if (!state->tops_in_order) {
-    std::size_t first = lines.size(), last = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (accessibility::Shows(lines[i], view)) {
-        first = std::min(first, i);
-        last = i + 1;
-      }
-    }
-    return first < last ? std::pair{first, last} : std::pair{std::size_t{0}, std::size_t{0}};
-  }
-  const double top = view.shown_top - view.content_top, bottom = view.shown_bottom - view.content_top;
-  const auto first = std::partition_point(lines.begin(), lines.end(),
-                                          [&](const accessibility::Line& line) { return line.bottom <= top; });
-  const auto last =
-      std::partition_point(first, lines.end(), [&](const accessibility::Line& line) { return line.top < bottom; });
-  return {std::size_t(first - lines.begin()), std::size_t(last - lines.begin())};
-}
-
-bool LineShows(int line) {
-  const std::size_t i = std::size_t(line);
-  return i < state->content.lines.size() && accessibility::Shows(state->content.lines[i], state->view);
-}
-
-// Window pixels of an object, frame's top-left corner at 0, 0.
-accessibility::Box BoxOf(const CreditsAccessible* object) {
-  const accessibility::Content& content = state->content;
-  const accessibility::View& view = state->view;
-  switch (object->kind) {
-    case Kind::kApplication:
-    case Kind::kFrame:
-      return content.window_box;
-    case Kind::kList:
-      return content.client;
-    case Kind::kItem: {
-      const accessibility::Line& line = content.lines[std::size_t(object->index)];
-      const double top = std::floor(line.top + view.content_top);
-      return {view.content_left, int(top), content.content_width, int(std::ceil(line.bottom - line.top))};
-    }
-    case Kind::kButton:
-      return std::size_t(object->index) < content.buttons.size() ? content.buttons[std::size_t(object->index)].box
-                                                                 : accessibility::Box{};
-    case Kind::kLabel:
-      return std::size_t(object->index) < view.labels.size() ? view.labels[std::size_t(object->index)].box
-                                                             : accessibility::Box{};
-  }
-  return {};
-}
+accessibility::Node NodeOf(gpointer object) { return state->now.At(Of(object)->node); }
 
 // ---- AtkObject ----
 
-gint NChildren(AtkObject* atk) {
-  const CreditsAccessible* object = Of(atk);
-  switch (object->kind) {
-    case Kind::kApplication:
-      return 1;
-    case Kind::kFrame:
-      return gint(1 + state->buttons.size() + state->labels.size());
-    case Kind::kList:
-      return gint(state->content.lines.size());
-    default:
-      return 0;
-  }
-}
+gint NChildren(AtkObject* atk) { return state->now.ChildCount(Of(atk)->node); }
 
 AtkObject* RefChild(AtkObject* atk, gint i) {
-  const CreditsAccessible* object = Of(atk);
-  AtkObject* child = nullptr;
-  if (object->kind == Kind::kApplication && i == 0) child = state->frame;
-  if (object->kind == Kind::kFrame && i >= 0) {
-    const std::size_t at = std::size_t(i);
-    if (at == 0)
-      child = state->list;
-    else if (at - 1 < state->buttons.size())
-      child = state->buttons[at - 1];
-    else if (at - 1 - state->buttons.size() < state->labels.size())
-      child = state->labels[at - 1 - state->buttons.size()];
-  }
-  if (object->kind == Kind::kList) child = Item(i);
+  AtkObject* child = Object(state->now.Child(Of(atk)->node, i));
   return child != nullptr ? ATK_OBJECT(g_object_ref(child)) : nullptr;
 }
 
-gint IndexInParent(AtkObject* atk) {
-  const CreditsAccessible* object = Of(atk);
-  switch (object->kind) {
-    case Kind::kApplication:
-      return -1;
-    case Kind::kFrame:
-    case Kind::kList:
-      return 0;
-    case Kind::kItem:
-      return object->index;
-    case Kind::kButton:
-      return 1 + object->index;
-    case Kind::kLabel:
-      return gint(1 + state->buttons.size()) + object->index;
-  }
-  return -1;
-}
+gint IndexInParent(AtkObject* atk) { return gint(state->now.IndexInParent(Of(atk)->node)); }
 
 AtkStateSet* RefStateSet(AtkObject* atk) {
   AtkStateSet* set = ATK_OBJECT_CLASS(credits_accessible_parent_class)->ref_state_set(atk);
-  const CreditsAccessible* object = Of(atk);
-  const bool shows = object->kind != Kind::kItem || LineShows(object->index);
-  if (object->kind != Kind::kApplication) {
-    atk_state_set_add_state(set, ATK_STATE_ENABLED);
-    atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
-    if (shows) {
-      atk_state_set_add_state(set, ATK_STATE_VISIBLE);
-      atk_state_set_add_state(set, ATK_STATE_SHOWING);
-    }
+  const accessibility::Node node = NodeOf(atk);
+  if (node.role == Role::kApplication) return set;
+  atk_state_set_add_state(set, ATK_STATE_ENABLED);
+  atk_state_set_add_state(set, ATK_STATE_SENSITIVE);
+  if (node.showing) {
+    atk_state_set_add_state(set, ATK_STATE_VISIBLE);
+    atk_state_set_add_state(set, ATK_STATE_SHOWING);
   }
-  switch (object->kind) {
-    case Kind::kFrame:
-      atk_state_set_add_state(set, ATK_STATE_ACTIVE);
-      break;
-    case Kind::kList:
-      // Its items are made when asked for: the bridge must not walk them all.
-      atk_state_set_add_state(set, ATK_STATE_MANAGES_DESCENDANTS);
-      break;
-    case Kind::kButton:
-      atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
-      atk_state_set_add_state(set, ATK_STATE_FOCUSED);
-      break;
-    default:
-      break;
+  if (node.focused) {
+    atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
+    atk_state_set_add_state(set, ATK_STATE_FOCUSED);
   }
+  // The window is the active one; the list's items are made when asked for, so the bridge
+  // must not walk them all.
+  if (node.role == Role::kWindow) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
+  if (node.role == Role::kList) atk_state_set_add_state(set, ATK_STATE_MANAGES_DESCENDANTS);
   return set;
 }
 
@@ -241,7 +137,7 @@ AtkAttributeSet* Attribute(AtkAttributeSet* set, const char* name, const char* v
 // call that announces, so readers speak a live region's new children.
 AtkAttributeSet* Attributes(AtkObject* atk) {
   AtkAttributeSet* set = nullptr;
-  if (Of(atk)->kind == Kind::kLabel) {
+  if (NodeOf(atk).live) {
     set = Attribute(set, "live", "polite");
     set = Attribute(set, "container-live", "polite");
     set = Attribute(set, "atomic", "true");
@@ -255,16 +151,16 @@ AtkAttributeSet* Attributes(AtkObject* atk) {
 // ---- AtkComponent ----
 
 void Extents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
-  const CreditsAccessible* object = Of(component);
-  const accessibility::Box box = BoxOf(object);
+  const NodeId id = Of(component)->node;
+  const accessibility::Box box = state->now.At(id).box;
   int left = box.left, top = box.top;
   if (coords == ATK_XY_SCREEN) {
-    left += state->view.screen_x.value_or(0);
-    top += state->view.screen_y.value_or(0);
+    left += state->now.TheView().screen_x.value_or(0);
+    top += state->now.TheView().screen_y.value_or(0);
   } else if (coords == ATK_XY_PARENT) {
-    AtkObject* parent = atk_object_get_parent(ATK_OBJECT(component));
-    if (parent != nullptr && parent != state->application) {
-      const accessibility::Box outer = BoxOf(Of(parent));
+    const NodeId parent = state->now.Parent(id);
+    if (parent != accessibility::kNoNode && parent != accessibility::Snapshot::kApplication) {
+      const accessibility::Box outer = state->now.At(parent).box;
       left -= outer.left;
       top -= outer.top;
     }
@@ -279,22 +175,20 @@ AtkLayer Layer(AtkComponent*) { return ATK_LAYER_WINDOW; }
 
 // ---- AtkAction ----
 
-gint NActions(AtkAction* action) { return Of(action)->kind == Kind::kButton ? 1 : 0; }
+gint NActions(AtkAction* action) { return NodeOf(action).clickable ? 1 : 0; }
 
 gboolean DoAction(AtkAction* action, gint i) {
-  const CreditsAccessible* object = Of(action);
-  if (object->kind != Kind::kButton || i != 0) return FALSE;
-  state->host->Click(object->index);
+  const std::optional<std::size_t> button = state->now.ButtonOf(Of(action)->node);
+  if (!button || i != 0) return FALSE;
+  state->host->Click(*button);
   return TRUE;
 }
 
-const gchar* ActionName(AtkAction* action, gint i) {
-  return Of(action)->kind == Kind::kButton && i == 0 ? "click" : nullptr;
-}
+const gchar* ActionName(AtkAction* action, gint i) { return NodeOf(action).clickable && i == 0 ? "click" : nullptr; }
 
 // ---- The root, for atk-bridge ----
 
-AtkObject* Root() { return state != nullptr ? state->application : nullptr; }
+AtkObject* Root() { return state != nullptr ? Object(accessibility::Snapshot::kApplication) : nullptr; }
 const gchar* ToolkitName() { return "credits"; }
 const gchar* ToolkitVersion() { return "1"; }
 
@@ -305,64 +199,33 @@ void NotifyShowing(AtkObject* object, bool shows) {
   atk_object_notify_state_change(object, ATK_STATE_SHOWING, shows);
 }
 
-void Apply(const accessibility::View& view) {
-  const auto [was_first, was_last] = ShownLines(state->view);
-  const auto [first, last] = ShownLines(view);
-  state->view = view;
-  // Only objects a reader has asked for can change for it.
-  if (!state->items.empty()) {
-    auto tell = [&](std::size_t from, std::size_t to, bool shows) {
-      for (std::size_t i = from; i < to; ++i) {
-        if (state->items[i] != nullptr) NotifyShowing(state->items[i], shows);
-      }
-    };
-    if (last <= was_first || first >= was_last) {
-      tell(was_first, was_last, false);
-      tell(first, last, true);
-    } else {
-      tell(was_first, std::min(first, was_last), false);
-      tell(std::max(last, was_first), was_last, false);
-      tell(first, std::min(was_first, last), true);
-      tell(std::max(was_last, first), last, true);
+// Only objects a reader has asked for can change for it; a message is made as it comes, so
+// that readers hear of it.
+void Apply(const accessibility::Snapshot& next) {
+  const accessibility::Snapshot before = std::exchange(state->now, next);
+  for (const accessibility::Event& event : accessibility::Diff(before, next)) {
+    using Kind = accessibility::Event::Kind;
+    const auto found = state->objects.find(event.node);
+    AtkObject* object = found != state->objects.end() ? found->second : nullptr;
+    switch (event.kind) {
+      case Kind::kShows:
+      case Kind::kHides:
+        if (object != nullptr) NotifyShowing(object, event.kind == Kind::kShows);
+        break;
+      case Kind::kRenamed:
+        if (object != nullptr) atk_object_set_name(object, next.At(event.node).name.c_str());
+        break;
+      case Kind::kRemoved:
+        if (object == nullptr) break;
+        state->objects.erase(found);
+        NotifyShowing(object, false);
+        g_signal_emit_by_name(Object(event.parent), "children-changed::remove", gint(event.index), object);
+        g_object_unref(object);
+        break;
+      case Kind::kAdded:
+        g_signal_emit_by_name(Object(event.parent), "children-changed::add", gint(event.index), Object(event.node));
+        break;
     }
-  }
-  // Labels come and go with the window's own texts; a new one is announced.
-  while (state->labels.size() > view.labels.size()) {
-    AtkObject* gone = state->labels.back();
-    state->labels.pop_back();
-    const gint index = gint(1 + state->buttons.size() + state->labels.size());
-    NotifyShowing(gone, false);
-    g_signal_emit_by_name(state->frame, "children-changed::remove", index, gone);
-    g_object_unref(gone);
-  }
-  for (std::size_t i = 0; i < view.labels.size(); ++i) {
-    if (i < state->labels.size()) {
-      if (view.labels[i].name != atk_object_get_name(state->labels[i])) {
-        atk_object_set_name(state->labels[i], view.labels[i].name.c_str());
-      }
-      continue;
-    }
-    AtkObject* label = Make(Kind::kLabel, int(i), state->frame, ATK_ROLE_LABEL, view.labels[i].name);
-    state->labels.push_back(label);
-    g_signal_emit_by_name(state->frame, "children-changed::add", gint(1 + state->buttons.size() + i), label);
-  }
-}
-
-void Build(accessibility::Content content, accessibility::Host* host) {
-  state = new State();
-  state->content = std::move(content);
-  state->host = host;
-  const accessibility::Content& built = state->content;
-  const std::vector<accessibility::Line>& lines = state->content.lines;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].top < lines[i - 1].top || lines[i].bottom < lines[i - 1].bottom) state->tops_in_order = false;
-  }
-  state->application = Make(Kind::kApplication, 0, nullptr, ATK_ROLE_APPLICATION, state->content.application);
-  state->frame = Make(Kind::kFrame, 0, state->application, ATK_ROLE_FRAME, state->content.window);
-  atk_object_set_description(state->frame, state->content.description.c_str());
-  state->list = Make(Kind::kList, 0, state->frame, ATK_ROLE_LIST, state->content.list);
-  for (std::size_t i = 0; i < built.buttons.size(); ++i) {
-    state->buttons.push_back(Make(Kind::kButton, int(i), state->frame, ATK_ROLE_PUSH_BUTTON, built.buttons[i].name));
   }
 }
 
@@ -370,9 +233,9 @@ class AtkTree : public accessibility::Tree {
  public:
   // Returns once the tree's thread owns GLib's main context, so that what is published from
   // here on waits for that thread; the bridge registers with the desktop meanwhile.
-  AtkTree(const accessibility::Content& content, accessibility::Host* host) {
+  AtkTree(const accessibility::Snapshot& first, accessibility::Host* host) {
     std::unique_lock lock(lock_);
-    thread_ = std::thread([this, content, host] { Run(content, host); });
+    thread_ = std::thread([this, first, host] { Run(first, host); });
     started_.wait(lock, [this] { return loop_ != nullptr; });
   }
 
@@ -389,39 +252,28 @@ class AtkTree : public accessibility::Tree {
     g_main_loop_unref(loop_);
   }
 
-  // The lines are the same; only their places changed, which the tree reads when asked.
-  void Renew(const accessibility::Content& content) override {
-    auto* renewed = new accessibility::Content(content);
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-          auto* fresh = static_cast<accessibility::Content*>(data);
-          if (state != nullptr && fresh->lines.size() == state->content.lines.size()) state->content = *fresh;
-          return gboolean(G_SOURCE_REMOVE);
-        },
-        renewed, [](gpointer data) { delete static_cast<accessibility::Content*>(data); });
-  }
-
-  void Publish(const accessibility::View& view) override {
+  // Only the last snapshot handed over counts: the diff from the one the tree has is what
+  // readers hear, however many came between.
+  void Publish(const accessibility::Snapshot& snapshot) override {
     const std::lock_guard lock(lock_);
     const bool scheduled = pending_.has_value();
-    pending_ = view;
+    pending_ = snapshot;
     if (!scheduled) g_main_context_invoke(nullptr, &AtkTree::TakePending, this);
   }
 
  private:
   static gboolean TakePending(gpointer self) {
     auto* tree = static_cast<AtkTree*>(self);
-    std::optional<accessibility::View> view;
+    std::optional<accessibility::Snapshot> snapshot;
     {
       const std::lock_guard lock(tree->lock_);
-      view.swap(tree->pending_);
+      snapshot.swap(tree->pending_);
     }
-    if (view && state != nullptr) Apply(*view);
+    if (snapshot && state != nullptr) Apply(*snapshot);
     return G_SOURCE_REMOVE;
   }
 
-  void Run(const accessibility::Content& content, accessibility::Host* host) {
+  void Run(const accessibility::Snapshot& first, accessibility::Host* host) {
     GMainContext* context = g_main_context_default();
     g_main_context_acquire(context);
     {
@@ -429,7 +281,8 @@ class AtkTree : public accessibility::Tree {
       loop_ = g_main_loop_new(context, FALSE);
     }
     started_.notify_all();
-    Build(content, host);
+    state = new State(first);
+    state->host = host;
     AtkUtilClass* util = ATK_UTIL_CLASS(g_type_class_ref(ATK_TYPE_UTIL));
     util->get_root = Root;
     util->get_toolkit_name = ToolkitName;
@@ -443,7 +296,7 @@ class AtkTree : public accessibility::Tree {
   std::mutex lock_;
   std::condition_variable started_;
   GMainLoop* loop_ = nullptr;
-  std::optional<accessibility::View> pending_;
+  std::optional<accessibility::Snapshot> pending_;
   std::thread thread_;
 };
 
@@ -474,8 +327,8 @@ static void credits_accessible_action_init(AtkActionIface* iface) {
 }
 
 // The module's one entry: builds the tree and serves it until it is deleted.
-__attribute__((visibility("default"))) accessibility::Tree* credits_open_atk_tree(const accessibility::Content* content,
+__attribute__((visibility("default"))) accessibility::Tree* credits_open_atk_tree(const accessibility::Snapshot* first,
                                                                                   accessibility::Host* host) {
-  return new AtkTree(*content, host);
+  return new AtkTree(*first, host);
 }
 }

@@ -81,10 +81,10 @@ bool BusSaysEnabled() {
   return enabled;
 }
 
-using OpenTree = Tree* (*)(const Content*, Host*);
+using OpenTree = Tree* (*)(const Snapshot*, Host*);
 
 // Where the module cannot load, the window works as before: only a screen reader finds nothing.
-std::unique_ptr<Tree> OpenAtkTree(const platform::Platform& platform, const Content& content, Host& host) {
+std::unique_ptr<Tree> OpenAtkTree(const platform::Platform& platform, const Snapshot& first, Host& host) {
   std::filesystem::path module;
   try {
     module = platform.ProgramFolder() / "credits-atk.so";
@@ -99,7 +99,7 @@ std::unique_ptr<Tree> OpenAtkTree(const platform::Platform& platform, const Cont
     return nullptr;
   }
   // Never unloaded: GLib's types, once registered, stay for the process.
-  return std::unique_ptr<Tree>(open(&content, &host));
+  return std::unique_ptr<Tree>(open(&first, &host));
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool AssistiveTechnologyOn() {
 std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge() {
   return std::make_unique<TreeBridge>(
       "Credits", AssistiveTechnologyOn,
-      [](const Content& content, Host& host, platform::Platform& platform) { return OpenAtkTree(platform, content, host); });
+      [](const Snapshot& first, Host& host, platform::Platform& platform) { return OpenAtkTree(platform, first, host); });
 }
 
 }  // namespace accessibility

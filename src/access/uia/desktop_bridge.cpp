@@ -14,8 +14,8 @@ bool ScreenReaderRuns() {
 
 std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge() {
   return std::make_unique<TreeBridge>(
-      "Credits", ScreenReaderRuns, [](const Content& content, Host& host, platform::Platform& platform) {
-        auto tree = std::make_unique<UiaTree>(content, host);
+      "Credits", ScreenReaderRuns, [](const Snapshot& first, Host& host, platform::Platform& platform) {
+        auto tree = std::make_unique<UiaTree>(first, host);
         // The tree outlives the window: the reader is the program's, the window the run's.
         platform.HookNativeMessages([answering = tree.get()](platform::NativeMessage& message) {
           return answering->Answer(message);

@@ -1,4 +1,4 @@
-// The window read out on Windows: UI Automation (uia_tree.h). The lines are kept for it where
+// The window read out on Windows: UI Automation (uia_tree.h). It is made where
 // the system says a screen reader runs (SPI_GETSCREENREADER, which screen readers set).
 #pragma once
 

@@ -74,15 +74,13 @@ struct Uia {
   }
 };
 
-enum class Kind { kRoot, kList, kItem, kLabel };
-
 }  // namespace
 
 // What every element reads, behind one lock: UI Automation may call from its own threads.
 struct UiaTree::Shared {
+  explicit Shared(const Snapshot& first) : now(first) {}
   std::mutex lock;
-  Content content;
-  View view;
+  Snapshot now;
   HWND window = nullptr;
   Host* host = nullptr;
   const Uia* uia = nullptr;
@@ -98,8 +96,7 @@ class Element : public IRawElementProviderSimple,
                 public IRawElementProviderFragment,
                 public IRawElementProviderFragmentRoot {
  public:
-  Element(std::shared_ptr<UiaTree::Shared> shared, Kind kind, int index)
-      : shared_(std::move(shared)), kind_(kind), index_(index) {}
+  Element(std::shared_ptr<UiaTree::Shared> shared, NodeId node) : shared_(std::move(shared)), node_(node) {}
   virtual ~Element() = default;
 
   // IUnknown
@@ -110,7 +107,7 @@ class Element : public IRawElementProviderSimple,
       *out = static_cast<IRawElementProviderSimple*>(this);
     } else if (id == __uuidof(IRawElementProviderFragment)) {
       *out = static_cast<IRawElementProviderFragment*>(this);
-    } else if (id == __uuidof(IRawElementProviderFragmentRoot) && kind_ == Kind::kRoot) {
+    } else if (id == __uuidof(IRawElementProviderFragmentRoot) && node_ == Snapshot::kWindow) {
       *out = static_cast<IRawElementProviderFragmentRoot*>(this);
     } else {
       return E_NOINTERFACE;
@@ -140,15 +137,16 @@ class Element : public IRawElementProviderSimple,
     if (value == nullptr) return E_POINTER;
     value->vt = VT_EMPTY;
     const std::lock_guard lock(shared_->lock);
+    const Node node = shared_->now.At(node_);
     switch (property) {
       case kName:
-        return Text(Name(), value);
+        return Text(node.name, value);
       case kHelpText:
-        return kind_ == Kind::kRoot ? Text(shared_->content.description, value) : S_OK;
+        return node.description.empty() ? S_OK : Text(node.description, value);
       case kControlType:
-        if (kind_ == Kind::kRoot) return S_OK;  // the window's own, from its host
+        if (node.role == Role::kWindow) return S_OK;  // the window's own, from its host
         value->vt = VT_I4;
-        value->lVal = kind_ == Kind::kList ? kListControl : kind_ == Kind::kItem ? kListItemControl : kTextControl;
+        value->lVal = node.role == Role::kList ? kListControl : node.role == Role::kListItem ? kListItemControl : kTextControl;
         return S_OK;
       case kIsControlElement:
       case kIsContentElement:
@@ -156,12 +154,11 @@ class Element : public IRawElementProviderSimple,
         value->boolVal = VARIANT_TRUE;
         return S_OK;
       case kIsOffscreen:
-        if (kind_ != Kind::kItem) return S_OK;
         value->vt = VT_BOOL;
-        value->boolVal = Shows(Line(), shared_->view) ? VARIANT_FALSE : VARIANT_TRUE;
+        value->boolVal = node.showing ? VARIANT_FALSE : VARIANT_TRUE;
         return S_OK;
       case kLiveSetting:
-        if (kind_ != Kind::kLabel) return S_OK;
+        if (!node.live) return S_OK;
         value->vt = VT_I4;
         value->lVal = kPolite;
         return S_OK;
@@ -172,57 +169,51 @@ class Element : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) override {
     if (host == nullptr) return E_POINTER;
     *host = nullptr;
-    if (kind_ != Kind::kRoot || shared_->host_provider == nullptr) return S_OK;
+    if (node_ != Snapshot::kWindow || shared_->host_provider == nullptr) return S_OK;
     shared_->host_provider->AddRef();
     *host = shared_->host_provider;
     return S_OK;
   }
 
   // IRawElementProviderFragment
+  // The window is the root; its native button is the system's own, reached through the
+  // window's host provider, so the fragment leaves it out.
   HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) override {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
     const std::lock_guard lock(shared_->lock);
-    const int lines = int(shared_->content.lines.size());
-    const int labels = int(shared_->view.labels.size());
-    std::optional<std::pair<Kind, int>> to;
-    switch (kind_) {
-      case Kind::kRoot:
-        if (direction == NavigateDirection_FirstChild) to = {Kind::kList, 0};
-        if (direction == NavigateDirection_LastChild)
-          to = labels > 0 ? std::pair{Kind::kLabel, labels - 1} : std::pair{Kind::kList, 0};
+    const Snapshot& now = shared_->now;
+    NodeId to = kNoNode;
+    switch (direction) {
+      case NavigateDirection_Parent:
+        if (node_ != Snapshot::kWindow) to = now.Parent(node_);
         break;
-      case Kind::kList:
-        if (direction == NavigateDirection_Parent) to = {Kind::kRoot, 0};
-        if (direction == NavigateDirection_NextSibling && labels > 0) to = {Kind::kLabel, 0};
-        if (direction == NavigateDirection_FirstChild && lines > 0) to = {Kind::kItem, 0};
-        if (direction == NavigateDirection_LastChild && lines > 0) to = {Kind::kItem, lines - 1};
+      case NavigateDirection_FirstChild:
+        to = Ours(node_, 0, +1);
         break;
-      case Kind::kItem:
-        if (direction == NavigateDirection_Parent) to = {Kind::kList, 0};
-        if (direction == NavigateDirection_NextSibling && index_ + 1 < lines) to = {Kind::kItem, index_ + 1};
-        if (direction == NavigateDirection_PreviousSibling && index_ > 0) to = {Kind::kItem, index_ - 1};
+      case NavigateDirection_LastChild:
+        to = Ours(node_, now.ChildCount(node_) - 1, -1);
         break;
-      case Kind::kLabel:
-        if (direction == NavigateDirection_Parent) to = {Kind::kRoot, 0};
-        if (direction == NavigateDirection_NextSibling && index_ + 1 < labels) to = {Kind::kLabel, index_ + 1};
-        if (direction == NavigateDirection_PreviousSibling) {
-          to = index_ > 0 ? std::pair{Kind::kLabel, index_ - 1} : std::pair{Kind::kList, 0};
+      case NavigateDirection_NextSibling:
+      case NavigateDirection_PreviousSibling:
+        if (node_ != Snapshot::kWindow) {
+          const int step = direction == NavigateDirection_NextSibling ? +1 : -1;
+          to = Ours(now.Parent(node_), now.IndexInParent(node_) + step, step);
         }
         break;
     }
-    if (!to) return S_OK;
-    if (to->first == Kind::kRoot) {
+    if (to == kNoNode) return S_OK;
+    if (to == Snapshot::kWindow) {
       return shared_->root->QueryInterface(__uuidof(IRawElementProviderFragment), reinterpret_cast<void**>(out));
     }
-    *out = new Element(shared_, to->first, to->second);
+    *out = new Element(shared_, to);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** id) override {
     if (id == nullptr) return E_POINTER;
     *id = nullptr;
-    if (kind_ == Kind::kRoot) return S_OK;  // its host's
-    const int parts[] = {kAppendRuntimeId, int(kind_), index_};
+    if (node_ == Snapshot::kWindow) return S_OK;  // its host's
+    const int parts[] = {kAppendRuntimeId, int(node_ >> 31), int(node_ & 0x7FFFFFFF)};
     SAFEARRAY* array = shared_->uia->CreateVector(VT_I4, 0, 3);
     if (array == nullptr) return E_OUTOFMEMORY;
     for (LONG i = 0; i < 3; ++i) shared_->uia->PutElement(array, &i, const_cast<int*>(&parts[i]));
@@ -232,8 +223,8 @@ class Element : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* rect) override {
     if (rect == nullptr) return E_POINTER;
     const std::lock_guard lock(shared_->lock);
-    const Box box = BoxOf();
-    const View& view = shared_->view;
+    const Box box = shared_->now.At(node_).box;
+    const View& view = shared_->now.TheView();
     rect->left = double(box.left + view.screen_x.value_or(0));
     rect->top = double(box.top + view.screen_y.value_or(0));
     rect->width = box.width;
@@ -264,40 +255,14 @@ class Element : public IRawElementProviderSimple,
   }
 
  private:
-  const accessibility::Line& Line() const { return shared_->content.lines[std::size_t(index_)]; }
-
-  std::string Name() const {
-    switch (kind_) {
-      case Kind::kRoot:
-        return shared_->content.window;
-      case Kind::kList:
-        return shared_->content.list;
-      case Kind::kItem:
-        return std::size_t(index_) < shared_->content.lines.size() ? Line().name : std::string();
-      case Kind::kLabel:
-        return std::size_t(index_) < shared_->view.labels.size() ? shared_->view.labels[std::size_t(index_)].name
-                                                                 : std::string();
+  // The first child of `parent` from its `index`-th on, stepping by `step`, that is ours.
+  NodeId Ours(NodeId parent, std::int64_t index, int step) const {
+    const Snapshot& now = shared_->now;
+    for (; index >= 0 && index < now.ChildCount(parent); index += step) {
+      const NodeId child = now.Child(parent, index);
+      if (!now.ButtonOf(child)) return child;
     }
-    return {};
-  }
-
-  Box BoxOf() const {
-    const Content& content = shared_->content;
-    const View& view = shared_->view;
-    switch (kind_) {
-      case Kind::kRoot:
-        return content.window_box;
-      case Kind::kList:
-        return content.client;
-      case Kind::kItem: {
-        if (std::size_t(index_) >= content.lines.size()) return {};
-        const double top = std::floor(Line().top + view.content_top);
-        return {view.content_left, int(top), content.content_width, int(std::ceil(Line().bottom - Line().top))};
-      }
-      case Kind::kLabel:
-        return std::size_t(index_) < view.labels.size() ? view.labels[std::size_t(index_)].box : Box{};
-    }
-    return {};
+    return kNoNode;
   }
 
   HRESULT Text(const std::string& text, VARIANT* value) const {
@@ -308,15 +273,13 @@ class Element : public IRawElementProviderSimple,
   }
 
   std::shared_ptr<UiaTree::Shared> shared_;
-  Kind kind_;
-  int index_;
+  NodeId node_;
   std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
 
-UiaTree::UiaTree(const Content& content, Host& host) : shared_(std::make_shared<Shared>()) {
-  shared_->content = content;
+UiaTree::UiaTree(const Snapshot& first, Host& host) : shared_(std::make_shared<Shared>(first)) {
   shared_->host = &host;
 }
 
@@ -347,7 +310,7 @@ LRESULT UiaTree::Provide(HWND window, WPARAM w, LPARAM l) {
   if (shared_->uia == nullptr) {
     shared_->uia = Uia::Load();
     if (shared_->uia == nullptr) return 0;
-    shared_->root = new Element(shared_, Kind::kRoot, 0);
+    shared_->root = new Element(shared_, Snapshot::kWindow);
     if (FAILED(shared_->uia->HostProviderFromHwnd(shared_->window, &shared_->host_provider))) {
       shared_->host_provider = nullptr;
     }
@@ -355,24 +318,18 @@ LRESULT UiaTree::Provide(HWND window, WPARAM w, LPARAM l) {
   return shared_->uia->ReturnRawElementProvider(shared_->window, w, l, shared_->root);
 }
 
-void UiaTree::Renew(const Content& content) {
-  const std::lock_guard lock(shared_->lock);
-  shared_->content = content;
-}
-
-void UiaTree::Publish(const View& view) {
-  std::size_t labels_before = 0;
+void UiaTree::Publish(const Snapshot& snapshot) {
+  std::vector<Event> events;
   {
     const std::lock_guard lock(shared_->lock);
-    labels_before = shared_->view.labels.size();
-    shared_->view = view;
+    events = Diff(shared_->now, snapshot);
+    shared_->now = snapshot;
   }
   // A message that has come is announced, politely: where no client has asked yet, none listens.
-  if (view.labels.size() <= labels_before || shared_->uia == nullptr || shared_->uia->RaiseAutomationEvent == nullptr) {
-    return;
-  }
-  for (std::size_t i = labels_before; i < view.labels.size(); ++i) {
-    Element* label = new Element(shared_, Kind::kLabel, int(i));
+  if (shared_->uia == nullptr || shared_->uia->RaiseAutomationEvent == nullptr) return;
+  for (const Event& event : events) {
+    if (event.kind != Event::Kind::kAdded || !snapshot.At(event.node).live) continue;
+    Element* label = new Element(shared_, event.node);
     shared_->uia->RaiseAutomationEvent(label, kLiveRegionChanged);
     label->Release();
   }

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "access/tree.h"
+#include "access/model.h"
 #include "forms/platform.h"
 
 namespace accessibility {
@@ -19,13 +19,12 @@ namespace accessibility {
 class UiaTree : public Tree {
  public:
   // Answers for the window whose native messages it is given (Answer) until deleted.
-  UiaTree(const Content& content, Host& host);
+  UiaTree(const Snapshot& first, Host& host);
   ~UiaTree() override;
   UiaTree(const UiaTree&) = delete;
   UiaTree& operator=(const UiaTree&) = delete;
 
-  void Publish(const View& view) override;
-  void Renew(const Content& content) override;
+  void Publish(const Snapshot& snapshot) override;
   // UI Automation's request for the window's provider, answered; every other message let by.
   bool Answer(platform::NativeMessage& message);
 

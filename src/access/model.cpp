@@ -1,0 +1,231 @@
+#include "access/model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ranges>
+
+namespace accessibility {
+
+namespace {
+
+bool IsC1(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+// Whether ReadAloud(text) is empty, without building it.
+bool Silent(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (IsC1(text, i)) {
+      ++i;
+    } else if (byte > 0x20 && byte != 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ReadAloud(std::string_view text) {
+  std::string spoken;
+  spoken.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\t') {
+      spoken += ' ';
+    } else if (byte < 0x20 || byte == 0x7F) {
+      // C0 controls and DEL are drawn as nothing.
+    } else if (IsC1(text, i)) {
+      ++i;  // a C1 control, U+0080 to U+009F
+    } else {
+      spoken += char(byte);
+    }
+  }
+  const std::size_t first = spoken.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return spoken.substr(first, spoken.find_last_not_of(' ') - first + 1);
+}
+
+void Content::TakeTexts(std::shared_ptr<const platform::PrintedTexts> printed) {
+  texts = std::move(printed);
+  spoken.clear();
+  all_spoken = true;
+  const std::vector<platform::PrintedText>& all = texts->texts;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!Silent(all[i].text)) {
+      if (!all_spoken) spoken.push_back(std::uint32_t(i));
+      continue;
+    }
+    if (all_spoken) {
+      for (std::size_t j = 0; j < i; ++j) spoken.push_back(std::uint32_t(j));
+      all_spoken = false;
+    }
+  }
+  tops_in_order = true;
+  for (std::size_t i = 1; i < Lines(); ++i) {
+    if (Line(i).top < Line(i - 1).top || Line(i).bottom < Line(i - 1).bottom) tops_in_order = false;
+  }
+}
+
+std::optional<std::size_t> Snapshot::ButtonOf(NodeId id) const {
+  if (id < ButtonId(0) || id >= ItemId(0)) return std::nullopt;
+  return std::size_t(id - ButtonId(0));
+}
+
+NodeId Snapshot::Parent(NodeId id) const {
+  if (!Has(id) || id == kApplication) return kNoNode;
+  if (id == kWindow) return kApplication;
+  if (id >= ItemId(0) && id < LabelId(0)) return kList;
+  return kWindow;
+}
+
+int Snapshot::ChildCount(NodeId id) const {
+  switch (id) {
+    case kApplication:
+      return 1;
+    case kWindow:
+      return int(1 + content_->buttons.size() + view_.labels.size());
+    case kList:
+      return int(std::min<std::size_t>(content_->Lines(), INT32_MAX));
+    default:
+      return 0;
+  }
+}
+
+NodeId Snapshot::Child(NodeId id, std::int64_t index) const {
+  if (index < 0 || index >= ChildCount(id)) return kNoNode;
+  switch (id) {
+    case kApplication:
+      return kWindow;
+    case kWindow:
+      if (index == 0) return kList;
+      if (std::size_t(index - 1) < content_->buttons.size()) return ButtonId(std::size_t(index - 1));
+      return LabelId(std::size_t(index - 1) - content_->buttons.size());
+    case kList:
+      return ItemId(std::size_t(index));
+    default:
+      return kNoNode;
+  }
+}
+
+std::int64_t Snapshot::IndexInParent(NodeId id) const {
+  if (!Has(id) || id == kApplication) return -1;
+  if (id == kWindow || id == kList) return 0;
+  if (id >= LabelId(0)) return 1 + std::int64_t(content_->buttons.size()) + (id - LabelId(0));
+  if (id >= ItemId(0)) return id - ItemId(0);
+  return 1 + (id - ButtonId(0));
+}
+
+Box Snapshot::LineBox(std::size_t line) const {
+  const platform::PrintedText& text = content_->Line(line);
+  const double top = std::floor(text.top + view_.content_top);
+  return {view_.content_left, int(top), content_->content_width, int(std::ceil(text.bottom - text.top))};
+}
+
+bool Snapshot::LineShows(std::size_t line) const {
+  const platform::PrintedText& text = content_->Line(line);
+  const double top = text.top + view_.content_top, bottom = text.bottom + view_.content_top;
+  return bottom > view_.shown_top && top < view_.shown_bottom && bottom > top;
+}
+
+Node Snapshot::At(NodeId id) const {
+  Node node;
+  if (!Has(id)) return node;
+  const Content& content = *content_;
+  if (id == kApplication || id == kWindow) {
+    node.role = id == kApplication ? Role::kApplication : Role::kWindow;
+    node.name = id == kApplication ? content.application : content.window;
+    if (id == kWindow) node.description = content.description;
+    node.box = content.window_box;
+  } else if (id == kList) {
+    node.role = Role::kList;
+    node.name = content.list;
+    node.box = content.client;
+  } else if (const std::optional<std::size_t> button = ButtonOf(id)) {
+    node.role = Role::kButton;
+    node.name = content.buttons[*button].name;
+    node.box = content.buttons[*button].box;
+    node.showing = *button >= view_.buttons_shown.size() || view_.buttons_shown[*button];
+    node.focused = true;
+    node.clickable = true;
+  } else if (id < LabelId(0)) {
+    const std::size_t line = std::size_t(id - ItemId(0));
+    node.role = Role::kListItem;
+    node.name = ReadAloud(content.Line(line).text);
+    node.box = LineBox(line);
+    node.showing = LineShows(line);
+  } else {
+    const View::Label& label = view_.labels[std::size_t(id - LabelId(0))];
+    node.role = Role::kLabel;
+    node.name = label.name;
+    node.box = label.box;
+    node.live = true;
+  }
+  return node;
+}
+
+std::pair<std::size_t, std::size_t> Snapshot::ShownLines() const {
+  const Content& content = *content_;
+  if (view_.shown_bottom <= view_.shown_top) return {0, 0};
+  if (!content.tops_in_order) {
+    std::size_t first = content.Lines(), last = 0;
+    for (std::size_t i = 0; i < content.Lines(); ++i) {
+      if (LineShows(i)) {
+        first = std::min(first, i);
+        last = i + 1;
+      }
+    }
+    return first < last ? std::pair{first, last} : std::pair{std::size_t{0}, std::size_t{0}};
+  }
+  const double top = view_.shown_top - view_.content_top, bottom = view_.shown_bottom - view_.content_top;
+  const auto lines = std::views::iota(std::size_t{0}, content.Lines());
+  const auto first = std::ranges::partition_point(lines, [&](std::size_t i) { return content.Line(i).bottom <= top; });
+  const auto last = std::ranges::partition_point(std::ranges::subrange(first, lines.end()),
+                                                 [&](std::size_t i) { return content.Line(i).top < bottom; });
+  return {std::size_t(first - lines.begin()), std::size_t(last - lines.begin())};
+}
+
+std::vector<Event> Diff(const Snapshot& before, const Snapshot& after) {
+  std::vector<Event> events;
+  // Lines: those that left the view, then those that came in. Ranges of shown lines overlap
+  // as a rule, so this is the few at either end.
+  const auto [was_first, was_last] = before.ShownLines();
+  const auto [first, last] = after.ShownLines();
+  auto tell = [&](std::size_t from, std::size_t to, Event::Kind kind) {
+    for (std::size_t i = from; i < to; ++i) events.push_back({kind, after.ItemId(i)});
+  };
+  if (last <= was_first || first >= was_last) {
+    tell(was_first, was_last, Event::Kind::kHides);
+    tell(first, last, Event::Kind::kShows);
+  } else {
+    tell(was_first, std::min(first, was_last), Event::Kind::kHides);
+    tell(std::max(last, was_first), was_last, Event::Kind::kHides);
+    tell(first, std::min(was_first, last), Event::Kind::kShows);
+    tell(std::max(was_last, first), last, Event::Kind::kShows);
+  }
+  for (std::size_t i = 0; i < after.TheContent().buttons.size(); ++i) {
+    const NodeId id = after.ButtonId(i);
+    const bool was = before.Has(id) && before.At(id).showing, is = after.At(id).showing;
+    if (was != is) events.push_back({is ? Event::Kind::kShows : Event::Kind::kHides, id});
+  }
+  // Messages come and go with the window's own texts.
+  const std::vector<View::Label>& had = before.TheView().labels;
+  const std::vector<View::Label>& has = after.TheView().labels;
+  for (std::size_t i = had.size(); i > has.size(); --i) {
+    const NodeId gone = before.LabelId(i - 1);
+    events.push_back({Event::Kind::kRemoved, gone, Snapshot::kWindow, before.IndexInParent(gone)});
+  }
+  for (std::size_t i = 0; i < has.size(); ++i) {
+    const NodeId id = after.LabelId(i);
+    if (i >= had.size()) {
+      events.push_back({Event::Kind::kAdded, id, Snapshot::kWindow, after.IndexInParent(id)});
+    } else if (had[i].name != has[i].name) {
+      events.push_back({Event::Kind::kRenamed, id});
+    }
+  }
+  return events;
+}
+
+}  // namespace accessibility

@@ -1,0 +1,33 @@
+// The texts a surface has printed, kept for the form's own use (a window built anew prints
+// its lines again from them) and for whoever reads the window out.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A text as printed: what it says and the rows it took (pixels). The same text printed again
+// over itself, as a shadow is, counts once.
+struct PrintedText {
+  std::string_view text;
+  double top = 0.0;
+  double bottom = 0.0;
+  bool operator==(const PrintedText& other) const {
+    return text == other.text && top == other.top && bottom == other.bottom;
+  }
+};
+
+// In the order printed. The texts' bytes are held with them, not copied: a recording image's
+// own store, or what was drawn straight onto pixels. Either only grows, and what it holds
+// never moves, so a reader on another thread may keep a list as long as it likes.
+struct PrintedTexts {
+  std::vector<PrintedText> texts;
+  std::vector<std::shared_ptr<const void>> recorded;     // the recordings' texts
+  std::shared_ptr<std::deque<std::string>> drawn = std::make_shared<std::deque<std::string>>();
+};
+
+}  // namespace platform
