@@ -37,7 +37,7 @@ void BM_TickAndPresent(benchmark::State& state) {
   for (auto _ : state) {
     form.PicTop = 0;  // the canvas covers the window: the dearest tick
     form.Timer1_Timer();
-    const platform::Rect changed = form.hDC()->TakeChanged();
+    const platform::Rect changed = form.WritablePicture().TakeChanged();
     presenter.Present(form, &changed);
   }
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "image/block_copy.h"
+#include "forms/block_copy.h"
 
 namespace {
 

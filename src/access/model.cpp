@@ -52,7 +52,7 @@ void Content::TakeTexts(std::shared_ptr<const platform::PrintedTexts> printed) {
   texts = std::move(printed);
   spoken.clear();
   all_spoken = true;
-  const std::vector<platform::PrintedText>& all = texts->texts;
+  const auto& all = texts->texts;
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (!Silent(all[i].text)) {
       if (!all_spoken) spoken.push_back(std::uint32_t(i));

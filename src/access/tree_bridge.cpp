@@ -42,9 +42,9 @@ View ViewOf(const platform::Form& form, std::optional<platform::Point> window_or
   View view;
   const int frame = form.Layout().frame;
   const int width = form.Picture().Width();
-  const platform::Image::CopiedIn& copy = form.Picture().LastCopiedIn();
+  const platform::Surface::CopiedIn& copy = form.LastCopiedIn();
   const platform::PictureBox* box = ContentBox(form);
-  if (box != nullptr && copy.source == &box->Picture() && !copy.to.Empty()) {
+  if (box != nullptr && copy.source == box && !copy.to.Empty()) {
     view.content_top = double(frame) + copy.to.top - copy.source_top;
     view.content_left = frame + copy.to.left - copy.source_left;
     view.shown_top = frame + copy.to.top;

@@ -12,7 +12,7 @@
 #include "credits_file/count_line.h"
 #include "credits_window/layout.h"
 #include "forms/program.h"
-#include "image/block_copy.h"
+#include "forms/block_copy.h"
 
 namespace {
 

@@ -25,11 +25,11 @@ void PictureBox::SetHeight(double height) {
     message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to " << max_height_ << ")";
     throw Failure(message.str());
   }
-  MutablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));
+  WritablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));
 }
 
 void PictureBox::SetAutoRedraw(bool on) {
-  if (on && !auto_redraw_) MutablePicture().StartRecording();
+  if (on && !auto_redraw_) WritablePicture().StartRecording();
   auto_redraw_ = on;
 }
 

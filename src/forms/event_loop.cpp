@@ -334,7 +334,7 @@ void EventLoop::PresentIfChanged(bool force) {
   }
   const std::uint64_t version = form_->Picture().Version();
   if (!force && version == presented_version_ && pressed == presented_pressed_) return;
-  const Rect changed = form_->hDC()->TakeChanged();
+  const Rect changed = form_->WritablePicture().TakeChanged();
   presenter_->Present(*form_, force ? nullptr : &changed);
   presented_version_ = version;
   presented_pressed_ = pressed;

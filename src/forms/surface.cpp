@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "image/block_copy.h"
 #include "image/retained_image.h"
 #include "image/glyph_blend.h"
 
@@ -70,7 +71,7 @@ void Surface::Print(const std::string& text) {
 // `held` is the text as the recording holds it, if it does.
 void Surface::KeepText(const std::string& text, std::string_view held, int pen_y) {
   const double top = pen_y, bottom = top + font_->LineHeight();
-  std::vector<PrintedText>& texts = texts_->texts;
+  const auto& texts = texts_->texts;
   // Over itself: a line's own rows, not the next line's, which may say the same.
   if (!texts.empty() && texts.back().text == text && top >= texts.back().top && top < texts.back().bottom) {
     if (bottom > texts.back().bottom) {
@@ -91,6 +92,7 @@ void Surface::KeepText(const std::string& text, std::string_view held, int pen_y
 
 void Surface::Cls() {
   texts_ = std::make_shared<PrintedTexts>();
+  copied_in_ = CopiedIn();
   image_.Clear();
   current_x_px_ = 0.0f;
   current_y_px_ = 0.0;
@@ -116,6 +118,17 @@ void Surface::DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y) {
   platform::BlendMask(mask, pen_x, pen_y, PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
                       [this](int y) { return image_.Row(y); });
   image_.MarkChanged(left, pen_y + mask.top, width, mask.height);
+}
+
+std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
+                    std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop) {
+  if (hDestDC == nullptr || hSrcDC == nullptr || dwRop != SRCCOPY) return 0;
+  const Rect to = CopyBlock(hDestDC->image_, x, y, nWidth, nHeight, hSrcDC->image_, xSrc, ySrc);
+  if (hDestDC != hSrcDC && !to.Empty()) {
+    // The source's corner lies as far from the rectangle asked for as the written part does.
+    hDestDC->copied_in_ = {hSrcDC, to, int(std::int64_t(xSrc) + to.left - x), int(std::int64_t(ySrc) + to.top - y)};
+  }
+  return 1;
 }
 
 }  // namespace platform

@@ -16,7 +16,7 @@
 
 #include "forms/printed_text.h"
 #include "forms/screen.h"
-#include "image/block_copy.h"
+#include "forms/block_copy.h"
 #include "image/image.h"
 #include "text/deferred_float.h"
 #include "text/font.h"
@@ -77,18 +77,31 @@ class Surface {
   // surface's until it prints again: one kept elsewhere stays as it was.
   std::shared_ptr<const PrintedTexts> Texts() const { return texts_; }
 
-  HDC hDC() { return &image_; }
+  HDC hDC() { return this; }
   const Image& Picture() const { return image_; }
+  // For what presents the surface, or draws into it beside the form code.
+  Image& WritablePicture() { return image_; }
 
- protected:
-  Image& MutablePicture() { return image_; }
+  // Where the last block copy from another surface put that surface's rows, until this one
+  // is cleared: what someone reading the window out is told shows there.
+  struct CopiedIn {
+    const Surface* source = nullptr;
+    Rect to;  // in this surface, pixels, clipped
+    int source_left = 0;
+    int source_top = 0;
+  };
+  const CopiedIn& LastCopiedIn() const { return copied_in_; }
 
  private:
   void DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y);
   void KeepText(const std::string& text, std::string_view held, int pen_y);
   const GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
+  friend std::int32_t BitBlt(HDC, std::int32_t, std::int32_t, std::int32_t, std::int32_t, HDC, std::int32_t,
+                             std::int32_t, std::uint32_t);
+
   Image image_;
+  CopiedIn copied_in_;
   Screen screen_;
   int scale_mode_ = kScaleTwips;
   DeferredFloat current_x_px_ = 0.0f;

@@ -24,35 +24,31 @@ bool ClipAxis(std::int64_t& dest, std::int64_t& src, std::int64_t& length, std::
 
 }  // namespace
 
-std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
-                    std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop) {
-  if (hDestDC == nullptr || hSrcDC == nullptr || dwRop != SRCCOPY) return 0;
-  std::int64_t dx = x, sx = xSrc, width = nWidth;
-  std::int64_t dy = y, sy = ySrc, height = nHeight;
-  if (!ClipAxis(dx, sx, width, hDestDC->Width(), hSrcDC->Width())) return 1;
-  if (!ClipAxis(dy, sy, height, hDestDC->Height(), hSrcDC->Height())) return 1;
-  if (hDestDC != hSrcDC) {
-    hDestDC->NoteCopiedIn({hSrcDC, Rect{int(dx), int(dy), int(width), int(height)}, int(sx), int(sy)});
+Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const Image& source,
+               std::int32_t source_x, std::int32_t source_y) {
+  std::int64_t dx = x, sx = source_x, w = width;
+  std::int64_t dy = y, sy = source_y, h = height;
+  if (!ClipAxis(dx, sx, w, dest.Width(), source.Width())) return {};
+  if (!ClipAxis(dy, sy, h, dest.Height(), source.Height())) return {};
+  const Rect written{int(dx), int(dy), int(w), int(h)};
+  if (RetainedImage* device = dest.GetRetainedImage(); device != nullptr && &dest != &source) {
+    device->Copy(int(dx), int(dy), int(w), int(h), source, int(sx), int(sy));
+    dest.MarkChanged(int(dx), int(dy), int(w), int(h));
+    return written;
   }
-  if (RetainedImage* device = hDestDC->GetRetainedImage(); device != nullptr && hDestDC != hSrcDC) {
-    device->Copy(int(dx), int(dy), int(width), int(height), *hSrcDC, int(sx), int(sy));
-    hDestDC->MarkChanged(int(dx), int(dy), int(width), int(height));
-    return 1;
-  }
-  const std::size_t row_bytes = std::size_t(width) * sizeof(Pixel);
+  const std::size_t row_bytes = std::size_t(w) * sizeof(Pixel);
   // A copy within one image may overlap itself: memmove takes care of a row, and a copy
   // downwards runs bottom-up so that no source row is overwritten before it is read.
-  const bool bottom_up = hDestDC == hSrcDC && dy > sy;
+  const bool bottom_up = &dest == &source && dy > sy;
   // The source is only read: a recorded image makes the rows it is asked for, and keeps room
   // for all of them.
-  const Image& source = *hSrcDC;
-  source.WillReadRows(int(sy), int(sy + height));
-  for (std::int64_t i = 0; i < height; ++i) {
-    const std::int64_t row = bottom_up ? height - 1 - i : i;
-    std::memmove(hDestDC->Row(int(dy + row)) + dx, source.Row(int(sy + row)) + sx, row_bytes);
+  source.WillReadRows(int(sy), int(sy + h));
+  for (std::int64_t i = 0; i < h; ++i) {
+    const std::int64_t row = bottom_up ? h - 1 - i : i;
+    std::memmove(dest.Row(int(dy + row)) + dx, source.Row(int(sy + row)) + sx, row_bytes);
   }
-  hDestDC->MarkChanged(int(dx), int(dy), int(width), int(height));
-  return 1;
+  dest.MarkChanged(int(dx), int(dy), int(w), int(h));
+  return written;
 }
 
 }  // namespace platform

@@ -1,26 +1,20 @@
-// The block copy between two device handles, as the form code calls it each scroll tick.
+// The block copy between two images, which the form code's BitBlt carries out.
 //
-// Implements SRCCOPY only: the source rectangle replaces the destination's pixels. The copy is
-// clipped to both images, so its cost follows the visible area, not the rectangle asked for.
-// Other raster operations are refused with a result of 0, as a failed call would.
+// The source rectangle replaces the destination's pixels. The copy is clipped to both images,
+// so its cost follows the visible area, not the rectangle asked for. Where the destination
+// has a retained image (image/retained_image.h), the copy is carried out there.
 #pragma once
 
 #include <cstdint>
+
+#include "image/rect.h"
 
 namespace platform {
 
 class Image;
 
-// A device handle: what a surface hands out so that a block copy can reach its image.
-using HDC = Image*;
-
-// Where windows.h came first, GDI's own macro of the same value stands for it.
-#ifndef SRCCOPY
-inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
-#endif
-
-// Returns non-zero when the call was understood (whether or not any pixel was visible).
-std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
-                    std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop);
+// Returns the part of `dest` written, empty where nothing of the source showed.
+Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const Image& source,
+               std::int32_t source_x, std::int32_t source_y);
 
 }  // namespace platform

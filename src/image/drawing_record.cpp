@@ -71,6 +71,7 @@ void DrawingRecord::RunList::clear() {
 void DrawingRecord::Clear(Pixel background) {
   background_ = background;
   texts_ = std::make_shared<TextStore>();
+  texts_held_ = texts_;
   fonts_.clear();
   runs_.clear();
   far_x_.clear();

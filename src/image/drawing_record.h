@@ -42,7 +42,7 @@ class DrawingRecord {
   std::string_view AddText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
                            const std::shared_ptr<const Font>& font);
   // What holds the texts added since the last Clear: it only grows, and never moves them.
-  std::shared_ptr<const void> Texts() const { return texts_; }
+  const std::shared_ptr<const void>& Texts() const { return texts_held_; }
 
   // Row y, drawn if it was not in memory. The pointer lasts until the next call.
   const Pixel* Row(int y) const;
@@ -185,6 +185,7 @@ class DrawingRecord {
   int height_ = 0;
   Pixel background_;
   std::shared_ptr<TextStore> texts_ = std::make_shared<TextStore>();
+  std::shared_ptr<const void> texts_held_ = texts_;  // the same, as Texts() gives it
   std::vector<std::shared_ptr<const Font>> fonts_;
   RunList runs_;  // in drawing order
   std::vector<Pattern> patterns_;

@@ -29,7 +29,10 @@ std::string_view Image::RecordText(const std::string& text, const DeferredFloat&
   return record_->AddText(text, pen_x, pen_y, colour, font);
 }
 
-std::shared_ptr<const void> Image::RecordedTexts() const { return record_ != nullptr ? record_->Texts() : nullptr; }
+const std::shared_ptr<const void>& Image::RecordedTexts() const {
+  static const std::shared_ptr<const void> none;
+  return record_ != nullptr ? record_->Texts() : none;
+}
 
 void Image::WillReadRows(int top, int bottom) const {
   if (record_ != nullptr) record_->WillReadRows(top, bottom);
@@ -77,7 +80,6 @@ void Image::Clear() {
   } else {
     FillRows(0, height_);
   }
-  copied_in_ = CopiedIn();
   MarkAllChanged();
 }
 

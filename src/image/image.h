@@ -72,7 +72,7 @@ class Image {
   std::string_view RecordText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
                               const std::shared_ptr<const Font>& font);
   // What holds a recording's texts: it only grows, and never moves them. None unrecorded.
-  std::shared_ptr<const void> RecordedTexts() const;
+  const std::shared_ptr<const void>& RecordedTexts() const;
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void WillReadRows(int top, int bottom) const;
 
@@ -99,18 +99,6 @@ class Image {
   }
   Rect TakeChanged();
 
-  // Where the last block copy from another image put that image's rows, until this one is
-  // cleared: what someone reading the window out is told shows there.
-  struct CopiedIn {
-    const Image* source = nullptr;
-    Rect to;  // in this image, clipped
-    int source_left = 0;
-    int source_top = 0;
-    bool operator==(const CopiedIn&) const = default;
-  };
-  const CopiedIn& LastCopiedIn() const { return copied_in_; }
-  void NoteCopiedIn(const CopiedIn& copy) { copied_in_ = copy; }
-
  private:
   Pixel* OwnRow(int y) const { return blocks_[y / kBlockRows].get() + std::size_t(y % kBlockRows) * width_; }
   const Pixel* RecordedRow(int y) const;
@@ -125,7 +113,6 @@ class Image {
   Rect changed_;
   std::unique_ptr<DrawingRecord> record_;  // only while recording
   RetainedImage* device_ = nullptr;
-  CopiedIn copied_in_;
 };
 
 }  // namespace platform

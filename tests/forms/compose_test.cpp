@@ -26,7 +26,7 @@ platform::FormLayout Layout() {
 // A window whose client area is plain background but for one marked pixel at its far corner.
 struct Window {
   platform::Form form{Layout(), "/nonexistent"};
-  Window() { form.hDC()->Set(39, 29, 0xFF00FF00); }
+  Window() { form.WritablePicture().Set(39, 29, 0xFF00FF00); }
 
   std::vector<Pixel> Compose(int width, int height) {
     std::vector<Pixel> pixels(std::size_t(width) * height, 0);

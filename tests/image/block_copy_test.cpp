@@ -26,7 +26,7 @@ struct ClipCase {
   int src_x, src_y;
 };
 
-TEST(BitBlt, CopiesExactlyTheVisiblePartOfTheRectangle) {
+TEST(CopyBlock, CopiesExactlyTheVisiblePartOfTheRectangle) {
   const ClipCase cases[] = {
       {"inside", 2, 3, 4, 5, 0, 0},
       {"partly above", 1, -4, 6, 8, 0, 0},
@@ -47,10 +47,8 @@ TEST(BitBlt, CopiesExactlyTheVisiblePartOfTheRectangle) {
   const Image source = NumberedSource(7, 6);
   for (const ClipCase& c : cases) {
     Image dest(10, 10, kDest);
-    ASSERT_EQ(platform::BitBlt(&dest, c.x, c.y, c.width, c.height, const_cast<Image*>(&source), c.src_x, c.src_y,
-                               platform::SRCCOPY),
-              1)
-        << c.name;
+    const platform::Rect written = platform::CopyBlock(dest, c.x, c.y, c.width, c.height, source, c.src_x, c.src_y);
+    int changed = 0;
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 10; ++x) {
         const std::int64_t sx = std::int64_t(x) - c.x + c.src_x, sy = std::int64_t(y) - c.y + c.src_y;
@@ -59,23 +57,18 @@ TEST(BitBlt, CopiesExactlyTheVisiblePartOfTheRectangle) {
         const bool in_source = sx >= 0 && sy >= 0 && sx < source.Width() && sy < source.Height();
         const Pixel expected = in_rect && in_source ? source.At(int(sx), int(sy)) : kDest;
         ASSERT_EQ(dest.At(x, y), expected) << c.name << " at " << x << "," << y;
+        changed += in_rect && in_source;
+        EXPECT_EQ(written.Contains(x, y), in_rect && in_source) << c.name << " at " << x << "," << y;
       }
     }
+    EXPECT_EQ(changed, written.width * written.height) << c.name << ": what it says it wrote";
   }
 }
 
-TEST(BitBlt, RefusesOtherRasterOperations) {
-  Image dest(4, 4, kDest);
-  Image source = NumberedSource(4, 4);
-  EXPECT_EQ(platform::BitBlt(&dest, 0, 0, 4, 4, &source, 0, 0, 0x00EE0086 /* SRCPAINT */), 0);
-  EXPECT_EQ(dest.At(1, 1), kDest);
-  EXPECT_EQ(platform::BitBlt(nullptr, 0, 0, 4, 4, &source, 0, 0, platform::SRCCOPY), 0);
-}
-
-TEST(BitBlt, OverlappingCopyWithinOneImage) {
+TEST(CopyBlock, OverlappingCopyWithinOneImage) {
   Image image = NumberedSource(6, 6);
   const Image before = NumberedSource(6, 6);
-  platform::BitBlt(&image, 1, 2, 5, 4, &image, 0, 0, platform::SRCCOPY);  // down and right
+  platform::CopyBlock(image, 1, 2, 5, 4, image, 0, 0);  // down and right
   for (int y = 2; y < 6; ++y) {
     for (int x = 1; x < 6; ++x) ASSERT_EQ(image.At(x, y), before.At(x - 1, y - 2)) << x << "," << y;
   }

@@ -87,8 +87,8 @@ TEST(DrawingRecord, EveryPixelReadIsThePixelDrawingLeaves) {
 
   // A block copy reads the recorded box; a new background forgets everything.
   platform::Image window(150, 300, 0xFF000000), expected(150, 300, 0xFF000000);
-  platform::BitBlt(&window, 0, -700, 150, 1500, pair.recorded.hDC(), 0, 0, platform::SRCCOPY);
-  platform::BitBlt(&expected, 0, -700, 150, 1500, pair.plain.hDC(), 0, 0, platform::SRCCOPY);
+  platform::CopyBlock(window, 0, -700, 150, 1500, pair.recorded.Picture(), 0, 0);
+  platform::CopyBlock(expected, 0, -700, 150, 1500, pair.plain.Picture(), 0, 0);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 150; ++x) ASSERT_EQ(window.At(x, y), expected.At(x, y)) << x << "," << y;
   }
@@ -103,7 +103,7 @@ TEST(DrawingRecord, HoldsPixelsOnlyForTheBandsInReach) {
   const std::size_t after_drawing = pair.recorded.Picture().BytesHeld();
   platform::Image window(150, 270, 0xFF000000);
   for (int top = 0; top < 100000; top += 7) {
-    platform::BitBlt(&window, 0, -top, 150, 1000000, pair.recorded.hDC(), 0, 0, platform::SRCCOPY);
+    platform::CopyBlock(window, 0, -top, 150, 1000000, pair.recorded.Picture(), 0, 0);
   }
   // 20,000 operations and a handful of bands: far below the 600 MB of plain pixels.
   EXPECT_LT(pair.recorded.Picture().BytesHeld(), after_drawing + (1u << 20));
@@ -121,7 +121,7 @@ TEST(DrawingRecord, WrittenBandsKeepTheirPixels) {
   pair.Both([&](PictureBox& box) {
     box.SetHeight(20000);
     for (int top = 0; top < 20000; top += 64) {
-      platform::BitBlt(box.hDC(), 0, top, 150, 64, &stamp, 0, 0, platform::SRCCOPY);
+      platform::CopyBlock(box.WritablePicture(), 0, top, 150, 64, stamp, 0, 0);
     }
     PrintAt(box, 10, 12000, 0x00FFFF, "Over the copies");
   });

@@ -338,7 +338,7 @@ Presenter& SdlPlatform::PresenterFor(Form& form) {
 #if CREDITS_X11
   if (way_ == Way::kServerCopy) {
     if (std::unique_ptr<X11Device> device = X11Device::Make(x11_, x11_window_, form)) {
-      form.hDC()->SetRetainedImage(device.get());
+      form.WritablePicture().SetRetainedImage(device.get());
       server_copy_ = device.get();
       presenter_ = std::move(device);
       return *presenter_;
@@ -357,7 +357,7 @@ Presenter& SdlPlatform::PresenterFor(Form& form) {
       device = WaylandDevice::Make(info.info.wl.display, info.info.wl.surface, form, scale_, *renderer_);
     }
     if (device != nullptr) {
-      form.hDC()->SetRetainedImage(device.get());
+      form.WritablePicture().SetRetainedImage(device.get());
       wayland_ = device.get();
       presenter_ = std::move(device);
       // With the compositor holding the canvas, a tick is a few requests: the wait is this

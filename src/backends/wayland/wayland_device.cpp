@@ -262,7 +262,7 @@ void WaylandDevice::PullPixelsForDrawing(int x, int y, int width, int height) {
   // The client draws over the window as it now looks: its pixels there made current, and
   // the window's own surface shown, until the next copy.
   const Rect area = Rect{x, y, width, height}.ClippedTo(width_, height_);
-  Image& image = *form_.hDC();
+  Image& image = form_.WritablePicture();
   for (int row = area.top; row < area.Bottom(); ++row) {
     PictureRow(offset_y_, reached_, row, area.left, area.Right(), image.Row(row) + area.left);
   }

@@ -36,7 +36,7 @@ Win32Device::Bitmap::~Bitmap() {
 }
 
 Win32Device::Win32Device(HWND client, Form& form)
-    : client_(client), form_(form), image_(form.hDC()->Width(), form.hDC()->Height()) {}
+    : client_(client), form_(form), image_(form.WritablePicture().Width(), form.WritablePicture().Height()) {}
 
 Win32Device::~Win32Device() = default;
 
@@ -123,7 +123,7 @@ std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const Image& so
 }
 
 void Win32Device::PullPixelsForDrawing(int x, int y, int width, int height) {
-  Image& image = *form_.hDC();
+  Image& image = form_.WritablePicture();
   const Rect area = Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
   if (area.Empty()) return;
   // What the window shows there, so that text blends over the pixels the user sees.
@@ -139,7 +139,7 @@ void Win32Device::PullPixelsForDrawing(int x, int y, int width, int height) {
 
 void Win32Device::SendClientDrawing() {
   if (drawn_.Empty()) return;
-  const Image& image = *form_.hDC();
+  const Image& image = form_.WritablePicture();
   const Rect area = drawn_.ClippedTo(std::min(image.Width(), image_.width), std::min(image.Height(), image_.height));
   drawn_ = Rect{};
   if (area.Empty()) return;
@@ -157,7 +157,7 @@ void Win32Device::SendClientDrawing() {
 
 void Win32Device::Present(Form&, const Rect* changed) {
   if (changed == nullptr) {
-    const Image& image = *form_.hDC();
+    const Image& image = form_.WritablePicture();
     drawn_ = Rect{0, 0, image.Width(), image.Height()};
   }
   SendClientDrawing();

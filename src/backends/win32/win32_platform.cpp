@@ -375,7 +375,7 @@ void Win32Platform::PlaceClient(Form& form) {
                SWP_NOZORDER | SWP_NOACTIVATE);
   device_.reset();
   device_ = std::make_unique<Win32Device>(client_, form);
-  form.hDC()->SetRetainedImage(device_.get());
+  form.WritablePicture().SetRetainedImage(device_.get());
   HFONT before = button_font_;
   button_font_ = nullptr;
   for (std::size_t i = 0; i < buttons_.size() && i < form.Buttons().size(); ++i) {

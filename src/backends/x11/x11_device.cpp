@@ -226,7 +226,7 @@ std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const Image& so
 }
 
 void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
-  Image& image = *form_.hDC();
+  Image& image = form_.WritablePicture();
   const Rect area = Clipped(x, y, width, height, image);
   if (area.Empty()) return;
   // What the server holds there, so that text blends over the pixels the user sees.

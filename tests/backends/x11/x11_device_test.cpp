@@ -76,11 +76,11 @@ class X11DeviceTest : public ::testing::Test {
     XSync(display_, False);
     device_ = platform::X11Device::Make(display_, window_, form_);
     ASSERT_NE(device_, nullptr) << "the display's visual is not 24-bit XRGB";
-    form_.hDC()->SetRetainedImage(device_.get());
+    form_.WritablePicture().SetRetainedImage(device_.get());
     device_->Present(nullptr, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   }
   void TearDown() override {
-    form_.hDC()->SetRetainedImage(nullptr);
+    form_.WritablePicture().SetRetainedImage(nullptr);
     device_.reset();
     if (display_ != nullptr) XCloseDisplay(display_);
   }
@@ -110,11 +110,11 @@ class X11DeviceTest : public ::testing::Test {
     return form_.Picture().At(x, y);
   }
   void Present() {
-    const platform::Rect changed = form_.hDC()->TakeChanged();
+    const platform::Rect changed = form_.WritablePicture().TakeChanged();
     device_->Present(&changed, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   }
   void Tick(const Image& canvas, int top) {
-    platform::BitBlt(form_.hDC(), 0, 0, kWidth, kHeight, const_cast<Image*>(&canvas), 0, top, platform::SRCCOPY);
+    platform::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight, canvas, 0, top);
   }
 
   Display* display_ = nullptr;
@@ -143,14 +143,14 @@ TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
   const Image canvas = NumberedCanvas(4 * platform::kBandRows);
   // A whole copy, then one over the top half only: the bottom half keeps the first.
   Tick(canvas, 10);
-  platform::BitBlt(form_.hDC(), 0, 0, kWidth, kHeight / 2, const_cast<Image*>(&canvas), 0, 100, platform::SRCCOPY);
+  platform::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight / 2, canvas, 0, 100);
   EXPECT_EQ(InPixmap(3, 2), canvas.At(3, 102));
   EXPECT_EQ(InPixmap(3, kHeight - 2), canvas.At(3, 10 + kHeight - 2));
   // The client draws a pixel, then a copy goes over one row of it: the copy wins there only.
   device_->PullPixelsForDrawing(0, 0, kWidth, kHeight);
-  form_.hDC()->Set(4, 4, 0xFF00FF00);
-  form_.hDC()->Set(4, 20, 0xFF00FF00);
-  platform::BitBlt(form_.hDC(), 0, 4, kWidth, 1, const_cast<Image*>(&canvas), 0, 50, platform::SRCCOPY);
+  form_.WritablePicture().Set(4, 4, 0xFF00FF00);
+  form_.WritablePicture().Set(4, 20, 0xFF00FF00);
+  platform::CopyBlock(form_.WritablePicture(), 0, 4, kWidth, 1, canvas, 0, 50);
   Present();
   EXPECT_EQ(OnScreen(4, 4), canvas.At(4, 50));
   EXPECT_EQ(OnScreen(4, 20), 0xFF00FF00u);
@@ -249,12 +249,12 @@ TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
 TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
   // The window's own connection (SDL's, in the program) meets refusals too, which its own
   // handler takes: here one that ignores them, there before the device is made.
-  form_.hDC()->SetRetainedImage(nullptr);
+  form_.WritablePicture().SetRetainedImage(nullptr);
   device_.reset();
   const auto earlier = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   device_ = platform::X11Device::Make(display_, window_, form_);
   ASSERT_NE(device_, nullptr);
-  form_.hDC()->SetRetainedImage(device_.get());
+  form_.WritablePicture().SetRetainedImage(device_.get());
   const Image canvas = NumberedCanvas(2 * platform::kBandRows);
   XDestroyWindow(display_, window_);
   XSync(display_, False);
@@ -268,7 +268,7 @@ TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
   }
   // Torn down without the window: what the device frees is refused too, and reported to
   // nobody.
-  form_.hDC()->SetRetainedImage(nullptr);
+  form_.WritablePicture().SetRetainedImage(nullptr);
   device_.reset();
   XSync(display_, False);
   XSetErrorHandler(earlier);
