@@ -56,7 +56,7 @@ void BM_FormReloadAtTwiceTheResolution(benchmark::State& state) {
   frmVesk before(folder.Path());
   before.Form_Load();
   for (auto _ : state) {
-    frmVesk form(folder.Path(), platform::Screen(192));
+    frmVesk form(folder.Path(), forms::Screen(192));
     form.Form_Reload(before);
     benchmark::DoNotOptimize(form.PicHeight);
   }

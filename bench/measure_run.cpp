@@ -36,16 +36,16 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 // The credits window with one timer more, which ends the run a while after the end message.
 class MeasuredForm : public frmVesk {
  public:
-  MeasuredForm(std::filesystem::path folder, const platform::Screen& screen)
+  MeasuredForm(std::filesystem::path folder, const forms::Screen& screen)
       : frmVesk(std::move(folder), screen), stopper(*this) {
-    stopper.OnTimer = [] { platform::End(); };
+    stopper.OnTimer = [] { forms::End(); };
   }
-  platform::Timer stopper;
+  forms::Timer stopper;
 };
 
-class Measurement : public platform::LoopObserver {
+class Measurement : public forms::LoopObserver {
  public:
-  Measurement(platform::SdlPlatform& desktop, bool watched) : desktop_(desktop), watched_(watched) {}
+  Measurement(backends::SdlPlatform& desktop, bool watched) : desktop_(desktop), watched_(watched) {}
   MeasuredForm* form = nullptr;
   std::unique_ptr<bench::ScreenWatch> watch;
   Clock::time_point started = Clock::now(), shown, first_frame, ended;
@@ -100,7 +100,7 @@ class Measurement : public platform::LoopObserver {
   }
 
  private:
-  platform::SdlPlatform& desktop_;
+  backends::SdlPlatform& desktop_;
   bool watched_;
 };
 
@@ -122,10 +122,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--unwatched] FOLDER [SECONDS]\n", argv[0]);
     return 2;
   }
-  platform::SdlPlatform desktop("credits");
+  backends::SdlPlatform desktop("credits");
   Measurement m(desktop, watched);
   if (argc == 3) m.limit = std::chrono::seconds(std::atoi(argv[2]));
-  platform::EventLoop loop(desktop, [&](const platform::Screen& screen) {
+  forms::EventLoop loop(desktop, [&](const forms::Screen& screen) {
     auto form = std::make_unique<MeasuredForm>(argv[1], screen);
     m.form = form.get();
     return form;

@@ -15,9 +15,9 @@ void BM_PresentFrame(benchmark::State& state) {
     return;
   }
   LoadedCredits credits(SampleCredits());
-  platform::SdlPlatform desktop("credits");
+  backends::SdlPlatform desktop("credits");
   desktop.Open({});
-  platform::Presenter& presenter = desktop.Show(credits.Form());
+  forms::Presenter& presenter = desktop.Show(credits.Form());
   for (auto _ : state) presenter.Present(credits.Form(), nullptr);
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
@@ -30,14 +30,14 @@ void BM_TickAndPresent(benchmark::State& state) {
   }
   LoadedCredits credits(SampleCredits());
   frmVesk& form = credits.Form();
-  platform::SdlPlatform desktop("credits");
+  backends::SdlPlatform desktop("credits");
   desktop.Open({});
-  platform::Presenter& presenter = desktop.Show(form);
+  forms::Presenter& presenter = desktop.Show(form);
   presenter.Present(form, nullptr);
   for (auto _ : state) {
     form.PicTop = 0;  // the canvas covers the window: the dearest tick
     form.Timer1_Timer();
-    const platform::Rect changed = form.WritablePicture().TakeChanged();
+    const imaging::Rect changed = form.WritablePicture().TakeChanged();
     presenter.Present(form, &changed);
   }
 }

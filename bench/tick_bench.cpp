@@ -16,8 +16,7 @@ void BM_TickBlockCopy(benchmark::State& state) {
   frmVesk& form = credits.Form();
   for (auto _ : state) {
     for (int top = form.PicTop; top >= -form.PicHeight; --top) {
-      platform::BitBlt(form.hDC(), form.PicLeft, top, form.PicWidth, form.PicHeight, form.P1.hDC(), 0, 0,
-                       platform::SRCCOPY);
+      forms::BitBlt(form.hDC(), form.PicLeft, top, form.PicWidth, form.PicHeight, form.P1.hDC(), 0, 0, forms::SRCCOPY);
     }
   }
   state.counters["ticks"] = double(form.PicTop + form.PicHeight + 1);
@@ -29,14 +28,14 @@ void BM_TickMemcpy(benchmark::State& state) {
   LoadedCredits credits(SampleCredits());
   frmVesk& form = credits.Form();
   const int window_width = form.Picture().Width(), window_height = form.Picture().Height();
-  std::vector<platform::Pixel> window(std::size_t(window_width) * window_height);
-  std::vector<platform::Pixel> canvas(std::size_t(form.PicWidth) * form.PicHeight, 0xFF123456);
+  std::vector<imaging::Pixel> window(std::size_t(window_width) * window_height);
+  std::vector<imaging::Pixel> canvas(std::size_t(form.PicWidth) * form.PicHeight, 0xFF123456);
   for (auto _ : state) {
     for (int top = form.PicTop; top >= -form.PicHeight; --top) {
       const int from = std::max(top, 0), to = std::min(top + form.PicHeight, window_height);
       for (int y = from; y < to; ++y) {
         std::memcpy(&window[std::size_t(y) * window_width], &canvas[std::size_t(y - top) * form.PicWidth],
-                    std::size_t(form.PicWidth) * sizeof(platform::Pixel));
+                    std::size_t(form.PicWidth) * sizeof(imaging::Pixel));
       }
     }
     benchmark::DoNotOptimize(window.data());

@@ -16,16 +16,16 @@
 
 namespace {
 
-class Clock : public platform::LoopObserver {
+class Clock : public forms::LoopObserver {
  public:
-  void OnShown(platform::Platform::Clock::time_point at) override { shown = at; }
-  void OnTick(platform::Platform::Clock::time_point) override { ticks.push_back(platform::Platform::Clock::now()); }
-  void OnPresented(platform::Platform::Clock::time_point at) override {
+  void OnShown(forms::Platform::Clock::time_point at) override { shown = at; }
+  void OnTick(forms::Platform::Clock::time_point) override { ticks.push_back(forms::Platform::Clock::now()); }
+  void OnPresented(forms::Platform::Clock::time_point at) override {
     if (presents.size() < 4) presents.push_back(at);
   }
-  platform::Platform::Clock::time_point shown;
-  std::vector<platform::Platform::Clock::time_point> presents;
-  std::vector<platform::Platform::Clock::time_point> ticks;
+  forms::Platform::Clock::time_point shown;
+  std::vector<forms::Platform::Clock::time_point> presents;
+  std::vector<forms::Platform::Clock::time_point> ticks;
 };
 
 }  // namespace
@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
     return 2;
   }
-  platform::Win32Platform desktop("win32_pace");
+  backends::Win32Platform desktop("win32_pace");
   frmVesk* form = nullptr;
-  platform::EventLoop loop(
+  forms::EventLoop loop(
       desktop,
-      [&](const platform::Screen& screen) {
+      [&](const forms::Screen& screen) {
         auto made = std::make_unique<frmVesk>(argv[1], screen);
         form = made.get();
         return made;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       "(after tick %td)\n",
       t.size(), expected_ticks, length, due, 100.0 * (length - due) / due, mean,
       std::sqrt(variance / double(intervals.size())), *longest, longest - intervals.begin() + 1);
-  auto ms = [&](platform::Platform::Clock::time_point at) {
+  auto ms = [&](forms::Platform::Clock::time_point at) {
     return std::chrono::duration<double, std::milli>(at - clock.shown).count();
   };
   int long_ones = 0;

@@ -20,9 +20,9 @@ constexpr int kFuzzMaxHeight = 4096;
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "credits-fuzz-XXXXXX").string();
-    platform::Font::SubstituteFamily("Verdana", "DejaVu Sans");
+    typeset::Font::SubstituteFamily("Verdana", "DejaVu Sans");
     std::cerr.rdbuf(nullptr);  // most inputs end in a failure report; the fuzzer needs no copy
-    platform::Font::SubstituteFamily("Sans", "DejaVu Sans");
+    typeset::Font::SubstituteFamily("Sans", "DejaVu Sans");
     return std::filesystem::path(mkdtemp(pattern.data()));
   }();
   return folder;
@@ -33,9 +33,9 @@ const std::filesystem::path& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::ofstream(Folder() / "about.txt", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  platform::OffscreenPlatform offscreen;
+  backends::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
-  platform::EventLoop loop(offscreen, [&](const platform::Screen& screen) {
+  forms::EventLoop loop(offscreen, [&](const forms::Screen& screen) {
     auto made = std::make_unique<frmVesk>(Folder(), screen);
     made->P1.SetMaxHeight(kFuzzMaxHeight);
     form = made.get();

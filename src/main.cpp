@@ -33,6 +33,17 @@
 
 namespace {
 
+// What the system says of the program: Linux's from os/, Windows' with its platform.
+#ifdef _WIN32
+using backends::ProgramFolder;
+using backends::StandardErrorIsTerminal;
+using backends::StandardOutputIsOpen;
+#else
+using os::ProgramFolder;
+using os::StandardErrorIsTerminal;
+using os::StandardOutputIsOpen;
+#endif
+
 using Action = credits_window::CommandLine::Action;
 
 // A path named on the command line, whose arguments come as UTF-8 on every system.
@@ -60,9 +71,9 @@ int Written(int status) {
 // `file` (or the about.txt beside the program) opens; if not, the report is on standard error.
 bool OpensWithoutADisplay(const std::filesystem::path& file) {
   try {
-    platform::TextFile opened(file.empty() ? credits_file::Location(platform::ProgramFolder()) : file);
+    io::TextFile opened(file.empty() ? credits_file::Location(ProgramFolder()) : file);
     return true;
-  } catch (const platform::Failure& failure) {
+  } catch (const base::Failure& failure) {
     std::cerr << "credits: " << failure.what() << '\n';
     return false;
   }
@@ -72,13 +83,13 @@ bool OpensWithoutADisplay(const std::filesystem::path& file) {
 int Check(const std::string& file) {
   std::filesystem::path path;
   try {
-    path = file.empty() ? credits_file::Location(platform::ProgramFolder()) : Named(file);
-  } catch (const platform::Failure& failure) {
+    path = file.empty() ? credits_file::Location(ProgramFolder()) : Named(file);
+  } catch (const base::Failure& failure) {
     std::cerr << "credits: " << failure.what() << '\n';
     return 2;
   }
   return credits_window::CheckCredits(path, file.empty() ? Utf8Of(path) : file, std::cout, std::cerr,
-                                      platform::StandardErrorIsTerminal());
+                                      StandardErrorIsTerminal());
 }
 
 // The signal that asked a render to stop, or 0.
@@ -97,34 +108,34 @@ std::string Rate(const credits_window::RenderChoices& choices) {
 // OUT unless it is whole. Ctrl-C and SIGTERM stop it, with what was written removed.
 int Render(const credits_window::CommandLine& line) {
   const credits_window::RenderChoices& choices = line.render;
-  const bool terminal = platform::StandardErrorIsTerminal();
+  const bool terminal = StandardErrorIsTerminal();
   std::signal(SIGINT, StopRendering);
   std::signal(SIGTERM, StopRendering);
   try {
-    const std::filesystem::path folder = platform::ProgramFolder();
+    const std::filesystem::path folder = ProgramFolder();
     const credits_window::RenderPlan plan = credits_window::PlanRender(choices);
     std::string settings = "raw frames";
-    std::unique_ptr<platform::FrameFile> out;
+    std::unique_ptr<io::FrameFile> out;
     switch (choices.format) {
       case credits_window::VideoFormat::kY4m:
-        out = platform::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den);
+        out = io::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den);
         break;
       case credits_window::VideoFormat::kPngSequence:
-        out = platform::OpenPngSequence(choices.out, choices.width, choices.height, choices.transparent);
-        if (out == nullptr) throw platform::Failure("this build writes no PNG: it was made without zlib");
+        out = io::OpenPngSequence(choices.out, choices.width, choices.height, choices.transparent);
+        if (out == nullptr) throw base::Failure("this build writes no PNG: it was made without zlib");
         settings = choices.transparent ? "8-bit RGBA" : "8-bit RGB";
         break;
       default: {
         using credits_window::VideoFormat;
-        const platform::VideoCodec codec = choices.format == VideoFormat::kMp4    ? platform::VideoCodec::kH264
-                                           : choices.format == VideoFormat::kWebm ? platform::VideoCodec::kVp9
-                                                                                  : platform::VideoCodec::kProRes;
-        out = platform::OpenEncodedVideo(folder / "credits-video.so", Named(choices.out), codec, choices.width,
-                                         choices.height, choices.fps_num, choices.fps_den, choices.transparent,
-                                         &settings);
+        const io::VideoCodec codec = choices.format == VideoFormat::kMp4    ? io::VideoCodec::kH264
+                                     : choices.format == VideoFormat::kWebm ? io::VideoCodec::kVp9
+                                                                            : io::VideoCodec::kProRes;
+        out = io::OpenEncodedVideo(folder / "credits-video.so", Named(choices.out), codec, choices.width,
+                                   choices.height, choices.fps_num, choices.fps_den, choices.transparent, &settings);
         if (out == nullptr) {
-          throw platform::Failure("this system's program writes .y4m and PNG sequences: encode the .y4m (ffmpeg -i "
-                                  "credits.y4m credits.mp4)");
+          throw base::Failure(
+              "this system's program writes .y4m and PNG sequences: encode the .y4m (ffmpeg -i "
+              "credits.y4m credits.mp4)");
         }
       }
     }
@@ -160,7 +171,7 @@ int Render(const credits_window::CommandLine& line) {
     std::fprintf(stderr, "credits: wrote %s: %d frames (%.2f s of video) in %.1f s\n", choices.out.c_str(), frames,
                  frames * double(choices.fps_den) / choices.fps_num, seconds);
     return 0;
-  } catch (const platform::Failure& failure) {
+  } catch (const base::Failure& failure) {
     if (terminal) std::fputc('\n', stderr);
     std::fprintf(stderr, "credits: %s\n", failure.what());
     return 1;
@@ -171,21 +182,21 @@ int Render(const credits_window::CommandLine& line) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-  platform::SearchOnlyTheSystemForDlls();
+  backends::SearchOnlyTheSystemForDlls();
 #endif
 #ifdef _WIN32
   (void)argc;
-  const credits_window::CommandLine line = credits_window::ParseCommandLine(platform::CommandLineArguments());
+  const credits_window::CommandLine line = credits_window::ParseCommandLine(backends::CommandLineArguments());
 #else
   const credits_window::CommandLine line =
       credits_window::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 #endif
 #ifdef _WIN32
-  if (line.action != Action::kShow) platform::UseParentConsole();  // a window program has none of its own
+  if (line.action != Action::kShow) backends::UseParentConsole();  // a window program has none of its own
 #endif
   const std::string name = "credits";
   const bool answers = line.action == Action::kHelp || line.action == Action::kVersion || line.action == Action::kCheck;
-  if (answers && !platform::StandardOutputIsOpen()) {
+  if (answers && !StandardOutputIsOpen()) {
     std::cerr << name << ": standard output is closed: there is nowhere to write the answer\n";
     return 2;
   }
@@ -210,14 +221,14 @@ int main(int argc, char** argv) {
   // neither a working folder deleted meanwhile nor one past PATH_MAX stops it being read.
   const std::filesystem::path file = line.file.empty() ? std::filesystem::path() : Named(line.file);
 #ifndef _WIN32
-  if (!platform::DisplayNamed() && !OpensWithoutADisplay(file)) return 1;
+  if (!os::DisplayNamed() && !OpensWithoutADisplay(file)) return 1;
 #endif
-  const std::unique_ptr<platform::AccessibilityBridge> reader = accessibility::MakeAccessibilityBridge();
-  return platform::RunInWindow(
+  const std::unique_ptr<forms::AccessibilityBridge> reader = accessibility::MakeAccessibilityBridge();
+  return backends::RunInWindow(
       argv[0],
-      [file, showing = line.showing](const std::filesystem::path& folder, const platform::Screen& screen) {
+      [file, showing = line.showing](const std::filesystem::path& folder, const forms::Screen& screen) {
         return std::make_unique<frmVesk>(folder, screen, file, showing);
       },
       credits_window::FontsUsed(), reader.get(),
-      platform::MonitorChoice{line.showing.full_screen, line.showing.monitor, line.showing.transparent});
+      forms::MonitorChoice{line.showing.full_screen, line.showing.monitor, line.showing.transparent});
 }

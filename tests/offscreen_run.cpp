@@ -20,9 +20,9 @@
 
 namespace {
 
-std::uint64_t FrameHash(const platform::OffscreenPlatform& offscreen) {
+std::uint64_t FrameHash(const backends::OffscreenPlatform& offscreen) {
   testing_support::RgbHash hash;
-  for (const platform::Pixel pixel : offscreen.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
+  for (const imaging::Pixel pixel : offscreen.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
   return hash.Value();
 }
 
@@ -30,7 +30,7 @@ std::uint64_t FrameHash(const platform::OffscreenPlatform& offscreen) {
 
 int main(int argc, char** argv) {
   bool hashes = false;
-  double dpi = platform::Screen::kDefaultDotsPerInch;
+  double dpi = forms::Screen::kDefaultDotsPerInch;
   bool usage = argc < 2;
   for (int i = 2; i < argc && !usage; ++i) {
     const std::string option = argv[i];
@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s FOLDER [--hashes] [--dpi N]\n", argv[0]);
     return 2;
   }
-  platform::OffscreenPlatform offscreen;
-  offscreen.SetScreen(platform::Screen(dpi));
+  backends::OffscreenPlatform offscreen;
+  offscreen.SetScreen(forms::Screen(dpi));
   frmVesk* form = nullptr;
-  platform::EventLoop loop(offscreen, [&](const platform::Screen& screen) {
+  forms::EventLoop loop(offscreen, [&](const forms::Screen& screen) {
     auto made = std::make_unique<frmVesk>(argv[1], screen);
     form = made.get();
     return made;
@@ -68,10 +68,10 @@ int main(int argc, char** argv) {
     return 3;
   }
   // A click in the middle of "OK", in window pixels (the frame included).
-  const platform::Rect& ok = form->Command1.Bounds();
+  const imaging::Rect& ok = form->Command1.Bounds();
   const int frame = form->Layout().frame, x = frame + ok.left + ok.width / 2, y = frame + ok.top + ok.height / 2;
-  offscreen.Script(end + std::chrono::milliseconds(5), platform::InputEvent{platform::InputKind::kPress, x, y});
-  offscreen.Script(end + std::chrono::milliseconds(6), platform::InputEvent{platform::InputKind::kRelease, x, y});
+  offscreen.Script(end + std::chrono::milliseconds(5), forms::InputEvent{forms::InputKind::kPress, x, y});
+  offscreen.Script(end + std::chrono::milliseconds(6), forms::InputEvent{forms::InputKind::kRelease, x, y});
   offscreen.RunUntil(loop, end + std::chrono::milliseconds(100));
   return loop.Ended() ? loop.ExitStatus() : 4;
 }

@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Every machine draws the tests' text with the same installed font.
-  platform::Font::SubstituteFamily("Verdana", "DejaVu Sans");
-  platform::Font::SubstituteFamily("Sans", "DejaVu Sans");
+  typeset::Font::SubstituteFamily("Verdana", "DejaVu Sans");
+  typeset::Font::SubstituteFamily("Sans", "DejaVu Sans");
   return RUN_ALL_TESTS();
 }

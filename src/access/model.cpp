@@ -48,7 +48,7 @@ std::string ReadAloud(std::string_view text) {
   return spoken.substr(first, spoken.find_last_not_of(' ') - first + 1);
 }
 
-void Content::TakeTexts(std::shared_ptr<const platform::PrintedTexts> printed) {
+void Content::TakeTexts(std::shared_ptr<const forms::PrintedTexts> printed) {
   texts = std::move(printed);
   spoken.clear();
   all_spoken = true;
@@ -119,13 +119,13 @@ std::int64_t Snapshot::IndexInParent(NodeId id) const {
 }
 
 Box Snapshot::LineBox(std::size_t line) const {
-  const platform::PrintedText& text = content_->Line(line);
+  const forms::PrintedText& text = content_->Line(line);
   const double top = std::floor(text.top + view_.content_top);
   return {view_.content_left, int(top), content_->content_width, int(std::ceil(text.bottom - text.top))};
 }
 
 bool Snapshot::LineShows(std::size_t line) const {
-  const platform::PrintedText& text = content_->Line(line);
+  const forms::PrintedText& text = content_->Line(line);
   const double top = text.top + view_.content_top, bottom = text.bottom + view_.content_top;
   return bottom > view_.shown_top && top < view_.shown_bottom && bottom > top;
 }

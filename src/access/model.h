@@ -66,7 +66,7 @@ struct Content {
   // The content's texts in reading order, as the canvas printed them, each with the rows it
   // takes of the content, which moves through the window as a whole. Their bytes are the
   // canvas's own, held here.
-  std::shared_ptr<const platform::PrintedTexts> texts;
+  std::shared_ptr<const forms::PrintedTexts> texts;
   // The texts that are lines: those that read as something, by their place in `texts`.
   std::vector<std::uint32_t> spoken;
   bool all_spoken = true;   // every text reads as something: `spoken` is left empty
@@ -81,9 +81,9 @@ struct Content {
   std::vector<Button> buttons;
 
   // Builds `texts`' lines and order: blank ones left out.
-  void TakeTexts(std::shared_ptr<const platform::PrintedTexts> printed);
+  void TakeTexts(std::shared_ptr<const forms::PrintedTexts> printed);
   std::size_t Lines() const { return all_spoken ? (texts ? texts->texts.size() : 0) : spoken.size(); }
-  const platform::PrintedText& Line(std::size_t i) const { return texts->texts[all_spoken ? i : spoken[i]]; }
+  const forms::PrintedText& Line(std::size_t i) const { return texts->texts[all_spoken ? i : spoken[i]]; }
 };
 
 // What shows now.

@@ -6,13 +6,13 @@ namespace accessibility {
 
 namespace {
 
-const platform::PictureBox* ContentBox(const platform::Form& form) {
+const forms::PictureBox* ContentBox(const forms::Form& form) {
   return form.PictureBoxes().empty() ? nullptr : form.PictureBoxes().front();
 }
 
 }  // namespace
 
-std::shared_ptr<const Content> ContentOf(const platform::Form& form, const std::string& application) {
+std::shared_ptr<const Content> ContentOf(const forms::Form& form, const std::string& application) {
   auto content = std::make_shared<Content>();
   content->application = application;
   content->window = form.Layout().caption.empty() ? application : form.Layout().caption;
@@ -25,38 +25,38 @@ std::shared_ptr<const Content> ContentOf(const platform::Form& form, const std::
   const int width = form.Picture().Width(), height = form.Picture().Height();
   content->window_box = Box{0, 0, width + 2 * frame, height + 2 * frame};
   content->client = Box{frame, frame, width, height};
-  for (const platform::CommandButton* button : form.Buttons()) {
-    const platform::Rect& r = button->Bounds();
+  for (const forms::CommandButton* button : form.Buttons()) {
+    const imaging::Rect& r = button->Bounds();
     content->buttons.push_back({ReadAloud(button->Caption()), Box{frame + r.left, frame + r.top, r.width, r.height}});
   }
-  if (const platform::PictureBox* box = ContentBox(form)) {
+  if (const forms::PictureBox* box = ContentBox(form)) {
     content->content_width = box->Picture().Width();
     content->TakeTexts(box->Texts());
   } else {
-    content->TakeTexts(std::make_shared<platform::PrintedTexts>());
+    content->TakeTexts(std::make_shared<forms::PrintedTexts>());
   }
   return content;
 }
 
-View ViewOf(const platform::Form& form, std::optional<platform::Point> window_origin) {
+View ViewOf(const forms::Form& form, std::optional<forms::Point> window_origin) {
   View view;
   const int frame = form.Layout().frame;
   const int width = form.Picture().Width();
-  const platform::Surface::CopiedIn& copy = form.LastCopiedIn();
-  const platform::PictureBox* box = ContentBox(form);
+  const forms::Surface::CopiedIn& copy = form.LastCopiedIn();
+  const forms::PictureBox* box = ContentBox(form);
   if (box != nullptr && copy.source == box && !copy.to.Empty()) {
     view.content_top = double(frame) + copy.to.top - copy.source_top;
     view.content_left = frame + copy.to.left - copy.source_left;
     view.shown_top = frame + copy.to.top;
     view.shown_bottom = frame + copy.to.Bottom();
   }
-  for (const platform::PrintedText& text : form.Texts()->texts) {
+  for (const forms::PrintedText& text : form.Texts()->texts) {
     std::string name = ReadAloud(text.text);
     if (name.empty()) continue;
     const int top = int(std::floor(text.top)), bottom = int(std::ceil(text.bottom));
     view.labels.push_back({std::move(name), Box{frame, frame + top, width, bottom - top}});
   }
-  for (const platform::CommandButton* button : form.Buttons()) view.buttons_shown.push_back(button->Visible());
+  for (const forms::CommandButton* button : form.Buttons()) view.buttons_shown.push_back(button->Visible());
   if (window_origin) {
     view.screen_x = window_origin->x;
     view.screen_y = window_origin->y;
@@ -74,7 +74,7 @@ bool TreeBridge::Listening() {
   return listening_;
 }
 
-void TreeBridge::Shown(const platform::Form& form, platform::Platform& platform) {
+void TreeBridge::Shown(const forms::Form& form, forms::Platform& platform) {
   if (!Listening()) return;
   // Built anew (another resolution): the same lines in new places, told as any change is.
   content_ = ContentOf(form, application_);
@@ -87,7 +87,7 @@ void TreeBridge::Shown(const platform::Form& form, platform::Platform& platform)
   published_ = std::move(view);
 }
 
-void TreeBridge::Changed(const platform::Form& form) {
+void TreeBridge::Changed(const forms::Form& form) {
   if (tree_ == nullptr) return;
   View view = ViewOf(form, platform_->WindowOrigin());
   if (published_ && *published_ == view) return;
@@ -96,8 +96,8 @@ void TreeBridge::Changed(const platform::Form& form) {
 }
 
 void TreeBridge::Clicks::Click(std::size_t button) {
-  platform::InputEvent click;
-  click.kind = platform::InputKind::kClick;
+  forms::InputEvent click;
+  click.kind = forms::InputKind::kClick;
   click.control = int(button);
   platform_.PostFromElsewhere(click);
 }

@@ -20,30 +20,29 @@
 namespace accessibility {
 
 // What the form's window holds, and what of it shows now.
-std::shared_ptr<const Content> ContentOf(const platform::Form& form, const std::string& application);
-View ViewOf(const platform::Form& form, std::optional<platform::Point> window_origin);
+std::shared_ptr<const Content> ContentOf(const forms::Form& form, const std::string& application);
+View ViewOf(const forms::Form& form, std::optional<forms::Point> window_origin);
 
-class TreeBridge : public platform::AccessibilityBridge {
+class TreeBridge : public forms::AccessibilityBridge {
  public:
   // Builds the tree for the window that `platform` shows.
-  using Opener =
-      std::function<std::unique_ptr<Tree>(const Snapshot& first, Host& host, platform::Platform& platform)>;
+  using Opener = std::function<std::unique_ptr<Tree>(const Snapshot& first, Host& host, forms::Platform& platform)>;
   // `listening` is asked once; `open` builds the tree once the window shows.
   TreeBridge(std::string application, std::function<bool()> listening, Opener open);
   ~TreeBridge() override;
 
   bool Listening() override;
-  void Shown(const platform::Form& form, platform::Platform& platform) override;
-  void Changed(const platform::Form& form) override;
+  void Shown(const forms::Form& form, forms::Platform& platform) override;
+  void Changed(const forms::Form& form) override;
 
  private:
   class Clicks : public Host {
    public:
-    explicit Clicks(platform::Platform& platform) : platform_(platform) {}
+    explicit Clicks(forms::Platform& platform) : platform_(platform) {}
     void Click(std::size_t button) override;
 
    private:
-    platform::Platform& platform_;
+    forms::Platform& platform_;
   };
 
   std::string application_;
@@ -51,7 +50,7 @@ class TreeBridge : public platform::AccessibilityBridge {
   std::once_flag asked_;  // from whichever thread asks first
   bool listening_ = false;
   Opener open_;
-  platform::Platform* platform_ = nullptr;
+  forms::Platform* platform_ = nullptr;
   std::unique_ptr<Clicks> clicks_;
   std::unique_ptr<Tree> tree_;
   std::shared_ptr<const Content> content_;

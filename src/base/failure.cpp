@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace base {
 
 void FailAt(const std::filesystem::path& path, const std::string& what) { throw Failure(path.string() + ": " + what); }
 
 std::string LastOsReason() { return std::strerror(errno); }
 
-}  // namespace platform
+}  // namespace base

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace base {
 
 class Failure : public std::runtime_error {
  public:
@@ -21,4 +21,4 @@ class Failure : public std::runtime_error {
 // The OS reason for the last failed call (strerror of errno).
 std::string LastOsReason();
 
-}  // namespace platform
+}  // namespace base

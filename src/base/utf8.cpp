@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace base {
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
@@ -97,4 +97,4 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace base

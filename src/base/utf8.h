@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 // Appends code point `cp` as UTF-8; surrogates and values beyond U+10FFFF become U+FFFD.
 void AppendUtf8(std::string& out, char32_t cp);
@@ -17,4 +17,4 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at);
 // Whether all of `text` is UTF-8 as NextCodePoint reads it.
 bool IsValidUtf8(std::string_view text);
 
-}  // namespace platform
+}  // namespace base

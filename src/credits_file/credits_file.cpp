@@ -13,7 +13,7 @@ void CreditsFile::Open(const std::filesystem::path& program_directory) {
 
 void CreditsFile::ReadCountLine(std::string& line) {
   if (files_.Eof(kFileNumber)) {
-    platform::FailAt(path_, "the credits file is empty: its first line must give the number of credits lines");
+    base::FailAt(path_, "the credits file is empty: its first line must give the number of credits lines");
   }
   files_.LineInput(kFileNumber, line);
 }

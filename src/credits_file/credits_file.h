@@ -19,7 +19,7 @@ std::filesystem::path Location(const std::filesystem::path& program_directory);
 class CreditsFile {
  public:
   // `named`, where not empty, is read in place of about.txt: a file given to preview.
-  explicit CreditsFile(platform::FileTable& files, std::filesystem::path named = {})
+  explicit CreditsFile(io::FileTable& files, std::filesystem::path named = {})
       : files_(files), named_(std::move(named)) {}
 
   // Throws Failure naming the path and the reason when there is no readable file.
@@ -33,7 +33,7 @@ class CreditsFile {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
-  platform::FileTable& files_;
+  io::FileTable& files_;
   std::filesystem::path named_;
   std::filesystem::path path_;
 };

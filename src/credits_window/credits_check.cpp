@@ -44,8 +44,8 @@ std::string Quoted(std::string_view text) {
   std::string out = "\"";
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t from = at;
-    const char32_t cp = platform::NextCodePoint(text, at);
-    if (platform::line_rules::IsSilentControl(cp) || cp == U'\t') {
+    const char32_t cp = base::NextCodePoint(text, at);
+    if (typeset::line_rules::IsSilentControl(cp) || cp == U'\t') {
       char escaped[12];
       std::snprintf(escaped, sizeof escaped, cp <= 0xFF ? "\\x%02x" : "\\u%04x", unsigned(cp));
       out += escaped;
@@ -63,7 +63,7 @@ std::string Quoted(std::string_view text) {
 // character (a newline would split a report line).
 std::string ShownAs(const std::string& name) {
   for (std::size_t at = 0; at < name.size();) {
-    if (platform::line_rules::IsSilentControl(platform::NextCodePoint(name, at))) return Quoted(name);
+    if (typeset::line_rules::IsSilentControl(base::NextCodePoint(name, at))) return Quoted(name);
   }
   return name;
 }
@@ -101,8 +101,8 @@ std::vector<std::string> Silent(std::string_view text) {
   std::vector<std::string> found;
   std::vector<std::pair<char32_t, bool>> open;  // opener, and whether it is an isolate
   for (std::size_t at = 0; at < text.size();) {
-    const char32_t cp = platform::NextCodePoint(text, at);
-    if (platform::line_rules::IsSilentControl(cp)) {
+    const char32_t cp = base::NextCodePoint(text, at);
+    if (typeset::line_rules::IsSilentControl(cp)) {
       found.push_back(CodePoint(cp));
     } else if (IsBidiOpener(cp) || IsIsolateOpener(cp)) {
       open.emplace_back(cp, IsIsolateOpener(cp));
@@ -127,14 +127,14 @@ std::string Joined(const std::vector<std::string>& parts) {
 }
 
 // The code points of `text` that no installed face draws, each with the character itself.
-std::vector<std::string> Undrawn(const platform::Font& font, std::string_view text) {
+std::vector<std::string> Undrawn(const typeset::Font& font, std::string_view text) {
   std::vector<std::string> found;
   if (font.MissingGlyphs(text) == 0) return found;
   std::set<char32_t> seen;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t from = at;
-    const char32_t cp = platform::NextCodePoint(text, at);
-    if (cp <= 0x20 || platform::line_rules::IsSilentControl(cp) || !seen.insert(cp).second) continue;
+    const char32_t cp = base::NextCodePoint(text, at);
+    if (cp <= 0x20 || typeset::line_rules::IsSilentControl(cp) || !seen.insert(cp).second) continue;
     const std::string_view one = text.substr(from, at - from);
     if (font.MissingGlyphs(one) > 0) found.push_back(CodePoint(cp) + " (" + std::string(one) + ")");
   }
@@ -147,9 +147,9 @@ class Checker {
   Checker(const std::string& shown_as, std::ostream& out, double max_height)
       : shown_as_(ShownAs(shown_as)),
         out_(out),
-        font_(platform::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints}, kDotsPerInch)),
+        font_(typeset::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints}, kDotsPerInch)),
         line_height_(font_->Height("Test Height")),
-        canvas_width_(InPixels(kCanvasTwips, platform::Screen(kDotsPerInch)).width),
+        canvas_width_(InPixels(kCanvasTwips, forms::Screen(kDotsPerInch)).width),
         plan_(line_height_, max_height) {}
 
   void Report(std::uint64_t line, const std::string& message) {
@@ -188,10 +188,9 @@ class Checker {
   }
 
   void Line(std::uint64_t number, const std::string& bytes, bool utf16) {
-    const bool legacy = !utf16 && !platform::IsValidUtf8(bytes);
+    const bool legacy = !utf16 && !base::IsValidUtf8(bytes);
     std::vector<std::string> not_utf16;
-    const std::string text =
-        legacy ? platform::LineToUtf8(std::string(bytes)) : utf16 ? DrawnUtf16(bytes, not_utf16) : bytes;
+    const std::string text = legacy ? io::LineToUtf8(std::string(bytes)) : utf16 ? DrawnUtf16(bytes, not_utf16) : bytes;
     if (legacy) Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": " + Quoted(text));
     if (!not_utf16.empty()) Report(number, "not UTF-16, drawn as U+FFFD: " + Joined(not_utf16));
     if (const auto silent = Silent(text); !silent.empty())
@@ -238,7 +237,7 @@ class Checker {
     if (faces_.empty())
       faces_.push_back(font_->FacesOf("Test Height").empty() ? "none" : font_->FacesOf("Test Height")[0]);
     const double height = std::nearbyint(std::min(canvas_height_, plan_.MaxHeight()));
-    const double window = platform::Screen(kDotsPerInch).Pixels(kClientHeightTwips);
+    const double window = forms::Screen(kDotsPerInch).Pixels(kClientHeightTwips);
     const double seconds = CanvasPlan::ScrollTicks(window, height) * kTickMilliseconds / 1000.0;
     std::ostringstream duration;
     duration.precision(3);
@@ -267,7 +266,7 @@ class Checker {
  private:
   std::string shown_as_;
   std::ostream& out_;
-  std::shared_ptr<const platform::Font> font_;
+  std::shared_ptr<const typeset::Font> font_;
   int line_height_;
   int canvas_width_;
   double count_ = 0;
@@ -287,7 +286,7 @@ class Checker {
 int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
                  std::ostream& errors, bool progress, double max_height) {
   try {
-    platform::TextFile text(file, platform::TextFile::kMaxBytes, true);
+    io::TextFile text(file, io::TextFile::kMaxBytes, true);
     Checker checker(shown_as, out, max_height);
     std::string line;
     if (text.Eof()) {
@@ -299,7 +298,7 @@ int CheckCredits(const std::filesystem::path& file, const std::string& shown_as,
     }
     text.ReadLine(line);
     std::vector<std::string> not_utf16;
-    checker.CountLine(text.Utf16() ? DrawnUtf16(line, not_utf16) : platform::LineToUtf8(std::string(line)));
+    checker.CountLine(text.Utf16() ? DrawnUtf16(line, not_utf16) : io::LineToUtf8(std::string(line)));
     for (std::uint64_t number = 2; !text.Eof(); ++number) {
       text.ReadLine(line);
       checker.Line(number, line, text.Utf16());
@@ -307,7 +306,7 @@ int CheckCredits(const std::filesystem::path& file, const std::string& shown_as,
     }
     if (progress && checker.Lines() >= 10000) errors << "\r\033[K" << std::flush;
     return checker.Finish();
-  } catch (const platform::Failure& failure) {
+  } catch (const base::Failure& failure) {
     errors << "credits: " << failure.what() << '\n';
     return 2;
   }

@@ -12,7 +12,7 @@
 
 namespace credits_window {
 
-inline constexpr double kCanvasMaxHeight = platform::PictureBox::kMaxHeight;
+inline constexpr double kCanvasMaxHeight = forms::PictureBox::kMaxHeight;
 
 // Writes the reports and the summary of `file` (named `shown_as` in them) to `out`, and where
 // `progress` is set, how far it has got to `errors`. Returns the exit status: 0 when nothing

@@ -26,8 +26,8 @@ constexpr int kLoopHoldMilliseconds = 2000;
 constexpr int kPointerRestMilliseconds = 2000;
 using credits_window::Number;
 
-constexpr platform::Colour kShadowColour = 0x000000;  // black
-constexpr platform::Colour kFaceColour = 0x00FFFF;    // yellow: full red and full green
+constexpr imaging::Colour kShadowColour = 0x000000;  // black
+constexpr imaging::Colour kFaceColour = 0x00FFFF;    // yellow: full red and full green
 
 // Whole pixels from the surfaces' values: nearest, ties to even, and never past what the
 // integers hold.
@@ -37,10 +37,10 @@ std::int32_t RoundToInt32(double value) {
 
 }  // namespace
 
-frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen, std::filesystem::path credits_file,
+frmVesk::frmVesk(std::filesystem::path app_path, const forms::Screen& screen, std::filesystem::path credits_file,
                  credits_window::Showing showing)
-    : platform::Form(credits_window::WindowLayout(credits_window::ScreenForForm(screen)), std::move(app_path),
-                     credits_window::ScreenForForm(screen)),
+    : forms::Form(credits_window::WindowLayout(credits_window::ScreenForForm(screen)), std::move(app_path),
+                  credits_window::ScreenForForm(screen)),
       P1(*this, InClientArea(credits_window::kCanvasTwips), credits_window::kCanvasFont),
       Timer1(*this),
       Timer2(*this),
@@ -55,9 +55,9 @@ frmVesk::frmVesk(std::filesystem::path app_path, const platform::Screen& screen,
   Command1.OnClick = [this] { Command1_Click(); };
 }
 
-platform::Rect frmVesk::InClientArea(const credits_window::TwipsRect& rect) const {
-  const platform::Rect area = credits_window::ClientArea(OnScreen());
-  platform::Rect pixels = credits_window::InPixels(rect, OnScreen());
+imaging::Rect frmVesk::InClientArea(const credits_window::TwipsRect& rect) const {
+  const imaging::Rect area = credits_window::ClientArea(OnScreen());
+  imaging::Rect pixels = credits_window::InPixels(rect, OnScreen());
   pixels.left += area.left;
   pixels.top += area.top;
   return pixels;
@@ -68,8 +68,8 @@ void frmVesk::SetUpCanvas() {
   P1.SetVisible(false);
   P1.SetFontSize(credits_window::kCanvasPoints);
   P1.SetBackColor(BackColor());
-  P1.SetScaleMode(platform::kScalePixels);
-  SetScaleMode(platform::kScalePixels);
+  P1.SetScaleMode(forms::kScalePixels);
+  SetScaleMode(forms::kScalePixels);
   Timer3.SetInterval(kPointerRestMilliseconds);
   // Filling a monitor, the pointer and "OK" wait until the pointer moves.
   ShowPointer(!OnScreen().Filled());
@@ -105,7 +105,7 @@ void frmVesk::Form_Load() {
   if (OnScreen().LessMotion()) MoveTo(0);
 }
 
-void frmVesk::Form_Reload(platform::Form& before_form) {
+void frmVesk::Form_Reload(forms::Form& before_form) {
   frmVesk& before = static_cast<frmVesk&>(before_form);
   SetUpCanvas();
   counted_ = before.counted_;
@@ -113,8 +113,8 @@ void frmVesk::Form_Reload(platform::Form& before_form) {
   // Each line stood a whole number of steps down the canvas, blank ones too: the canvas kept
   // each text it printed once, at the rows of its first print.
   const double step_before = before.LineStep(), step = LineStep();
-  const std::shared_ptr<const platform::PrintedTexts> lines = before.P1.Texts();
-  for (const platform::PrintedText& line : lines->texts) {
+  const std::shared_ptr<const forms::PrintedTexts> lines = before.P1.Texts();
+  for (const forms::PrintedText& line : lines->texts) {
     P1.SetCurrentY(std::round(line.top / step_before) * step);
     PrintText(std::string(line.text));
   }
@@ -152,7 +152,7 @@ void frmVesk::Form_Reload(platform::Form& before_form) {
 void frmVesk::Redraw() {
   Cls();
   if (PicTop < -PicHeight) return ShowEndMessage();
-  platform::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, platform::SRCCOPY);
+  forms::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, forms::SRCCOPY);
 }
 
 // One text line height for every counted line, and a flat spare below.
@@ -162,11 +162,11 @@ void frmVesk::SizeCanvas(double count, double line_height) {
   const std::string cause = "the count line gives " + Number(count) + " credits lines, so the canvas would be ";
   switch (plan.Judge(height)) {
     case credits_window::CanvasPlan::Verdict::kNotFinite:
-      platform::FailAt(credits_.Path(), cause + "of no finite height");
+      base::FailAt(credits_.Path(), cause + "of no finite height");
     case credits_window::CanvasPlan::Verdict::kBelowZero:
-      platform::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
+      base::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
     case credits_window::CanvasPlan::Verdict::kTooTall:
-      platform::FailAt(credits_.Path(), cause + Number(height) + HeightLimitSuffix());
+      base::FailAt(credits_.Path(), cause + Number(height) + HeightLimitSuffix());
     case credits_window::CanvasPlan::Verdict::kTaken:
       break;
   }
@@ -179,7 +179,7 @@ void frmVesk::MakeRoomForLine(const std::string& Text) {
   const double needed = credits_window::CanvasPlan::HeightWithLine(P1.CurrentY(), P1.TextHeight(Text));
   if (needed <= P1.ScaleHeight()) return;
   if (needed > P1.MaxHeight()) {
-    platform::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + HeightLimitSuffix());
+    base::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + HeightLimitSuffix());
   }
   P1.SetHeight(needed);
 }
@@ -189,7 +189,7 @@ void frmVesk::PrintText(const std::string& Text) {
   MakeRoomForLine(Text);
   P1.SetCurrentX(P1.ScaleWidth() / 2 - P1.TextWidth(Text) / 2);
   P1.SetForeColor(kShadowColour);
-  platform::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
+  typeset::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
   double y = P1.CurrentY();
   for (int step = 1; step <= kShadowSteps; ++step) {
     P1.Print(Text);
@@ -207,9 +207,9 @@ std::string frmVesk::HeightLimitSuffix() const {
 }
 
 void frmVesk::Timer1_Timer() {
-  const platform::HDC window = hDC();
-  const platform::HDC canvas = P1.hDC();
-  platform::BitBlt(window, PicLeft, PicTop, PicWidth, PicHeight, canvas, 0, 0, platform::SRCCOPY);
+  const forms::HDC window = hDC();
+  const forms::HDC canvas = P1.hDC();
+  forms::BitBlt(window, PicLeft, PicTop, PicWidth, PicHeight, canvas, 0, 0, forms::SRCCOPY);
   PicTop = PicTop - pixels_a_tick_;
   if (PicTop < -PicHeight) {
     Timer1.SetEnabled(false);
@@ -265,7 +265,7 @@ void frmVesk::ShowEndMessage() {
 // What a credits line takes of the canvas: one text line and the shadow's steps.
 std::int32_t frmVesk::LineStep() const { return std::int32_t(P1.TextHeight("Test Height")) + kShadowSteps; }
 
-void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
+void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
   using credits_window::KeyAction;
   const std::optional<KeyAction> action = credits_window::KeyActionFor(key, repeat);
   if (!action) return;
@@ -290,7 +290,7 @@ void frmVesk::Form_KeyDown(platform::KeyName key, bool repeat) {
     case KeyAction::kLast:
       return MoveTo(-PicHeight - 1);
     case KeyAction::kEndProgram:
-      platform::End();
+      forms::End();
     case KeyAction::kFaster:
       return SetSpeed(showing_.speed * 2);
     case KeyAction::kSlower:
@@ -317,4 +317,4 @@ void frmVesk::MoveTo(std::int32_t top) {
   Redraw();
 }
 
-void frmVesk::Command1_Click() { platform::End(); }
+void frmVesk::Command1_Click() { forms::End(); }

@@ -12,24 +12,24 @@
 #include "forms/controls.h"
 #include "forms/form.h"
 
-class frmVesk : public platform::Form {
+class frmVesk : public forms::Form {
  public:
   // Built for `screen`, the desktop's the window shows on (96 dpi unless given). It shows the
   // about.txt beside the program, or `credits_file` where one is named (a preview).
-  explicit frmVesk(std::filesystem::path app_path, const platform::Screen& screen = platform::Screen(),
+  explicit frmVesk(std::filesystem::path app_path, const forms::Screen& screen = forms::Screen(),
                    std::filesystem::path credits_file = {}, credits_window::Showing showing = {});
 
   void Form_Load() override;
   // The window anew at another resolution: the lines as the canvas before holds them, drawn
   // at the new size in the same places, and the scroll on from the same place in the credits.
-  void Form_Reload(platform::Form& before) override;
+  void Form_Reload(forms::Form& before) override;
   void Timer1_Timer();
   void Timer2_Timer();
   void Timer3_Timer();
   void Command1_Click();
   // Pausing and moving the credits by hand, as the key table (keys.h) binds the keys: a pause
   // resumes from where the credits stand; each move pauses. The wheel moves lines.
-  void Form_KeyDown(platform::KeyName key, bool repeat) override;
+  void Form_KeyDown(forms::KeyName key, bool repeat) override;
   void Form_MouseWheel(int lines, bool pages) override;
   // Filling a monitor, the pointer and "OK" show while the pointer moves, and hide once it
   // has rested a while.
@@ -38,11 +38,11 @@ class frmVesk : public platform::Form {
   void SetPixelsATick(std::int32_t pixels) { pixels_a_tick_ = pixels; }
 
   // Controls.
-  platform::PictureBox P1;
-  platform::Timer Timer1;
-  platform::Timer Timer2;  // a loop's hold on the end message
-  platform::Timer Timer3;  // the pointer's rest, filling a monitor
-  platform::CommandButton Command1;
+  forms::PictureBox P1;
+  forms::Timer Timer1;
+  forms::Timer Timer2;  // a loop's hold on the end message
+  forms::Timer Timer3;  // the pointer's rest, filling a monitor
+  forms::CommandButton Command1;
 
   // Window-level variables.
   std::int32_t PicTop = 0;     // window y of the canvas's top edge for the next copy
@@ -53,7 +53,7 @@ class frmVesk : public platform::Form {
 
  private:
   void PrintText(const std::string& Text);
-  platform::Rect InClientArea(const credits_window::TwipsRect& rect) const;
+  imaging::Rect InClientArea(const credits_window::TwipsRect& rect) const;
   void SetUpCanvas();
   void Redraw();
   void MoveTo(std::int32_t top);

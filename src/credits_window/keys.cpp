@@ -4,7 +4,7 @@ namespace credits_window {
 
 namespace {
 
-using platform::KeyName;
+using forms::KeyName;
 
 struct Binding {
   KeyName key;
@@ -13,18 +13,12 @@ struct Binding {
 };
 
 constexpr Binding kBindings[] = {
-    {platform::Letter('P'), KeyAction::kPause, false},
-    {KeyName::kPause, KeyAction::kPause, false},
-    {KeyName::kUp, KeyAction::kLineBack, true},
-    {KeyName::kDown, KeyAction::kLineOn, true},
-    {KeyName::kPageUp, KeyAction::kPageBack, true},
-    {KeyName::kPageDown, KeyAction::kPageOn, true},
-    {KeyName::kHome, KeyAction::kFirst, false},
-    {KeyName::kEnd, KeyAction::kLast, false},
-    {KeyName::kEscape, KeyAction::kEndProgram, false},
-    {KeyName::kPlus, KeyAction::kFaster, false},
-    {KeyName::kMinus, KeyAction::kSlower, false},
-    {KeyName::kZero, KeyAction::kOwnSpeed, false},
+    {forms::Letter('P'), KeyAction::kPause, false},    {KeyName::kPause, KeyAction::kPause, false},
+    {KeyName::kUp, KeyAction::kLineBack, true},        {KeyName::kDown, KeyAction::kLineOn, true},
+    {KeyName::kPageUp, KeyAction::kPageBack, true},    {KeyName::kPageDown, KeyAction::kPageOn, true},
+    {KeyName::kHome, KeyAction::kFirst, false},        {KeyName::kEnd, KeyAction::kLast, false},
+    {KeyName::kEscape, KeyAction::kEndProgram, false}, {KeyName::kPlus, KeyAction::kFaster, false},
+    {KeyName::kMinus, KeyAction::kSlower, false},      {KeyName::kZero, KeyAction::kOwnSpeed, false},
     {KeyName::kF11, KeyAction::kFullScreen, false},
 };
 

@@ -28,6 +28,6 @@ enum class KeyAction {
 };
 
 // What `key` does, going down (`repeat`: held down, as the desktop repeats it), if anything.
-std::optional<KeyAction> KeyActionFor(platform::KeyName key, bool repeat);
+std::optional<KeyAction> KeyActionFor(forms::KeyName key, bool repeat);
 
 }  // namespace credits_window

@@ -7,18 +7,18 @@
 
 namespace credits_window {
 
-using platform::Screen;
+using forms::Screen;
 
-platform::Rect InPixels(const TwipsRect& rect, const platform::Screen& screen) {
+imaging::Rect InPixels(const TwipsRect& rect, const forms::Screen& screen) {
   return {screen.Pixels(rect.left), screen.Pixels(rect.top), screen.Pixels(rect.width), screen.Pixels(rect.height)};
 }
 
-double FillScale(platform::Size filled) {
+double FillScale(forms::Size filled) {
   // The client area's size at 96 dpi: 15 twips to the pixel.
   return std::min(filled.width * 15.0 / kClientWidthTwips, filled.height * 15.0 / kClientHeightTwips);
 }
 
-platform::Screen ScreenForForm(const platform::Screen& desktop) {
+forms::Screen ScreenForForm(const forms::Screen& desktop) {
   if (!desktop.Filled()) return desktop;
   return Screen::AtResolution(Screen::kDefaultDotsPerInch * FillScale(*desktop.Filled()))
       .WithLessMotion(desktop.LessMotion())
@@ -27,14 +27,14 @@ platform::Screen ScreenForForm(const platform::Screen& desktop) {
       .Filling(desktop.Filled());
 }
 
-platform::Rect ClientArea(const platform::Screen& screen) {
+imaging::Rect ClientArea(const forms::Screen& screen) {
   const int width = screen.Pixels(kClientWidthTwips), height = screen.Pixels(kClientHeightTwips);
   if (!screen.Filled()) return {0, 0, width, height};
   return {(screen.Filled()->width - width) / 2, (screen.Filled()->height - height) / 2, width, height};
 }
 
-platform::FormLayout WindowLayout(const platform::Screen& screen) {
-  platform::FormLayout layout;
+forms::FormLayout WindowLayout(const forms::Screen& screen) {
+  forms::FormLayout layout;
   layout.client_width = screen.Filled() ? screen.Filled()->width : screen.Pixels(kClientWidthTwips);
   layout.client_height = screen.Filled() ? screen.Filled()->height : screen.Pixels(kClientHeightTwips);
   // A see-through window draws only the lines, their shadows, the message and "OK".
@@ -48,8 +48,8 @@ platform::FormLayout WindowLayout(const platform::Screen& screen) {
   return layout;
 }
 
-std::vector<platform::FontRequest> FontsUsed() {
-  platform::FontRequest canvas = kCanvasFont;
+std::vector<typeset::FontRequest> FontsUsed() {
+  typeset::FontRequest canvas = kCanvasFont;
   canvas.points = kCanvasPoints;
   return {kWindowFont, kCanvasFont, canvas};
 }

@@ -28,11 +28,11 @@ inline constexpr TwipsRect kButtonTwips{0, 3840, 495, 315};
 
 // 0x00BBGGRR. A dark slate background on which both the black shadow and the yellow face
 // stand out, and a light text colour for the end message.
-inline constexpr platform::Colour kWindowBackColour = 0x00603828;
-inline constexpr platform::Colour kWindowForeColour = 0x00F0F0F0;
+inline constexpr imaging::Colour kWindowBackColour = 0x00603828;
+inline constexpr imaging::Colour kWindowForeColour = 0x00F0F0F0;
 
-inline const platform::FontRequest kWindowFont{"Sans", false, 8.25f};
-inline const platform::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
+inline const typeset::FontRequest kWindowFont{"Sans", false, 8.25f};
+inline const typeset::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
 inline constexpr float kCanvasPoints = 12.0f;  // what Form_Load sets
 
 // How the credits are drawn and scrolled, which the window and `--check` both follow: three
@@ -43,21 +43,21 @@ inline constexpr int kTickMilliseconds = 10;
 
 // The fonts the window asks for: the button's, the canvas's in the layout and at the size
 // Form_Load gives it.
-std::vector<platform::FontRequest> FontsUsed();
+std::vector<typeset::FontRequest> FontsUsed();
 
-platform::Rect InPixels(const TwipsRect& rect, const platform::Screen& screen);
+imaging::Rect InPixels(const TwipsRect& rect, const forms::Screen& screen);
 
 // Filling a monitor or a video's frame: the client area is drawn at the resolution that fits
 // it in (fonts rasterised at that size, not an image scaled up), centred, the background
 // beyond. Its height fills a landscape monitor; on a narrower shape (4:3, portrait) the
 // width rules, so that no line is cut at the sides.
-double FillScale(platform::Size filled);
+double FillScale(forms::Size filled);
 // The screen a form is built for: the desktop's, but where it fills a monitor or a frame, at
 // 96 x FillScale dpi, whatever the desktop's own.
-platform::Screen ScreenForForm(const platform::Screen& desktop);
+forms::Screen ScreenForForm(const forms::Screen& desktop);
 // The client area's place in the form: all of a window, centred where it fills a monitor.
-platform::Rect ClientArea(const platform::Screen& screen);
+imaging::Rect ClientArea(const forms::Screen& screen);
 // A window: the client area in its thin frame. Filling a monitor: all of it, and no frame.
-platform::FormLayout WindowLayout(const platform::Screen& screen);
+forms::FormLayout WindowLayout(const forms::Screen& screen);
 
 }  // namespace credits_window

@@ -11,9 +11,9 @@
 namespace credits_window {
 
 RenderPlan PlanRender(const RenderChoices& choices) {
-  const double scale = FillScale(platform::Size{choices.width, choices.height});
+  const double scale = FillScale(forms::Size{choices.width, choices.height});
   RenderPlan plan;
-  plan.dots_per_inch = platform::Screen::kDefaultDotsPerInch * scale;
+  plan.dots_per_inch = forms::Screen::kDefaultDotsPerInch * scale;
   // The window moves 100 of its pixels a second; at `scale` that many times as many.
   const double per_frame = 100.0 * scale * choices.fps_den / choices.fps_num;
   plan.step = std::max(1, int(std::lround(per_frame)));
@@ -59,13 +59,12 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
   const RenderPlan plan = PlanRender(choices);
   // The window filling the frame, as it fills a monitor: the client area centred on the
   // background, at the resolution that fits it in; see-through for a transparent one.
-  const platform::Screen screen = platform::Screen()
-                                      .WithSeeThrough(choices.transparent)
-                                      .Filling(platform::Size{choices.width, choices.height});
+  const forms::Screen screen =
+      forms::Screen().WithSeeThrough(choices.transparent).Filling(forms::Size{choices.width, choices.height});
   frmVesk form(program_folder, screen, file);
   form.Form_Load();
   form.SetPixelsATick(1);  // and `step` ticks a frame
-  const platform::Image& picture = form.Picture();
+  const imaging::Image& picture = form.Picture();
   std::vector<std::uint32_t> frame(std::size_t(choices.width) * choices.height);
   // From the canvas just below the window until its last row has gone.
   const std::int64_t ticks = std::int64_t(form.PicTop) + form.PicHeight + 1;
@@ -74,7 +73,7 @@ int RenderFrames(const std::filesystem::path& program_folder, const std::filesys
     if (stop && stop()) break;
     for (int y = 0; y < choices.height; ++y) {
       std::uint32_t* out = frame.data() + std::size_t(y) * choices.width;
-      const platform::Pixel* row = picture.Row(y);
+      const imaging::Pixel* row = picture.Row(y);
       if (!choices.transparent) {
         std::copy_n(row, choices.width, out);
         continue;

@@ -3,7 +3,7 @@
 // its input back through Platform::PostFromElsewhere.
 #pragma once
 
-namespace platform {
+namespace forms {
 
 class Platform;
 class Form;
@@ -20,4 +20,4 @@ class AccessibilityBridge {
   virtual void Changed(const Form& form) = 0;
 };
 
-}  // namespace platform
+}  // namespace forms

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace forms {
 
 class Surface;
 
@@ -23,4 +23,4 @@ inline constexpr std::uint32_t SRCCOPY = 0x00CC0020;
 std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
                     std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop);
 
-}  // namespace platform
+}  // namespace forms

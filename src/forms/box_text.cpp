@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace forms {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string BoxText(const std::string& report, std::size_t width, std::size_t lo
   return out;
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -6,9 +6,9 @@
 
 #include <string>
 
-namespace platform {
+namespace forms {
 
 // `report` in lines of at most `width` characters, with no word longer than `longest`.
 std::string BoxText(const std::string& report, std::size_t width = 64, std::size_t longest = 60);
 
-}  // namespace platform
+}  // namespace forms

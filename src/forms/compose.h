@@ -12,22 +12,22 @@
 #include "forms/controls.h"
 #include "image/image.h"
 
-namespace platform {
+namespace forms {
 
 class Form;
 
 // A window-sized run of pixel rows, `pitch` pixels apart.
 struct FrameTarget {
-  Pixel* pixels = nullptr;
+  imaging::Pixel* pixels = nullptr;
   int width = 0;
   int height = 0;
   std::ptrdiff_t pitch = 0;
-  Pixel* Row(int y) const { return pixels + y * pitch; }
+  imaging::Pixel* Row(int y) const { return pixels + y * pitch; }
 };
 
 // Composes the whole window, or with `changed` only what a change of that part of the client
 // area touches: those pixels and the buttons over them. Returns the window rectangle that
 // now differs from before, in window pixels.
-Rect ComposeWindow(const Form& form, const FrameTarget& target, const Rect* changed = nullptr);
+imaging::Rect ComposeWindow(const Form& form, const FrameTarget& target, const imaging::Rect* changed = nullptr);
 
-}  // namespace platform
+}  // namespace forms

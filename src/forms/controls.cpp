@@ -6,9 +6,9 @@
 #include "base/failure.h"
 #include "forms/form.h"
 
-namespace platform {
+namespace forms {
 
-PictureBox::PictureBox(Form& parent, Rect rect, const FontRequest& font)
+PictureBox::PictureBox(Form& parent, imaging::Rect rect, const typeset::FontRequest& font)
     : Surface(rect.width, rect.height, parent.BackColor(), font, parent.OnScreen()),
       parent_(parent),
       left_(rect.left),
@@ -23,7 +23,7 @@ void PictureBox::SetHeight(double height) {
   if (!std::isfinite(pixels) || pixels < 0.0 || pixels > max_height_) {
     std::ostringstream message;
     message << "a picture box cannot take a height of " << pixels << " pixels (it takes 0 to " << max_height_ << ")";
-    throw Failure(message.str());
+    throw base::Failure(message.str());
   }
   WritablePicture().Resize(Picture().Width(), int(std::nearbyint(pixels)));
 }
@@ -45,14 +45,14 @@ void Timer::SetInterval(int milliseconds) {
   ++settings_changes_;
 }
 
-CommandButton::CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font)
-    : rect_(rect), caption_(std::move(caption)), font_(Font::Open(font, parent.OnScreen().DotsPerInch())) {
+CommandButton::CommandButton(Form& parent, imaging::Rect rect, std::string caption, const typeset::FontRequest& font)
+    : rect_(rect), caption_(std::move(caption)), font_(typeset::Font::Open(font, parent.OnScreen().DotsPerInch())) {
   parent.buttons_.push_back(this);
 }
 
-const GlyphMask& CommandButton::CaptionMask() const {
+const typeset::GlyphMask& CommandButton::CaptionMask() const {
   if (!caption_mask_) caption_mask_ = font_->Render(caption_, 0, rect_.width);
   return *caption_mask_;
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -12,7 +12,7 @@
 
 #include "forms/surface.h"
 
-namespace platform {
+namespace forms {
 
 class Form;
 
@@ -24,7 +24,7 @@ class PictureBox : public Surface {
   // hold. (A box of plain pixels would hold width x height of them.)
   static constexpr int kMaxHeight = 2147483647;
 
-  PictureBox(Form& parent, Rect rect, const FontRequest& font);
+  PictureBox(Form& parent, imaging::Rect rect, const typeset::FontRequest& font);
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
@@ -77,28 +77,28 @@ class Timer {
 
 class CommandButton {
  public:
-  CommandButton(Form& parent, Rect rect, std::string caption, const FontRequest& font);
+  CommandButton(Form& parent, imaging::Rect rect, std::string caption, const typeset::FontRequest& font);
 
-  const Rect& Bounds() const { return rect_; }
+  const imaging::Rect& Bounds() const { return rect_; }
   const std::string& Caption() const { return caption_; }
   bool Pressed() const { return pressed_; }
   void SetPressed(bool pressed) { pressed_ = pressed; }
   // A hidden button is not drawn and takes no pointer; the keys still click the focused one.
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
-  const Font& CaptionFont() const { return *font_; }
+  const typeset::Font& CaptionFont() const { return *font_; }
   // Rendered once, when first asked for: the caption never changes.
-  const GlyphMask& CaptionMask() const;
+  const typeset::GlyphMask& CaptionMask() const;
 
   std::function<void()> OnClick;
 
  private:
-  Rect rect_;
+  imaging::Rect rect_;
   std::string caption_;
-  std::shared_ptr<const Font> font_;
-  mutable std::optional<GlyphMask> caption_mask_;
+  std::shared_ptr<const typeset::Font> font_;
+  mutable std::optional<typeset::GlyphMask> caption_mask_;
   bool pressed_ = false;
   bool visible_ = true;
 };
 
-}  // namespace platform
+}  // namespace forms

@@ -1,6 +1,6 @@
 #include "forms/form.h"
 
-namespace platform {
+namespace forms {
 
 Form::Form(const FormLayout& layout, std::filesystem::path app_path, const Screen& screen)
     : Surface(layout.client_width, layout.client_height, layout.back_colour, layout.font, screen),
@@ -10,4 +10,4 @@ Form::Form(const FormLayout& layout, std::filesystem::path app_path, const Scree
   SetForeColor(layout.fore_colour);
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -12,15 +12,15 @@
 #include "forms/surface.h"
 #include "io/text_file.h"
 
-namespace platform {
+namespace forms {
 
 struct FormLayout {
   int client_width = 0;   // pixels
   int client_height = 0;  // pixels
   int frame = 0;          // pixels of thin frame around the client area
-  Colour back_colour = 0x000000;
-  Colour fore_colour = 0xFFFFFF;
-  FontRequest font;
+  imaging::Colour back_colour = 0x000000;
+  imaging::Colour fore_colour = 0xFFFFFF;
+  typeset::FontRequest font;
   std::string caption;  // what a title bar would show (there is none without one)
   // What task lists, window switchers and the taskbar call the window, caption or none.
   std::string name;
@@ -59,7 +59,7 @@ class Form : public Surface {
   // The directory that holds the program.
   const std::filesystem::path& AppPath() const { return app_path_; }
   // The program's open files by number; whatever is still open closes with the form.
-  FileTable& Files() { return files_; }
+  io::FileTable& Files() { return files_; }
 
   const std::vector<PictureBox*>& PictureBoxes() const { return picture_boxes_; }
   const std::vector<Timer*>& Timers() const { return timers_; }
@@ -72,7 +72,7 @@ class Form : public Surface {
 
   FormLayout layout_;
   std::filesystem::path app_path_;
-  FileTable files_;
+  io::FileTable files_;
   std::vector<PictureBox*> picture_boxes_;
   std::vector<Timer*> timers_;
   std::vector<CommandButton*> buttons_;
@@ -80,4 +80,4 @@ class Form : public Surface {
   bool pointer_hidden_ = false;
 };
 
-}  // namespace platform
+}  // namespace forms

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace forms {
 
 enum class KeyName : std::uint16_t {
   kOther = 0,  // a key with no name here
@@ -33,4 +33,4 @@ enum class KeyName : std::uint16_t {
 // The key of a letter, `letter` between 'A' and 'Z'.
 constexpr KeyName Letter(char letter) { return KeyName(std::uint16_t(letter)); }
 
-}  // namespace platform
+}  // namespace forms

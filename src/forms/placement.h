@@ -5,12 +5,12 @@
 
 #include "image/rect.h"
 
-namespace platform {
+namespace forms {
 
-inline Rect PlaceWindow(const Rect& area, int width, int height) {
+inline imaging::Rect PlaceWindow(const imaging::Rect& area, int width, int height) {
   const int left = width <= area.width ? area.left + (area.width - width) / 2 : area.left;
   const int top = height <= area.height ? area.top + (area.height - height) / 2 : area.Bottom() - height;
-  return Rect{left, top, width, height};
+  return imaging::Rect{left, top, width, height};
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -21,7 +21,7 @@
 #include "forms/screen.h"
 #include "image/image.h"
 
-namespace platform {
+namespace forms {
 
 class Form;
 
@@ -135,4 +135,4 @@ class Platform {
   virtual void HookNativeMessages(NativeHook hook) { (void)hook; }
 };
 
-}  // namespace platform
+}  // namespace forms

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace forms {
 
 // A text as printed: what it says and the rows it took (pixels). The same text printed again
 // over itself, as a shadow is, counts once.
@@ -30,4 +30,4 @@ struct PrintedTexts {
   std::shared_ptr<std::deque<std::string>> drawn = std::make_shared<std::deque<std::string>>();
 };
 
-}  // namespace platform
+}  // namespace forms

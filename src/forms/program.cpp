@@ -1,7 +1,7 @@
 #include "forms/program.h"
 
-namespace platform {
+namespace forms {
 
 void End() { throw EndRequest{}; }
 
-}  // namespace platform
+}  // namespace forms

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-namespace platform {
+namespace forms {
 
 struct Size {
   int width = 0;
@@ -88,4 +88,4 @@ class Screen {
   std::optional<Size> filled_;
 };
 
-}  // namespace platform
+}  // namespace forms

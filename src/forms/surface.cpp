@@ -8,13 +8,14 @@
 #include "image/retained_image.h"
 #include "image/glyph_blend.h"
 
-namespace platform {
+namespace forms {
 
-Surface::Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font, const Screen& screen)
-    : image_(width_px, height_px, PixelFromColour(back_colour)),
+Surface::Surface(int width_px, int height_px, imaging::Colour back_colour, const typeset::FontRequest& font,
+                 const Screen& screen)
+    : image_(width_px, height_px, imaging::PixelFromColour(back_colour)),
       screen_(screen),
       back_colour_(back_colour),
-      font_(Font::Open(font, screen.DotsPerInch())) {}
+      font_(typeset::Font::Open(font, screen.DotsPerInch())) {}
 
 void Surface::SetScaleMode(int mode) {
   assert((mode == kScaleTwips || mode == kScalePixels) && "only twips and pixels are supported");
@@ -26,16 +27,16 @@ void Surface::SetClearBackground() {
   Cls();
 }
 
-void Surface::SetBackColor(Colour colour) {
+void Surface::SetBackColor(imaging::Colour colour) {
   back_colour_ = colour;
-  image_.SetBackground(PixelFromColour(colour));
+  image_.SetBackground(imaging::PixelFromColour(colour));
   image_.Clear();
 }
 
 void Surface::SetFontSize(float points) {
-  FontRequest request = font_->Request();
+  typeset::FontRequest request = font_->Request();
   request.points = points;
-  font_ = Font::Open(request, screen_.DotsPerInch());
+  font_ = typeset::Font::Open(request, screen_.DotsPerInch());
 }
 
 namespace {
@@ -54,14 +55,15 @@ void Surface::Print(const std::string& text) {
   if (text.empty()) {
   } else if (image_.Recording()) {
     // A pen placed by this text's width stays unmeasured until the record draws it.
-    const std::string_view held = image_.RecordText(text, current_x_px_, pen_y, PixelFromColour(fore_colour_), font_);
+    const std::string_view held =
+        image_.RecordText(text, current_x_px_, pen_y, imaging::PixelFromColour(fore_colour_), font_);
     KeepText(text, held, pen_y);
     // Where its glyphs may land, generously: the rows a tall fallback face can reach.
     const int line = font_->LineHeight();
     image_.MarkRows(pen_y - 2 * line, 5 * line);
   } else {
     KeepText(text, {}, pen_y);
-    const std::int64_t pen_x = PenPixel(current_x_px_);
+    const std::int64_t pen_x = typeset::PenPixel(current_x_px_);
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
   }
   current_x_px_ = 0.0f;
@@ -98,7 +100,7 @@ void Surface::Cls() {
   current_y_px_ = 0.0;
 }
 
-const GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {
+const typeset::GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {
   const bool reusable = cached_font_ == font_ && cached_mask_.Covers(pen_x, image_.Width()) && cached_text_ == text;
   if (!reusable) {
     cached_mask_ = font_->Render(text, pen_x, image_.Width());
@@ -108,22 +110,23 @@ const GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {
   return cached_mask_;
 }
 
-void Surface::DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y) {
+void Surface::DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y) {
   // The part of the mask over the image: along a long line the mask's place is 64-bit.
   const std::int64_t far_left = pen_x + mask.left;
   const int left = int(std::clamp<std::int64_t>(far_left, -1, image_.Width()));
   const int width = int(std::clamp<std::int64_t>(far_left + mask.width, -1, image_.Width())) - left;
   if (width <= 0) return;
-  if (RetainedImage* device = image_.GetRetainedImage()) device->PullPixelsForDrawing(left, pen_y + mask.top, width, mask.height);
-  platform::BlendMask(mask, pen_x, pen_y, PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
-                      [this](int y) { return image_.Row(y); });
+  if (imaging::RetainedImage* device = image_.GetRetainedImage())
+    device->PullPixelsForDrawing(left, pen_y + mask.top, width, mask.height);
+  imaging::BlendMask(mask, pen_x, pen_y, imaging::PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
+                     [this](int y) { return image_.Row(y); });
   image_.MarkChanged(left, pen_y + mask.top, width, mask.height);
 }
 
 std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
                     std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop) {
   if (hDestDC == nullptr || hSrcDC == nullptr || dwRop != SRCCOPY) return 0;
-  const Rect to = CopyBlock(hDestDC->image_, x, y, nWidth, nHeight, hSrcDC->image_, xSrc, ySrc);
+  const imaging::Rect to = imaging::CopyBlock(hDestDC->image_, x, y, nWidth, nHeight, hSrcDC->image_, xSrc, ySrc);
   if (hDestDC != hSrcDC && !to.Empty()) {
     // The source's corner lies as far from the rectangle asked for as the written part does.
     hDestDC->copied_in_ = {hSrcDC, to, int(std::int64_t(xSrc) + to.left - x), int(std::int64_t(ySrc) + to.top - y)};
@@ -131,4 +134,4 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
   return 1;
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -21,7 +21,7 @@
 #include "text/deferred_float.h"
 #include "text/font.h"
 
-namespace platform {
+namespace forms {
 
 // Scale units a surface can work in.
 inline constexpr int kScaleTwips = 1;
@@ -29,7 +29,8 @@ inline constexpr int kScalePixels = 3;
 
 class Surface {
  public:
-  Surface(int width_px, int height_px, Colour back_colour, const FontRequest& font, const Screen& screen);
+  Surface(int width_px, int height_px, imaging::Colour back_colour, const typeset::FontRequest& font,
+          const Screen& screen);
   virtual ~Surface() = default;
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -42,28 +43,28 @@ class Surface {
   float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
   double ScaleHeight() const { return double(image_.Height()) * UnitsPerPixel(); }
 
-  DeferredFloat CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
+  typeset::DeferredFloat CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
   double CurrentY() const { return current_y_px_ * UnitsPerPixel(); }
-  void SetCurrentX(DeferredFloat x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
+  void SetCurrentX(typeset::DeferredFloat x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
   void SetCurrentY(double y) { current_y_px_ = y / UnitsPerPixel(); }
 
-  Colour ForeColor() const { return fore_colour_; }
-  void SetForeColor(Colour colour) { fore_colour_ = colour; }
-  Colour BackColor() const { return back_colour_; }
+  imaging::Colour ForeColor() const { return fore_colour_; }
+  void SetForeColor(imaging::Colour colour) { fore_colour_ = colour; }
+  imaging::Colour BackColor() const { return back_colour_; }
   // Clears the image to the new colour, which also fills rows added later.
-  void SetBackColor(Colour colour);
+  void SetBackColor(imaging::Colour colour);
   // A clear background in place of the back colour, from now on and at once (a Cls): where
   // nothing is drawn the pixels are clear, and what is drawn is premultiplied by its cover.
   void SetClearBackground();
 
-  const Font& CurrentFont() const { return *font_; }
+  const typeset::Font& CurrentFont() const { return *font_; }
   void SetFontSize(float points);
 
   // Measured when it is read, if the text is short enough to be laid out whole; a longer one
   // is measured now, rather than copied to be measured later.
-  DeferredFloat TextWidth(const std::string& text) const {
-    if (text.size() > Font::kShapedBytes) return float(font_->Width(text)) * UnitsPerPixel();
-    return DeferredFloat::WidthOf(font_, text) * UnitsPerPixel();
+  typeset::DeferredFloat TextWidth(const std::string& text) const {
+    if (text.size() > typeset::Font::kShapedBytes) return float(font_->Width(text)) * UnitsPerPixel();
+    return typeset::DeferredFloat::WidthOf(font_, text) * UnitsPerPixel();
   }
   float TextHeight(const std::string& text) const { return float(font_->Height(text)) * UnitsPerPixel(); }
 
@@ -78,43 +79,43 @@ class Surface {
   std::shared_ptr<const PrintedTexts> Texts() const { return texts_; }
 
   HDC hDC() { return this; }
-  const Image& Picture() const { return image_; }
+  const imaging::Image& Picture() const { return image_; }
   // For what presents the surface, or draws into it beside the form code.
-  Image& WritablePicture() { return image_; }
+  imaging::Image& WritablePicture() { return image_; }
 
   // Where the last block copy from another surface put that surface's rows, until this one
   // is cleared: what someone reading the window out is told shows there.
   struct CopiedIn {
     const Surface* source = nullptr;
-    Rect to;  // in this surface, pixels, clipped
+    imaging::Rect to;  // in this surface, pixels, clipped
     int source_left = 0;
     int source_top = 0;
   };
   const CopiedIn& LastCopiedIn() const { return copied_in_; }
 
  private:
-  void DrawMask(const GlyphMask& mask, std::int64_t pen_x, int pen_y);
+  void DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y);
   void KeepText(const std::string& text, std::string_view held, int pen_y);
-  const GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
+  const typeset::GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   friend std::int32_t BitBlt(HDC, std::int32_t, std::int32_t, std::int32_t, std::int32_t, HDC, std::int32_t,
                              std::int32_t, std::uint32_t);
 
-  Image image_;
+  imaging::Image image_;
   CopiedIn copied_in_;
   Screen screen_;
   int scale_mode_ = kScaleTwips;
-  DeferredFloat current_x_px_ = 0.0f;
+  typeset::DeferredFloat current_x_px_ = 0.0f;
   double current_y_px_ = 0.0;
-  Colour fore_colour_ = 0x000000;
-  Colour back_colour_;
-  std::shared_ptr<const Font> font_;
+  imaging::Colour fore_colour_ = 0x000000;
+  imaging::Colour back_colour_;
+  std::shared_ptr<const typeset::Font> font_;
   std::shared_ptr<PrintedTexts> texts_ = std::make_shared<PrintedTexts>();
 
   // The last line rendered: a shadowed line prints the same text four times over.
   std::string cached_text_;
-  std::shared_ptr<const Font> cached_font_;  // held, so a freed font can never look the same
-  GlyphMask cached_mask_;
+  std::shared_ptr<const typeset::Font> cached_font_;  // held, so a freed font can never look the same
+  typeset::GlyphMask cached_mask_;
 };
 
-}  // namespace platform
+}  // namespace forms

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace imaging {
 
 inline constexpr int kBandRows = 64;
 
@@ -27,4 +27,4 @@ struct BandSpan {
   }
 };
 
-}  // namespace platform
+}  // namespace imaging

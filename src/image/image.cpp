@@ -8,7 +8,7 @@
 #include "image/drawing_record.h"
 #include "image/retained_image.h"
 
-namespace platform {
+namespace imaging {
 
 Image::Image() = default;
 Image::Image(int width, int height, Pixel background) : background_(background) { Resize(width, height); }
@@ -24,8 +24,8 @@ void Image::StartRecording() {
   MarkAllChanged();
 }
 
-std::string_view Image::RecordText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
-                                   const std::shared_ptr<const Font>& font) {
+std::string_view Image::RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y,
+                                   Pixel colour, const std::shared_ptr<const typeset::Font>& font) {
   return record_->AddText(text, pen_x, pen_y, colour, font);
 }
 
@@ -94,4 +94,4 @@ void Image::FillRows(int from, int to) {
   for (int y = from; y < to; ++y) std::fill_n(Row(y), width_, background_);
 }
 
-}  // namespace platform
+}  // namespace imaging

@@ -17,11 +17,14 @@
 #include "image/rect.h"
 #include "text/deferred_float.h"
 
-namespace platform {
+namespace typeset {
+class Font;
+}  // namespace typeset
+
+namespace imaging {
 
 class RetainedImage;
 class DrawingRecord;
-class Font;
 
 using Pixel = std::uint32_t;  // 0xAARRGGBB; images drawn by this layer keep alpha at 0xFF
 
@@ -69,8 +72,8 @@ class Image {
   // rows it reaches is drawn.
   // Returns the text as the recording holds it (RecordedTexts() keeps it), or an empty view
   // where it lands on nothing.
-  std::string_view RecordText(const std::string& text, const DeferredFloat& pen_x, int pen_y, Pixel colour,
-                              const std::shared_ptr<const Font>& font);
+  std::string_view RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
+                              const std::shared_ptr<const typeset::Font>& font);
   // What holds a recording's texts: it only grows, and never moves them. None unrecorded.
   const std::shared_ptr<const void>& RecordedTexts() const;
   // Rows [top, bottom) are about to be read together (a block copy's source).
@@ -115,4 +118,4 @@ class Image {
   RetainedImage* device_ = nullptr;
 };
 
-}  // namespace platform
+}  // namespace imaging

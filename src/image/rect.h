@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace imaging {
 
 struct Rect {
   int left = 0;
@@ -31,4 +31,4 @@ struct Rect {
   }
 };
 
-}  // namespace platform
+}  // namespace imaging

@@ -7,14 +7,16 @@
 
 #include "base/failure.h"
 
-namespace platform {
+namespace imaging {
 
 namespace {
 
 constexpr int kLargestSide = 1024;  // an icon, not a photograph
 constexpr int kLongestKey = 4;
 
-[[noreturn]] void Bad(const std::string& what) { throw Failure("the icon image is not a valid XPM image: " + what); }
+[[noreturn]] void Bad(const std::string& what) {
+  throw base::Failure("the icon image is not a valid XPM image: " + what);
+}
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -70,4 +72,4 @@ Image ImageFromXpm(std::span<const char* const> xpm) {
   return image;
 }
 
-}  // namespace platform
+}  // namespace imaging

@@ -18,7 +18,7 @@
 
 #include "base/failure.h"
 
-namespace platform {
+namespace io {
 
 namespace {
 
@@ -39,7 +39,7 @@ class PartialName {
   void Keep() {
     std::error_code error;
     std::filesystem::rename(partial_, out_, error);
-    if (error) FailAt(out_, "cannot put the video in place: " + error.message());
+    if (error) base::FailAt(out_, "cannot put the video in place: " + error.message());
     kept_ = true;
   }
 
@@ -76,7 +76,7 @@ class PartialFile {
   }
 
  private:
-  [[noreturn]] void Fail() { FailAt(name_.Path(), "cannot write the video: " + LastOsReason()); }
+  [[noreturn]] void Fail() { base::FailAt(name_.Path(), "cannot write the video: " + base::LastOsReason()); }
   PartialName name_;  // destroyed after the file is closed
   std::FILE* file_ = nullptr;
 };
@@ -184,7 +184,7 @@ class PngSequence : public FrameFile {
     packed_.resize(packed_size);
     // The fastest level: a credits frame is mostly one colour, which it packs well anyway.
     if (compress2(packed_.data(), &packed_size, raw_.data(), uLong(raw_.size()), 1) != Z_OK) {
-      throw Failure("cannot pack a PNG frame: out of memory");
+      throw base::Failure("cannot pack a PNG frame: out of memory");
     }
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
@@ -222,10 +222,10 @@ class EncodedVideo : public FrameFile {
   EncodedVideo(std::unique_ptr<PartialName> name, VideoEncoder* encoder)
       : name_(std::move(name)), encoder_(encoder) {}
   void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
-    if (!encoder_->Write(pixels, pitch)) FailAt(name_->Path(), encoder_->Error());
+    if (!encoder_->Write(pixels, pitch)) base::FailAt(name_->Path(), encoder_->Error());
   }
   void Finish() override {
-    if (!encoder_->Finish()) FailAt(name_->Path(), encoder_->Error());
+    if (!encoder_->Finish()) base::FailAt(name_->Path(), encoder_->Error());
     name_->Keep();
   }
 
@@ -249,13 +249,13 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
   void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto open = library != nullptr ? reinterpret_cast<OpenVideo>(dlsym(library, "credits_open_video")) : nullptr;
   if (open == nullptr) {
-    throw Failure(std::string("cannot write this video: ") + dlerror() +
-                  " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)");
+    throw base::Failure(std::string("cannot write this video: ") + dlerror() +
+                        " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)");
   }
   auto name = std::make_unique<PartialName>(out);
   std::string error;
   VideoEncoder* encoder = open(name->Path().c_str(), codec, width, height, fps_num, fps_den, alpha, &error);
-  if (encoder == nullptr) FailAt(name->Path(), error);
+  if (encoder == nullptr) base::FailAt(name->Path(), error);
   if (settings != nullptr) *settings = encoder->Settings();
   return std::make_unique<EncodedVideo>(std::move(name), encoder);
 #endif
@@ -289,4 +289,4 @@ std::unique_ptr<FrameFile> OpenPngSequence(const std::string& pattern, int width
 #endif
 }
 
-}  // namespace platform
+}  // namespace io

@@ -14,7 +14,7 @@
 
 #include "io/video_module.h"
 
-namespace platform {
+namespace io {
 
 class FrameFile {
  public:
@@ -50,4 +50,4 @@ struct Ycc {
 };
 Ycc Bt709Limited(int r, int g, int b);
 
-}  // namespace platform
+}  // namespace io

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace platform {
+namespace io {
 
 namespace {
 
@@ -20,7 +20,7 @@ LegacyDecoder legacy_decoder = nullptr;
 void SetLegacyDecoder(LegacyDecoder decoder) { legacy_decoder = decoder; }
 
 std::string LineToUtf8(std::string&& bytes) {
-  if (IsValidUtf8(bytes)) return std::move(bytes);
+  if (base::IsValidUtf8(bytes)) return std::move(bytes);
   if (legacy_decoder != nullptr) return legacy_decoder(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
@@ -29,12 +29,12 @@ std::string LineToUtf8(std::string&& bytes) {
     if (byte < 0x80) {
       out += c;
     } else if (byte < 0xA0) {
-      AppendUtf8(out, kCp1252High[byte - 0x80]);
+      base::AppendUtf8(out, kCp1252High[byte - 0x80]);
     } else {
-      AppendUtf8(out, byte);  // 0xA0 to 0xFF are Latin-1
+      base::AppendUtf8(out, byte);  // 0xA0 to 0xFF are Latin-1
     }
   }
   return out;
 }
 
-}  // namespace platform
+}  // namespace io

@@ -6,7 +6,7 @@
 
 #include "base/utf8.h"
 
-namespace platform {
+namespace io {
 
 // Valid UTF-8 stays as it is; anything else is read in the system's 8-bit code page: the
 // one set by SetLegacyDecoder, else Windows-1252, what hand-written text files of this kind
@@ -20,4 +20,4 @@ std::string LineToUtf8(std::string&& bytes);
 using LegacyDecoder = std::string (*)(std::string_view bytes);
 void SetLegacyDecoder(LegacyDecoder decoder);
 
-}  // namespace platform
+}  // namespace io

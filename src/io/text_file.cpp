@@ -14,7 +14,7 @@
 #include "os/win32/files.h"
 #endif
 
-namespace platform {
+namespace io {
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string KindOf(std::filesystem::file_type type) {
 // can tell, as for a missing file, whose OS reason the open gives).
 std::string Unreadable(const std::filesystem::path& given, std::uintmax_t& size, std::uintmax_t max_bytes) {
 #ifdef _WIN32
-  const std::filesystem::path path = win32::LongPathForm(given);
+  const std::filesystem::path path = os::win32::LongPathForm(given);
 #else
   const std::filesystem::path& path = given;
 #endif
@@ -74,12 +74,12 @@ void EmptyForTheNextLine(std::string& line) {
 
 TextFile::TextFile(std::filesystem::path path, std::uintmax_t max_bytes, bool as_read)
     : path_(std::move(path)), max_bytes_(max_bytes), as_read_(as_read), buffer_(kBufferBytes) {
-  if (const std::string cause = Unreadable(path_, size_, max_bytes_); !cause.empty()) FailAt(path_, cause);
+  if (const std::string cause = Unreadable(path_, size_, max_bytes_); !cause.empty()) base::FailAt(path_, cause);
 #ifdef _WIN32
   // The C++ library takes a Unix link to a device under Wine for a file, and a long path for
   // none at all.
-  if (const std::string cause = win32::NotAFile(path_); !cause.empty()) FailAt(path_, cause);
-  const std::filesystem::path opened = win32::LongPathForm(path_);
+  if (const std::string cause = os::win32::NotAFile(path_); !cause.empty()) base::FailAt(path_, cause);
+  const std::filesystem::path opened = os::win32::LongPathForm(path_);
 #else
   const std::filesystem::path& opened = path_;
 #endif
@@ -88,9 +88,9 @@ TextFile::TextFile(std::filesystem::path path, std::uintmax_t max_bytes, bool as
 #ifdef _WIN32
     // The system's own words, in the user's language: a file another program holds open is
     // a sharing violation there, where the C library says only "Permission denied".
-    FailAt(path_, "cannot open the file for reading: " + win32::LastSystemReason());
+    base::FailAt(path_, "cannot open the file for reading: " + os::win32::LastSystemReason());
 #else
-    FailAt(path_, "cannot open the file for reading: " + LastOsReason());
+    base::FailAt(path_, "cannot open the file for reading: " + base::LastOsReason());
 #endif
   }
   // The byte-order mark, if any, says how the rest is encoded.
@@ -118,12 +118,12 @@ std::size_t TextFile::Read(unsigned char* into, std::size_t count) {
     const auto got = file_.sgetn(reinterpret_cast<char*>(into), std::streamsize(std::min<std::uintmax_t>(count, room)));
     consumed_ += std::size_t(got);
     if (consumed_ > max_bytes_) {
-      FailAt(path_, "the file grew past the " + std::to_string(max_bytes_) +
-                        " bytes a credits file may have while it was being read");
+      base::FailAt(path_, "the file grew past the " + std::to_string(max_bytes_) +
+                              " bytes a credits file may have while it was being read");
     }
     return std::size_t(got);
   } catch (const std::ios_base::failure& error) {
-    FailAt(path_, "cannot read the file: " + error.code().message());
+    base::FailAt(path_, "cannot read the file: " + error.code().message());
   }
 }
 
@@ -154,7 +154,7 @@ std::string TextFile::ReadLine() {
 }
 
 void TextFile::ReadLine(std::string& line) {
-  if (Eof()) FailAt(path_, "input past the end of the file");
+  if (Eof()) base::FailAt(path_, "input past the end of the file");
   ReadLineHere(line, lines_read_ + 1);
   ++lines_read_;
 }
@@ -169,7 +169,7 @@ void TextFile::ReadLineHere(std::string& line, std::uint64_t number) {
     }
   } catch (const std::bad_alloc&) {
     std::string().swap(line);
-    FailAt(path_, "out of memory reading line " + std::to_string(number) + " of the file");
+    base::FailAt(path_, "out of memory reading line " + std::to_string(number) + " of the file");
   }
 }
 
@@ -224,7 +224,7 @@ void TextFile::ReadUtf16Line(std::string& line) {
       if (as_read_) {
         line += '\xFF';
       } else {
-        AppendUtf8(line, 0xFFFD);
+        base::AppendUtf8(line, 0xFFFD);
       }
       continue;
     }
@@ -244,12 +244,12 @@ void TextFile::ReadUtf16Line(std::string& line) {
       line += char(0x80 | (cp & 0x3F));
       continue;
     }
-    AppendUtf8(line, cp);  // a lone surrogate becomes U+FFFD here
+    base::AppendUtf8(line, cp);  // a lone surrogate becomes U+FFFD here
   }
 }
 
 void FileTable::Open(int number, const std::filesystem::path& path) {
-  if (files_.count(number) != 0) FailAt(path, "file number " + std::to_string(number) + " is already open");
+  if (files_.count(number) != 0) base::FailAt(path, "file number " + std::to_string(number) + " is already open");
   last_path_ = path;
   last_lines_ = 0;
   files_[number] = std::make_unique<TextFile>(path);
@@ -271,10 +271,10 @@ void FileTable::Close(int number) {
 TextFile& FileTable::File(int number) {
   if (found_ != nullptr && number == found_number_) return *found_;
   auto found = files_.find(number);
-  if (found == files_.end()) throw Failure("file number " + std::to_string(number) + " is not open");
+  if (found == files_.end()) throw base::Failure("file number " + std::to_string(number) + " is not open");
   found_number_ = number;
   found_ = found->second.get();
   return *found_;
 }
 
-}  // namespace platform
+}  // namespace io

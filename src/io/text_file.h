@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace io {
 
 class TextFile {
  public:
@@ -107,4 +107,4 @@ class FileTable {
   std::uint64_t last_lines_ = 0;
 };
 
-}  // namespace platform
+}  // namespace io

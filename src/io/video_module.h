@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace io {
 
 enum class VideoCodec { kH264, kVp9, kProRes };
 
@@ -32,4 +32,4 @@ class VideoEncoder {
 using OpenVideo = VideoEncoder* (*)(const char* path, VideoCodec codec, int width, int height, int fps_num,
                                    int fps_den, bool alpha, std::string* error);
 
-}  // namespace platform
+}  // namespace io

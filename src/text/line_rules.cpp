@@ -5,7 +5,7 @@
 
 #include "base/utf8.h"
 
-namespace platform {
+namespace typeset {
 
 namespace line_rules {
 
@@ -18,8 +18,8 @@ std::string WithoutSilentControls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const char32_t cp = NextCodePoint(text, at);
-    if (!IsSilentControl(cp)) AppendUtf8(out, cp);
+    const char32_t cp = base::NextCodePoint(text, at);
+    if (!IsSilentControl(cp)) base::AppendUtf8(out, cp);
   }
   return out;
 }
@@ -48,4 +48,4 @@ std::string SubstitutedFamily(const std::string& family) {
 
 }  // namespace line_rules
 
-}  // namespace platform
+}  // namespace typeset

@@ -11,7 +11,7 @@
 
 #include "text/font.h"
 
-namespace platform::line_rules {
+namespace typeset::line_rules {
 
 // C0 but the tab, DEL and C1, and the line and paragraph separators: nothing to draw and no
 // room taken. A credits line is one line on its own rows, whatever it holds: a layout would
@@ -36,4 +36,4 @@ void PlacePieces(LinePieces& line);
 // The family looked up for `family`: the one SubstituteFamily set, else itself.
 std::string SubstitutedFamily(const std::string& family);
 
-}  // namespace platform::line_rules
+}  // namespace typeset::line_rules

@@ -34,7 +34,7 @@ TEST(ReadAloud, LeavesOutControlsAndBlankEnds) {
 
 // Nodes for hand-made snapshots: lines of 10 rows each at the given tops, one button.
 std::shared_ptr<accessibility::Content> ContentWithLines(const std::vector<std::pair<std::string, double>>& lines) {
-  auto printed = std::make_shared<platform::PrintedTexts>();
+  auto printed = std::make_shared<forms::PrintedTexts>();
   for (const auto& [text, top] : lines) {
     printed->drawn->push_back(text);
     printed->texts.push_back({printed->drawn->back(), top, top + 10});
@@ -132,7 +132,7 @@ struct ReadRun {
     folder.WriteCredits(credits);
     reading = std::make_unique<accessibility::TreeBridge>(
         "Credits", [listening] { return listening; },
-        [this](const accessibility::Snapshot& first, accessibility::Host& host, platform::Platform&) {
+        [this](const accessibility::Snapshot& first, accessibility::Host& host, forms::Platform&) {
           recorded.snapshots.push_back(first);
           recorded.host = &host;
           return std::make_unique<RecordingTree>(recorded);
@@ -161,15 +161,15 @@ struct ReadRun {
   }
 
   testing_support::ScratchFolder folder;
-  platform::OffscreenPlatform offscreen;
+  backends::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
   Recorded recorded;
   std::unique_ptr<accessibility::TreeBridge> reading;
-  platform::EventLoop loop{offscreen, [this](const platform::Screen& screen) {
-                             auto made = std::make_unique<frmVesk>(folder.Path(), screen);
-                             form = made.get();
-                             return made;
-                           }};
+  forms::EventLoop loop{offscreen, [this](const forms::Screen& screen) {
+                          auto made = std::make_unique<frmVesk>(folder.Path(), screen);
+                          form = made.get();
+                          return made;
+                        }};
 };
 
 TEST(TreeBridge, NobodyListeningBuildsNoTree) {
@@ -196,7 +196,7 @@ TEST(TreeBridge, ContentIsTheLinesInOrder) {
     double top;
   } lines[] = {{"Ada", 0}, {"Grace Hopper", 3 * step}, {"Grace Hopper", 4 * step}};
   for (int i = 0; i < 3; ++i) {
-    const platform::PrintedText& line = first.TheContent().Line(std::size_t(i));
+    const forms::PrintedText& line = first.TheContent().Line(std::size_t(i));
     EXPECT_EQ(first.At(first.ItemId(std::size_t(i))).name, lines[i].name);
     EXPECT_EQ(line.top, lines[i].top) << lines[i].name;
     EXPECT_EQ(line.bottom, lines[i].top + step) << "three shadow rows below a text line";
@@ -215,7 +215,7 @@ TEST(TreeBridge, ContentIsTheLinesInOrder) {
 // window's top, End past the last.
 TEST(TreeBridge, ViewFollowsTheScroll) {
   ReadRun run("3\nAda\nGrace\nHedy\n", true);
-  run.offscreen.SetWindowOrigin(platform::Point{100, 50});
+  run.offscreen.SetWindowOrigin(forms::Point{100, 50});
   run.offscreen.RunUntil(run.loop, 0ms);
   EXPECT_TRUE(run.Showing().empty());
 
@@ -237,11 +237,11 @@ TEST(TreeBridge, ViewFollowsTheScroll) {
   run.offscreen.RunUntil(run.loop, 10ms * int(step + 2));  // nothing new: nothing told
   EXPECT_EQ(run.recorded.snapshots.size(), snapshots);
 
-  run.offscreen.Script(run.offscreen.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kHome});
+  run.offscreen.Script(run.offscreen.Elapsed(), {.kind = forms::InputKind::kKeyDown, .key = forms::KeyName::kHome});
   run.offscreen.RunUntil(run.loop, run.offscreen.Elapsed());
   EXPECT_EQ(run.Showing(), (std::vector<std::string>{"Ada", "Grace", "Hedy"}));
 
-  run.offscreen.Script(run.offscreen.Elapsed(), {.kind = platform::InputKind::kKeyDown, .key = platform::KeyName::kEnd});
+  run.offscreen.Script(run.offscreen.Elapsed(), {.kind = forms::InputKind::kKeyDown, .key = forms::KeyName::kEnd});
   run.offscreen.RunUntil(run.loop, run.offscreen.Elapsed());
   EXPECT_TRUE(run.Showing().empty());
   EXPECT_EQ(run.Heard(), (std::vector<std::string>{"shows Ada", "shows Grace", "shows Hedy", "hides Ada",

@@ -9,7 +9,7 @@ namespace {
 
 std::u32string Decode(std::string_view text) {
   std::u32string out;
-  for (std::size_t at = 0; at < text.size();) out += platform::NextCodePoint(text, at);
+  for (std::size_t at = 0; at < text.size();) out += base::NextCodePoint(text, at);
   return out;
 }
 
@@ -39,7 +39,7 @@ TEST(Utf8, DecodesStrictlyAndStepsPastBadBytesOneAtATime) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.decoded) << c.name;
-    EXPECT_EQ(platform::IsValidUtf8(c.bytes), c.valid) << c.name;
+    EXPECT_EQ(base::IsValidUtf8(c.bytes), c.valid) << c.name;
   }
 }
 
@@ -49,7 +49,7 @@ TEST(Utf8, TheCheckerAgreesWithTheDecoder) {
   const auto decodes_whole = [](std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
       const std::size_t from = at;
-      if (platform::NextCodePoint(text, at) == 0xFFFD && text.substr(from, at - from) != "\xEF\xBF\xBD") return false;
+      if (base::NextCodePoint(text, at) == 0xFFFD && text.substr(from, at - from) != "\xEF\xBF\xBD") return false;
     }
     return true;
   };
@@ -60,9 +60,9 @@ TEST(Utf8, TheCheckerAgreesWithTheDecoder) {
                                "A",
                                "\xC0\x80", "A"}) {
         const std::string text = std::string{char(lead), char(second)} + rest;
-        ASSERT_EQ(platform::IsValidUtf8(text), decodes_whole(text)) << lead << " " << second << " " << rest;
+        ASSERT_EQ(base::IsValidUtf8(text), decodes_whole(text)) << lead << " " << second << " " << rest;
         // After eight ASCII bytes, which are checked together.
-        ASSERT_EQ(platform::IsValidUtf8("Credits " + text), decodes_whole(text)) << lead << " " << second;
+        ASSERT_EQ(base::IsValidUtf8("Credits " + text), decodes_whole(text)) << lead << " " << second;
       }
     }
   }

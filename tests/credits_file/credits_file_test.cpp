@@ -15,7 +15,7 @@ TEST(CreditsFile, LivesBesideTheProgram) {
 TEST(CreditsFile, CountLineThenEveryCreditsLine) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits("2\r\nAda\r\nBen\r\nCy");
-  platform::FileTable files;
+  io::FileTable files;
   credits_file::CreditsFile credits(files);
   credits.Open(folder.Path());
   std::string line;
@@ -34,13 +34,13 @@ std::string FailureOf(const std::string* bytes, bool as_folder = false) {
   testing_support::ScratchFolder folder;
   if (bytes != nullptr) folder.WriteCredits(*bytes);
   if (as_folder) std::filesystem::create_directory(folder.Path() / "about.txt");
-  platform::FileTable files;
+  io::FileTable files;
   credits_file::CreditsFile credits(files);
   try {
     credits.Open(folder.Path());
     std::string line;
     credits.ReadCountLine(line);
-  } catch (const platform::Failure& failure) {
+  } catch (const base::Failure& failure) {
     const std::string message = failure.what();
     const std::string prefix = (folder.Path() / "about.txt").string() + ": ";
     return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : "unnamed path: " + message;
@@ -58,7 +58,7 @@ TEST(CreditsFile, BadFilesFailNamingThePath) {
 TEST(CreditsFile, CountLineAloneGivesNoCreditsLines) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits("5\r\n");
-  platform::FileTable files;
+  io::FileTable files;
   credits_file::CreditsFile credits(files);
   credits.Open(folder.Path());
   std::string line;

@@ -14,12 +14,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::Image;
-using platform::Pixel;
+using imaging::Image;
+using imaging::Pixel;
 
 constexpr Pixel kYellow = 0xFFFFFF00;
 constexpr Pixel kBlack = 0xFF000000;
-const Pixel kBackground = platform::PixelFromColour(credits_window::kWindowBackColour);
+const Pixel kBackground = imaging::PixelFromColour(credits_window::kWindowBackColour);
 constexpr int kWindowHeight = 270;
 constexpr int kCanvasWidth = 433;
 
@@ -31,20 +31,20 @@ struct Credits {
   }
   // On a desktop of `dots_per_inch`.
   Credits(const std::string& bytes, double dots_per_inch) : Credits(bytes) {
-    offscreen.SetScreen(platform::Screen(dots_per_inch));
+    offscreen.SetScreen(forms::Screen(dots_per_inch));
   }
   int max_height = 0;
   credits_window::Showing showing;  // as the command line gives it, before Start
   testing_support::ScratchFolder folder;
-  platform::OffscreenPlatform offscreen;
+  backends::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
-  platform::EventLoop loop{offscreen, [this](const platform::Screen& screen) {
-                             auto made = std::make_unique<frmVesk>(folder.Path(), screen, std::filesystem::path(),
-                                                                   showing);
-                             if (max_height > 0) made->P1.SetMaxHeight(max_height);
-                             form = made.get();
-                             return made;
-                           }};
+  forms::EventLoop loop{offscreen, [this](const forms::Screen& screen) {
+                          auto made =
+                              std::make_unique<frmVesk>(folder.Path(), screen, std::filesystem::path(), showing);
+                          if (max_height > 0) made->P1.SetMaxHeight(max_height);
+                          form = made.get();
+                          return made;
+                        }};
 
   const Image& Canvas() const { return form->P1.Picture(); }
   const Image& Window() const { return form->Picture(); }
@@ -57,7 +57,7 @@ struct Credits {
 // face's fully covered pixels are yellow, the first copy shows black where neither later copy
 // nor the face covers it, and nothing of the line is yellow outside the face.
 void ExpectShadowedLine(const Credits& run, const std::string& text, int x0, int y0, int canvas_width = kCanvasWidth) {
-  const platform::GlyphMask mask = run.form->P1.CurrentFont().Render(text, x0, canvas_width);
+  const typeset::GlyphMask mask = run.form->P1.CurrentFont().Render(text, x0, canvas_width);
   const Image& canvas = run.Canvas();
   auto coverage = [&](int mx, int my) {
     if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return 0;
@@ -209,7 +209,7 @@ TEST(frmVesk, LongLinesKeepTheirShapedWidthsAtEveryLength) {
       EXPECT_TRUE(run.loop.Start());
       return double(run.form->P1.TextWidth(line_of(n)));
     };
-    const std::size_t whole = (platform::Font::kShapedBytes - script.head.size()) / script.unit.size();
+    const std::size_t whole = (typeset::Font::kShapedBytes - script.head.size()) / script.unit.size();
     const double step = (width_of(whole) - width_of(2)) / double(whole - 2);
     const double start = width_of(whole) - double(whole) * step;
     for (const std::size_t bytes : lengths) {
@@ -266,7 +266,7 @@ TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
 
   run.RunToTick(ticks);
   EXPECT_FALSE(run.form->Timer1.Enabled());
-  const Pixel light = platform::PixelFromColour(credits_window::kWindowForeColour);
+  const Pixel light = imaging::PixelFromColour(credits_window::kWindowForeColour);
   int min_x = 9999, max_x = -1, min_y = 9999;
   for (int y = 0; y < kWindowHeight; ++y) {
     for (int x = 0; x < run.Window().Width(); ++x) {
@@ -283,7 +283,7 @@ TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
 
   // No further tick: nothing changes, and an expose shows the message again.
   const auto version = run.Window().Version();
-  run.offscreen.Script(ticks * 10ms + 500ms, platform::InputEvent{platform::InputKind::kExpose});
+  run.offscreen.Script(ticks * 10ms + 500ms, forms::InputEvent{forms::InputKind::kExpose});
   const int presents = run.offscreen.Presents();
   run.offscreen.RunUntil(run.loop, ticks * 10ms + 1s);
   EXPECT_EQ(run.Window().Version(), version);
@@ -298,8 +298,8 @@ TEST(frmVesk, TheOkButtonStaysOnTopOfTheCopiesAndEndsTheScroll) {
   run.RunToTick(200);
   EXPECT_EQ(run.offscreen.FrameAt(3 + 10, 3 + 260), 0xFFC0C0C0u);
   EXPECT_EQ(run.offscreen.FrameAt(3 + 10, 3 + 256), 0xFFFFFFFFu);  // its light top edge
-  run.offscreen.Script(200ms + 3ms, platform::InputEvent{platform::InputKind::kPress, 13, 265});
-  run.offscreen.Script(200ms + 4ms, platform::InputEvent{platform::InputKind::kRelease, 13, 265});
+  run.offscreen.Script(200ms + 3ms, forms::InputEvent{forms::InputKind::kPress, 13, 265});
+  run.offscreen.Script(200ms + 4ms, forms::InputEvent{forms::InputKind::kRelease, 13, 265});
   run.offscreen.RunUntil(run.loop, 2s);
   EXPECT_TRUE(run.loop.Ended());
   EXPECT_EQ(run.loop.ExitStatus(), 0);
@@ -469,13 +469,13 @@ TEST(frmVesk, LinesFarDownTheTallestCanvasLandOnTheirRows) {
   Credits run("30000000\nAda Marsh\n");
   ASSERT_TRUE(run.loop.Start());
   ASSERT_GT(run.form->PicHeight, (1 << 29) + 1000);
-  platform::PictureBox& canvas = run.form->P1;
+  forms::PictureBox& canvas = run.form->P1;
   const std::string text = "Ben Okafor";
   for (const double y0 : {double(1 << 24) + 5, double(1 << 29) + 3, double(1 << 29) + 3 + run.LineHeight() + 3}) {
     canvas.SetCurrentX(canvas.ScaleWidth() / 2 - canvas.TextWidth(text) / 2);
     canvas.SetCurrentY(y0);
     canvas.SetForeColor(0x000000);
-    platform::DeferredFloat x = canvas.CurrentX();
+    typeset::DeferredFloat x = canvas.CurrentX();
     double y = canvas.CurrentY();
     for (int step = 1; step <= 3; ++step) {
       canvas.Print(text);
@@ -569,7 +569,7 @@ TEST(frmVesk, FollowsTheScreensResolution) {
   EXPECT_EQ(run.form->P1.CurrentFont().PixelSize(), 32);  // 12 points at 192 dpi
   EXPECT_GT(run.LineHeight(), 2 * line_height_96 - 3);
   EXPECT_EQ(run.form->PicHeight, run.LineHeight() + 200);
-  const platform::Rect button = run.form->Command1.Bounds();
+  const imaging::Rect button = run.form->Command1.Bounds();
   EXPECT_EQ(button.top, 512);
   EXPECT_EQ(button.width, 66);
   EXPECT_EQ(button.height, 42);
@@ -601,7 +601,7 @@ TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
     const auto step = [](const frmVesk& form) { return double(form.P1.TextHeight("Test Height")) + 3; };
     const double window_before = moved.form->ScaleHeight(), step_before = step(*moved.form);
     const std::int32_t top_before = moved.form->PicTop;
-    platform::InputEvent change{platform::InputKind::kScreenChanged};
+    forms::InputEvent change{forms::InputKind::kScreenChanged};
     change.dots_per_inch = c.to;
     moved.offscreen.Script(moved.offscreen.Elapsed(), change);
     moved.offscreen.RunUntil(moved.loop, moved.offscreen.Elapsed());
@@ -633,7 +633,7 @@ TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
   ASSERT_TRUE(ended.loop.Start());
   ended.offscreen.RunUntil(ended.loop, 10s);
   ASSERT_FALSE(ended.form->Timer1.Enabled());
-  platform::InputEvent change{platform::InputKind::kScreenChanged};
+  forms::InputEvent change{forms::InputKind::kScreenChanged};
   change.dots_per_inch = 192;
   ended.offscreen.Script(ended.offscreen.Elapsed(), change);
   ended.offscreen.RunUntil(ended.loop, ended.offscreen.Elapsed() + 100ms);
@@ -664,20 +664,20 @@ TEST(frmVesk, TakesOnlyResolutionsADesktopCanMean) {
 
 namespace {
 
-using platform::InputEvent;
-using platform::InputKind;
-using platform::KeyName;
+using forms::InputEvent;
+using forms::InputKind;
+using forms::KeyName;
 
 InputEvent KeyDown(KeyName key, bool repeat = false) {
   return InputEvent{.kind = InputKind::kKeyDown, .key = key, .repeat = repeat};
 }
-const KeyName kP = platform::Letter('P');
+const KeyName kP = forms::Letter('P');
 
 // The window shows the canvas with its top at window row `top`, and background outside it.
 void ExpectCanvasAt(const Credits& run, int top, const char* when) {
   const Image& window = run.Window();
   const Image& canvas = run.Canvas();
-  const platform::Rect button = run.form->Command1.Bounds();
+  const imaging::Rect button = run.form->Command1.Bounds();
   int checked = 0;
   for (int y = 0; y < window.Height(); ++y) {
     for (int x = 0; x < kCanvasWidth; ++x) {
@@ -693,7 +693,7 @@ void ExpectCanvasAt(const Credits& run, int top, const char* when) {
 
 int EndMessagePixels(const Credits& run) {
   return CountPixels(run.Window(), kWindowHeight / 2, kWindowHeight / 2 + 20,
-                     platform::PixelFromColour(credits_window::kWindowForeColour));
+                     imaging::PixelFromColour(credits_window::kWindowForeColour));
 }
 
 std::string ManyNames() {
@@ -750,7 +750,7 @@ TEST(frmVesk, FasterIsTicksCloserTogetherDownToTheMonitorsFrame) {
   } cases[] = {{144, 1.44, 7, 1}, {144, 2, 10, 2}, {240, 2, 5, 1}, {240, 4, 5, 2}, {60, 2, 10, 2}, {0, 3, 10, 3}};
   for (const auto& c : cases) {
     Credits run(ManyNames());
-    run.offscreen.SetScreen(platform::Screen().WithRefresh(c.hertz));
+    run.offscreen.SetScreen(forms::Screen().WithRefresh(c.hertz));
     run.showing.speed = c.speed;
     ASSERT_TRUE(run.loop.Start());
     EXPECT_EQ(run.form->Timer1.Interval(), c.interval_ms) << c.hertz << " Hz at " << c.speed;
@@ -898,7 +898,7 @@ namespace {
 // window's top, nothing ticks, and P starts the scroll.
 TEST(frmVesk, LessMotionOpensPausedAtTheFirstLineAndPStartsTheScroll) {
   Credits run(ManyNames());
-  run.offscreen.SetScreen(platform::Screen().WithLessMotion(true));
+  run.offscreen.SetScreen(forms::Screen().WithLessMotion(true));
   ASSERT_TRUE(run.loop.Start());
   EXPECT_FALSE(run.form->Timer1.Enabled());
   EXPECT_EQ(run.form->PicTop, 0);
@@ -916,12 +916,12 @@ TEST(frmVesk, LessMotionOpensPausedAtTheFirstLineAndPStartsTheScroll) {
 
 namespace {
 
-using platform::InputEvent;
-using platform::InputKind;
-using platform::Size;
+using forms::InputEvent;
+using forms::InputKind;
+using forms::Size;
 
 // Columns of the frame's rows [from, to) that are not the background, as [first, last].
-std::pair<int, int> ColumnsDrawn(const platform::OffscreenPlatform& offscreen, int from, int to) {
+std::pair<int, int> ColumnsDrawn(const backends::OffscreenPlatform& offscreen, int from, int to) {
   int first = offscreen.FrameWidth(), last = -1;
   for (int y = from; y < to; ++y) {
     for (int x = 0; x < offscreen.FrameWidth(); ++x) {
@@ -949,7 +949,7 @@ TEST(frmVesk, FillingAMonitorDrawsTheClientAreaToFitItCentred) {
   };
   for (const auto& c : cases) {
     Credits run(ManyNames());
-    run.offscreen.SetScreen(platform::Screen().Filling(c.monitor));
+    run.offscreen.SetScreen(forms::Screen().Filling(c.monitor));
     ASSERT_TRUE(run.loop.Start());
     const std::string monitor = std::to_string(c.monitor.width) + "x" + std::to_string(c.monitor.height);
     EXPECT_EQ(run.offscreen.FrameWidth(), c.monitor.width) << monitor;
@@ -975,9 +975,9 @@ TEST(frmVesk, FillingAMonitorDrawsTheClientAreaToFitItCentred) {
 // once it has rested two seconds; Return still clicks the hidden "OK".
 TEST(frmVesk, FillingAMonitorThePointerAndOkShowOnlyWhileItMoves) {
   Credits run(ManyNames());
-  run.offscreen.SetScreen(platform::Screen().Filling(Size{1920, 1080}));
+  run.offscreen.SetScreen(forms::Screen().Filling(Size{1920, 1080}));
   ASSERT_TRUE(run.loop.Start());
-  const platform::Rect button = run.form->Command1.Bounds();
+  const imaging::Rect button = run.form->Command1.Bounds();
   ASSERT_GE(button.left, 68) << "at the client area's corner";
   auto button_shows = [&] {
     int differ = 0;
@@ -1044,12 +1044,12 @@ namespace {
 // by their cover; no frame.
 TEST(frmVesk, SeeThroughTheBackgroundIsClearAndTheLinesOpaque) {
   Credits run("3\nAda Marsh\nBen Okafor\nChloe Lindqvist\n");
-  run.offscreen.SetScreen(platform::Screen().WithSeeThrough(true));
+  run.offscreen.SetScreen(forms::Screen().WithSeeThrough(true));
   ASSERT_TRUE(run.loop.Start());
   EXPECT_EQ(run.offscreen.FrameWidth(), 446) << "no frame";
   run.RunToTick(200);
   int clear = 0, face = 0, shadow = 0, edge = 0;
-  const platform::Rect ok = run.form->Command1.Bounds();
+  const imaging::Rect ok = run.form->Command1.Bounds();
   for (int y = 0; y < 270; ++y) {
     for (int x = 0; x < 446; ++x) {
       if (ok.Contains(x, y)) continue;

@@ -79,18 +79,18 @@ TEST(Render, EachFrameIsTheWindowsClientAreaAtThatTick) {
   folder.WriteCredits(kCredits);
   const Rendered rendered = Render(folder, Choices(446, 270, 100));
 
-  platform::OffscreenPlatform offscreen;
+  backends::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
-  platform::EventLoop loop{offscreen, [&](const platform::Screen& screen) {
-                             auto made = std::make_unique<frmVesk>(folder.Path(), screen);
-                             form = made.get();
-                             return made;
-                           }};
+  forms::EventLoop loop{offscreen, [&](const forms::Screen& screen) {
+                          auto made = std::make_unique<frmVesk>(folder.Path(), screen);
+                          form = made.get();
+                          return made;
+                        }};
   ASSERT_TRUE(loop.Start());
   const int ticks = form->PicTop + form->PicHeight + 1;
   ASSERT_EQ(rendered.frames.size(), std::size_t(ticks + 1));
   const int frame = form->Layout().frame;
-  const platform::Rect ok = form->Command1.Bounds();
+  const imaging::Rect ok = form->Command1.Bounds();
   for (std::size_t k = 0; k < rendered.frames.size(); ++k) {
     if (k > 0) offscreen.RunUntil(loop, int(k) * 10ms);
     int differ = 0;
@@ -113,14 +113,14 @@ TEST(Render, AFrameOfManyPixelsIsTheWindowAfterThatManyTicks) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits(kCredits);
   const Rendered rendered = Render(folder, Choices(892, 540, 25));  // 192 dpi, 8 pixels a frame
-  frmVesk form(folder.Path(), platform::Screen().Filling(platform::Size{892, 540}));
+  frmVesk form(folder.Path(), forms::Screen().Filling(forms::Size{892, 540}));
   form.Form_Load();
   form.SetPixelsATick(1);
   for (std::size_t k = 0; k < rendered.frames.size(); ++k) {
     for (int tick = 0; k > 0 && tick < 8 && form.Timer1.Enabled(); ++tick) form.Timer1_Timer();
     int differ = 0;
     for (int y = 0; y < 540; ++y) {
-      const platform::Pixel* row = form.Picture().Row(y);
+      const imaging::Pixel* row = form.Picture().Row(y);
       for (int x = 0; x < 892; ++x) differ += rendered.frames[k][std::size_t(y) * 892 + x] != row[x] ? 1 : 0;
     }
     ASSERT_EQ(differ, 0) << "frame " << k;
@@ -217,7 +217,7 @@ TEST(Render, AStopEndsItBeforeTheNextFrame) {
 TEST(Render, ACreditsFileTheWindowRefusesIsAFailure) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits("");
-  EXPECT_THROW(Render(folder, Choices(446, 270, 100)), platform::Failure);
+  EXPECT_THROW(Render(folder, Choices(446, 270, 100)), base::Failure);
 }
 
 }  // namespace

@@ -8,31 +8,31 @@
 
 namespace {
 
-platform::Surface MakeSurface(platform::Colour colour) {
-  return platform::Surface(10, 10, colour, platform::FontRequest{"Sans", false, 8.25f}, platform::Screen());
+forms::Surface MakeSurface(imaging::Colour colour) {
+  return forms::Surface(10, 10, colour, typeset::FontRequest{"Sans", false, 8.25f}, forms::Screen());
 }
 
 // Only SRCCOPY: any other raster operation, or a missing handle, is refused and copies nothing.
 TEST(BitBlt, RefusesOtherRasterOperations) {
-  platform::Surface dest = MakeSurface(0x000001), source = MakeSurface(0x000002);
-  const platform::Pixel before = dest.Picture().At(1, 1);
-  EXPECT_EQ(platform::BitBlt(dest.hDC(), 0, 0, 4, 4, source.hDC(), 0, 0, 0x00EE0086 /* SRCPAINT */), 0);
+  forms::Surface dest = MakeSurface(0x000001), source = MakeSurface(0x000002);
+  const imaging::Pixel before = dest.Picture().At(1, 1);
+  EXPECT_EQ(forms::BitBlt(dest.hDC(), 0, 0, 4, 4, source.hDC(), 0, 0, 0x00EE0086 /* SRCPAINT */), 0);
   EXPECT_EQ(dest.Picture().At(1, 1), before);
-  EXPECT_EQ(platform::BitBlt(nullptr, 0, 0, 4, 4, source.hDC(), 0, 0, platform::SRCCOPY), 0);
+  EXPECT_EQ(forms::BitBlt(nullptr, 0, 0, 4, 4, source.hDC(), 0, 0, forms::SRCCOPY), 0);
   EXPECT_EQ(dest.LastCopiedIn().source, nullptr);
 }
 
 // Where a copy from another surface landed, clipped, and from where in its source: above the
 // top, the rows that show start that far down the source. Cleared with the surface.
 TEST(BitBlt, SaysWhereTheLastCopyFromAnotherSurfaceLanded) {
-  platform::Surface dest = MakeSurface(0x000001), source = MakeSurface(0x000002);
-  EXPECT_EQ(platform::BitBlt(dest.hDC(), 2, -3, 6, 8, source.hDC(), 1, 0, platform::SRCCOPY), 1);
-  const platform::Surface::CopiedIn& copy = dest.LastCopiedIn();
+  forms::Surface dest = MakeSurface(0x000001), source = MakeSurface(0x000002);
+  EXPECT_EQ(forms::BitBlt(dest.hDC(), 2, -3, 6, 8, source.hDC(), 1, 0, forms::SRCCOPY), 1);
+  const forms::Surface::CopiedIn& copy = dest.LastCopiedIn();
   EXPECT_EQ(copy.source, &source);
   EXPECT_EQ((std::vector<int>{copy.to.left, copy.to.top, copy.to.width, copy.to.height}), (std::vector<int>{2, 0, 6, 5}));
   EXPECT_EQ(copy.source_left, 1);
   EXPECT_EQ(copy.source_top, 3);
-  platform::BitBlt(dest.hDC(), 0, 0, 4, 4, dest.hDC(), 1, 1, platform::SRCCOPY);  // within itself: no news
+  forms::BitBlt(dest.hDC(), 0, 0, 4, 4, dest.hDC(), 1, 1, forms::SRCCOPY);  // within itself: no news
   EXPECT_EQ(dest.LastCopiedIn().source, &source);
   dest.Cls();
   EXPECT_EQ(dest.LastCopiedIn().source, nullptr);

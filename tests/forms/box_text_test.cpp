@@ -34,7 +34,7 @@ TEST(BoxText, ALongPathKeepsItsEndsAndTheReasonShows) {
        }() + "/about.txt"},
   };
   for (const auto& c : cases) {
-    const std::string box = platform::BoxText(c.path + ": cannot open the file for reading: No such file or directory");
+    const std::string box = forms::BoxText(c.path + ": cannot open the file for reading: No such file or directory");
     EXPECT_LE(LongestLine(box), 64u) << c.what;
     EXPECT_EQ(box.rfind("/home/ada/", 0), 0u) << c.what;
     EXPECT_NE(box.find("/about.txt:"), std::string::npos) << c.what;
@@ -45,9 +45,9 @@ TEST(BoxText, ALongPathKeepsItsEndsAndTheReasonShows) {
 }
 
 TEST(BoxText, AShortReportIsAsItWasAndLinesItBreaksStay) {
-  EXPECT_EQ(platform::BoxText("about.txt: the credits file is empty"), "about.txt: the credits file is empty");
-  EXPECT_EQ(platform::BoxText("one\ntwo"), "one\ntwo");
-  EXPECT_EQ(platform::BoxText(std::string(30, 'a') + " " + std::string(40, 'b')),
+  EXPECT_EQ(forms::BoxText("about.txt: the credits file is empty"), "about.txt: the credits file is empty");
+  EXPECT_EQ(forms::BoxText("one\ntwo"), "one\ntwo");
+  EXPECT_EQ(forms::BoxText(std::string(30, 'a') + " " + std::string(40, 'b')),
             std::string(30, 'a') + "\n" + std::string(40, 'b'));
 }
 

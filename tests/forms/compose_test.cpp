@@ -8,29 +8,29 @@
 
 namespace {
 
-using platform::Pixel;
+using imaging::Pixel;
 
-constexpr platform::Colour kBack = 0x00102030;
-const Pixel kBackPixel = platform::PixelFromColour(kBack);
+constexpr imaging::Colour kBack = 0x00102030;
+const Pixel kBackPixel = imaging::PixelFromColour(kBack);
 
-platform::FormLayout Layout() {
-  platform::FormLayout layout;
+forms::FormLayout Layout() {
+  forms::FormLayout layout;
   layout.client_width = 40;
   layout.client_height = 30;
   layout.frame = 3;
   layout.back_colour = kBack;
-  layout.font = platform::FontRequest{"Sans", false, 8.25f};
+  layout.font = typeset::FontRequest{"Sans", false, 8.25f};
   return layout;
 }
 
 // A window whose client area is plain background but for one marked pixel at its far corner.
 struct Window {
-  platform::Form form{Layout(), "/nonexistent"};
+  forms::Form form{Layout(), "/nonexistent"};
   Window() { form.WritablePicture().Set(39, 29, 0xFF00FF00); }
 
   std::vector<Pixel> Compose(int width, int height) {
     std::vector<Pixel> pixels(std::size_t(width) * height, 0);
-    platform::ComposeWindow(form, platform::FrameTarget{pixels.data(), width, height, width});
+    forms::ComposeWindow(form, forms::FrameTarget{pixels.data(), width, height, width});
     return pixels;
   }
 };
@@ -65,9 +65,9 @@ TEST(ComposeWindow, KeepsTheClientAreaInPlaceWhateverSizeTheWindowIs) {
 TEST(ComposeWindow, ReportsOnlyWhatFitsInASmallerWindow) {
   Window window;
   std::vector<Pixel> pixels(20 * 10, 0);
-  const platform::Rect changed{0, 0, 40, 30};
-  const platform::Rect touched =
-      platform::ComposeWindow(window.form, platform::FrameTarget{pixels.data(), 20, 10, 20}, &changed);
+  const imaging::Rect changed{0, 0, 40, 30};
+  const imaging::Rect touched =
+      forms::ComposeWindow(window.form, forms::FrameTarget{pixels.data(), 20, 10, 20}, &changed);
   EXPECT_EQ(touched.left, 3);
   EXPECT_EQ(touched.top, 3);
   EXPECT_EQ(touched.width, 17);
@@ -77,12 +77,12 @@ TEST(ComposeWindow, ReportsOnlyWhatFitsInASmallerWindow) {
 // A pressed button draws its caption a pixel down and right of where it stands when up, as a
 // push button sinks.
 TEST(ComposeWindow, APressedButtonsCaptionSinksAPixel) {
-  platform::Form form{Layout(), "/nonexistent"};
-  platform::CommandButton button(form, platform::Rect{2, 2, 30, 20}, "OK", platform::FontRequest{"Sans", false, 8.25f});
+  forms::Form form{Layout(), "/nonexistent"};
+  forms::CommandButton button(form, imaging::Rect{2, 2, 30, 20}, "OK", typeset::FontRequest{"Sans", false, 8.25f});
   const auto caption = [&](bool pressed) {
     button.SetPressed(pressed);
     std::vector<Pixel> pixels(std::size_t(46) * 36, 0);
-    platform::ComposeWindow(form, platform::FrameTarget{pixels.data(), 46, 36, 46});
+    forms::ComposeWindow(form, forms::FrameTarget{pixels.data(), 46, 36, 46});
     // The caption's dark pixels inside the button's face, as (x, y) pairs.
     std::vector<std::pair<int, int>> dark;
     for (int y = 3 + 4; y < 3 + 2 + 20 - 3; ++y) {

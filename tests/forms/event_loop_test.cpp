@@ -14,28 +14,28 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::InputEvent;
-using platform::InputKind;
-using platform::KeyName;
+using forms::InputEvent;
+using forms::InputKind;
+using forms::KeyName;
 
 // A form that notes what reached it, and when.
-class ProbeForm : public platform::Form {
+class ProbeForm : public forms::Form {
  public:
-  explicit ProbeForm(platform::OffscreenPlatform& offscreen, int interval = 10)
-      : platform::Form(Layout(), "/nonexistent"),
+  explicit ProbeForm(backends::OffscreenPlatform& offscreen, int interval = 10)
+      : forms::Form(Layout(), "/nonexistent"),
         timer(*this),
-        button(*this, platform::Rect{0, 40, 30, 20}, "OK", platform::FontRequest{"Sans", false, 8.25f}),
+        button(*this, imaging::Rect{0, 40, 30, 20}, "OK", typeset::FontRequest{"Sans", false, 8.25f}),
         offscreen_(offscreen),
         interval_(interval) {
     timer.OnTimer = [this] { ticks.push_back(offscreen_.Elapsed()); };
     button.OnClick = [this] {
       ++clicks;
-      platform::End();
+      forms::End();
     };
   }
 
-  static platform::FormLayout Layout() {
-    platform::FormLayout layout;
+  static forms::FormLayout Layout() {
+    forms::FormLayout layout;
     layout.client_width = 100;
     layout.client_height = 50;
     layout.frame = 3;
@@ -48,25 +48,25 @@ class ProbeForm : public platform::Form {
     timer.SetInterval(interval_);
   }
 
-  platform::Timer timer;
-  platform::CommandButton button;
-  std::vector<platform::Platform::Clock::duration> ticks;
+  forms::Timer timer;
+  forms::CommandButton button;
+  std::vector<forms::Platform::Clock::duration> ticks;
   int clicks = 0;
   bool shown_at_load = true;
 
  private:
-  platform::OffscreenPlatform& offscreen_;
+  backends::OffscreenPlatform& offscreen_;
   int interval_;
 };
 
 struct ProbeRun {
-  platform::OffscreenPlatform offscreen;
+  backends::OffscreenPlatform offscreen;
   ProbeForm* form = nullptr;
-  platform::EventLoop loop{offscreen, [this](const platform::Screen&) {
-                             auto made = std::make_unique<ProbeForm>(offscreen);
-                             form = made.get();
-                             return made;
-                           }};
+  forms::EventLoop loop{offscreen, [this](const forms::Screen&) {
+                          auto made = std::make_unique<ProbeForm>(offscreen);
+                          form = made.get();
+                          return made;
+                        }};
 };
 
 TEST(EventLoop, LoadsBeforeShowingThenTicksOnTheInterval) {
@@ -75,7 +75,7 @@ TEST(EventLoop, LoadsBeforeShowingThenTicksOnTheInterval) {
   EXPECT_FALSE(run.form->shown_at_load);
   EXPECT_TRUE(run.offscreen.Shown());
   run.offscreen.RunUntil(run.loop, 55ms);
-  EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 20ms, 30ms, 40ms, 50ms}));
+  EXPECT_EQ(run.form->ticks, (std::vector<forms::Platform::Clock::duration>{10ms, 20ms, 30ms, 40ms, 50ms}));
 }
 
 TEST(EventLoop, ClickOnTheButtonBetweenTicksEndsTheProgramAndNoTickFollows) {
@@ -151,18 +151,18 @@ TEST(EventLoop, SpaceUpWithoutSpaceDownIsNoClick) {
 }
 
 TEST(EventLoop, AFailureEndsWithStatusOneAndItsReport) {
-  platform::OffscreenPlatform offscreen;
-  platform::EventLoop loop(
-      offscreen, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw platform::Failure("it broke"); });
+  backends::OffscreenPlatform offscreen;
+  forms::EventLoop loop(offscreen,
+                        [](const forms::Screen&) -> std::unique_ptr<forms::Form> { throw base::Failure("it broke"); });
   EXPECT_EQ(loop.Run(), 1);
   EXPECT_EQ(offscreen.Failures(), std::vector<std::string>{"it broke"});
   EXPECT_FALSE(offscreen.Shown());
 }
 
 TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
-  platform::OffscreenPlatform offscreen;
-  platform::EventLoop loop(
-      offscreen, [](const platform::Screen&) -> std::unique_ptr<platform::Form> { throw std::out_of_range("row 9"); });
+  backends::OffscreenPlatform offscreen;
+  forms::EventLoop loop(offscreen,
+                        [](const forms::Screen&) -> std::unique_ptr<forms::Form> { throw std::out_of_range("row 9"); });
   EXPECT_EQ(loop.Run(), 1);
   ASSERT_EQ(offscreen.Failures().size(), 1u);
   EXPECT_NE(offscreen.Failures()[0].find("row 9"), std::string::npos) << offscreen.Failures()[0];
@@ -171,9 +171,9 @@ TEST(EventLoop, AnyOtherExceptionIsAFailureReportToo) {
 // Out of memory says what was going on: before any file, the step alone; while a file is
 // read, the file and how far reading had got.
 TEST(EventLoop, OutOfMemoryNamesWhatWasBeingDoneAndTheFile) {
-  class Hungry : public platform::Form {
+  class Hungry : public forms::Form {
    public:
-    explicit Hungry(std::filesystem::path file) : platform::Form(ProbeForm::Layout(), "/nonexistent"), file_(file) {}
+    explicit Hungry(std::filesystem::path file) : forms::Form(ProbeForm::Layout(), "/nonexistent"), file_(file) {}
     void Form_Load() override {
       if (file_.empty()) throw std::bad_alloc();
       Files().Open(1, file_);
@@ -192,8 +192,8 @@ TEST(EventLoop, OutOfMemoryNamesWhatWasBeingDoneAndTheFile) {
        {std::pair{std::filesystem::path(), std::string("out of memory while loading the window")},
         std::pair{file, file.string() + ": out of memory while loading the window, after "
                                         "reading 2 lines of the file"}}) {
-    platform::OffscreenPlatform offscreen;
-    platform::EventLoop loop(offscreen, [&](const platform::Screen&) { return std::make_unique<Hungry>(path); });
+    backends::OffscreenPlatform offscreen;
+    forms::EventLoop loop(offscreen, [&](const forms::Screen&) { return std::make_unique<Hungry>(path); });
     EXPECT_EQ(loop.Run(), 1);
     EXPECT_EQ(offscreen.Failures(), std::vector<std::string>{report});
   }
@@ -205,7 +205,7 @@ TEST(EventLoop, AfterAStallTheScheduleRestartsInsteadOfRacing) {
   run.offscreen.RunUntil(run.loop, 10ms);
   run.offscreen.Stall(1000ms);  // the machine was suspended between two steps
   run.offscreen.RunUntil(run.loop, 1040ms);
-  EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 1010ms, 1020ms, 1030ms, 1040ms}));
+  EXPECT_EQ(run.form->ticks, (std::vector<forms::Platform::Clock::duration>{10ms, 1010ms, 1020ms, 1030ms, 1040ms}));
 }
 
 TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
@@ -218,7 +218,7 @@ TEST(EventLoop, ALateTickRunsAtOnceAndKeepsTheSchedule) {
   run.loop.Step();
   EXPECT_EQ(run.form->ticks.size(), 2u);
   run.offscreen.RunUntil(run.loop, 50ms);
-  EXPECT_EQ(run.form->ticks, (std::vector<platform::Platform::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
+  EXPECT_EQ(run.form->ticks, (std::vector<forms::Platform::Clock::duration>{10ms, 35ms, 35ms, 40ms, 50ms}));
 }
 
 // A display that holds what it is sent until a time lets ticks run early, a few at a wake:
@@ -233,7 +233,7 @@ TEST(EventLoop, WithALeadTicksRunInBatchesEachHeldUntilDue) {
   EXPECT_TRUE(run.loop.Ended());
   // Woken 10 ms before the first tick, the loop runs those due up to 50 ms from then; the
   // next wake is 10 ms before the one after.
-  using D = std::vector<platform::Platform::Clock::duration>;
+  using D = std::vector<forms::Platform::Clock::duration>;
   EXPECT_EQ(run.form->ticks, (D{0ms, 0ms, 0ms, 0ms, 0ms, 50ms, 50ms, 50ms, 50ms, 50ms}));
   EXPECT_EQ(run.offscreen.Holds(), (D{10ms, 20ms, 30ms, 40ms, 50ms, 60ms, 70ms, 80ms, 90ms, 100ms}));
   EXPECT_EQ(run.offscreen.Elapsed(), 75ms);

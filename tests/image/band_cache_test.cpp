@@ -12,9 +12,9 @@
 
 namespace {
 
-using platform::BandCache;
-using platform::BandSpan;
-using platform::Image;
+using imaging::BandCache;
+using imaging::BandSpan;
+using imaging::Image;
 
 struct Log {
   std::vector<std::string> made;

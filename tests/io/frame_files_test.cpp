@@ -27,9 +27,9 @@ std::string Contents(const std::filesystem::path& path) {
 }
 
 TEST(FrameFiles, SequenceNames) {
-  EXPECT_EQ(platform::FrameName("credits%d.png", 7), "credits7.png");
-  EXPECT_EQ(platform::FrameName("credits%04d.png", 7), "credits0007.png");
-  EXPECT_EQ(platform::FrameName("out/f%02d.png", 123), "out/f123.png");
+  EXPECT_EQ(io::FrameName("credits%d.png", 7), "credits7.png");
+  EXPECT_EQ(io::FrameName("credits%04d.png", 7), "credits0007.png");
+  EXPECT_EQ(io::FrameName("out/f%02d.png", 123), "out/f123.png");
 }
 
 TEST(FrameFiles, Bt709LimitedRange) {
@@ -43,7 +43,7 @@ TEST(FrameFiles, Bt709LimitedRange) {
       {255, 0, 0, 63, 102, 240},      {0, 0, 255, 32, 240, 118},
   };
   for (const Case& c : cases) {
-    const platform::Ycc ycc = platform::Bt709Limited(c.r, c.g, c.b);
+    const io::Ycc ycc = io::Bt709Limited(c.r, c.g, c.b);
     EXPECT_NEAR(ycc.y, c.y, 1) << c.r << "," << c.g << "," << c.b;
     EXPECT_NEAR(ycc.cb, c.cb, 1) << c.r << "," << c.g << "," << c.b;
     EXPECT_NEAR(ycc.cr, c.cr, 1) << c.r << "," << c.g << "," << c.b;
@@ -57,14 +57,14 @@ TEST(FrameFiles, Y4mIsWrittenWholeOrNotAtAll) {
   const std::filesystem::path out = folder.Write("out.y4m", "what was there before");
   const std::vector<std::uint32_t> frame(4 * 2, 0xFFFF00);
   {
-    auto file = platform::OpenY4m(out, 4, 2, 24000, 1001);
+    auto file = io::OpenY4m(out, 4, 2, 24000, 1001);
     file->Write(frame.data(), 4);
     // Gone without Finish: what was there stays, and nothing else is left.
   }
   EXPECT_EQ(Contents(out), "what was there before");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
-  auto file = platform::OpenY4m(out, 4, 2, 24000, 1001);
+  auto file = io::OpenY4m(out, 4, 2, 24000, 1001);
   file->Write(frame.data(), 4);
   file->Write(frame.data(), 4);
   file->Finish();
@@ -77,7 +77,7 @@ TEST(FrameFiles, Y4mIsWrittenWholeOrNotAtAll) {
 
 TEST(FrameFiles, AFolderThatCannotBeWrittenIsAFailure) {
   testing_support::ScratchFolder folder;
-  EXPECT_THROW(platform::OpenY4m(folder.Path() / "missing" / "out.y4m", 4, 2, 50, 1), platform::Failure);
+  EXPECT_THROW(io::OpenY4m(folder.Path() / "missing" / "out.y4m", 4, 2, 50, 1), base::Failure);
 }
 
 // What a PNG's IDAT holds, inflated: a filter byte and RGB for each row.
@@ -105,11 +105,11 @@ TEST(FrameFiles, PngFramesHoldThePixelsGivenUnderTheirNumbers) {
   const std::vector<std::uint32_t> first = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
   const std::vector<std::uint32_t> second(4, 0xFFFF00);
   {
-    auto frames = platform::OpenPngSequence(pattern, 2, 2);
+    auto frames = io::OpenPngSequence(pattern, 2, 2);
     frames->Write(first.data(), 2);
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 0) << "an unfinished sequence";
-  auto frames = platform::OpenPngSequence(pattern, 2, 2);
+  auto frames = io::OpenPngSequence(pattern, 2, 2);
   frames->Write(first.data(), 2);
   frames->Write(second.data(), 2);
   frames->Finish();

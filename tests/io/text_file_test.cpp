@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 
 // Into one string, as the form code reads: each line must be whole and only itself.
 Lines ReadAll(const std::filesystem::path& path) {
-  platform::TextFile file(path);
+  io::TextFile file(path);
   Lines lines;
   std::string line = "left from before";
   while (!file.Eof()) {
@@ -102,30 +102,30 @@ TEST(TextFile, LongLinesAndManyLines) {
   EXPECT_EQ(ReadAll(folder.Write("many.txt", many)), many_lines);
 
   // The long line's room is not kept for the short lines after it.
-  platform::TextFile file(folder.Write("long.txt", long_line + "\r\n" + "y"));
+  io::TextFile file(folder.Write("long.txt", long_line + "\r\n" + "y"));
   std::string line;
   file.ReadLine(line);
   file.ReadLine(line);
   EXPECT_LT(line.capacity(), long_line.size());
-  EXPECT_THROW(file.ReadLine(line), platform::Failure);
+  EXPECT_THROW(file.ReadLine(line), base::Failure);
 }
 
 TEST(TextFile, FailuresNameThePathAndTheReason) {
   testing_support::ScratchFolder folder;
   const auto missing = folder.Path() / "missing.txt";
   try {
-    platform::TextFile file(missing);
+    io::TextFile file(missing);
     FAIL() << "opened a missing file";
-  } catch (const platform::Failure& failure) {
+  } catch (const base::Failure& failure) {
     EXPECT_EQ(std::string(failure.what()),
               missing.string() + ": cannot open the file for reading: " + testing_support::MissingFileReason());
   }
   std::filesystem::create_directory(folder.Path() / "folder.txt");
-  EXPECT_THROW(platform::TextFile(folder.Path() / "folder.txt"), platform::Failure);
+  EXPECT_THROW(io::TextFile(folder.Path() / "folder.txt"), base::Failure);
 
-  platform::TextFile file(folder.Write("one.txt", "a"));
+  io::TextFile file(folder.Write("one.txt", "a"));
   file.ReadLine();
-  EXPECT_THROW(file.ReadLine(), platform::Failure);
+  EXPECT_THROW(file.ReadLine(), base::Failure);
 }
 
 // A file that another process keeps writing to is read up to the limit, then refused, as
@@ -137,7 +137,7 @@ TEST(TextFile, AFileThatGrowsPastTheLimitWhileReadIsRefused) {
   std::string lines;
   for (int i = 0; lines.size() < (1 << 20); ++i) lines += "Credits line number " + std::to_string(i) + "\n";
   const auto path = folder.Write("growing.txt", lines);
-  platform::TextFile file(path, kLimit);
+  io::TextFile file(path, kLimit);
   {
     std::ofstream more(path, std::ios::app | std::ios::binary);
     more << lines << lines;
@@ -145,20 +145,20 @@ TEST(TextFile, AFileThatGrowsPastTheLimitWhileReadIsRefused) {
   try {
     while (!file.Eof()) file.ReadLine();
     FAIL() << "read a file past its limit";
-  } catch (const platform::Failure& failure) {
+  } catch (const base::Failure& failure) {
     EXPECT_EQ(std::string(failure.what()), path.string() + ": the file grew past the " + std::to_string(kLimit) +
                                                " bytes a credits file may have while it was being read");
   }
   // Up to the limit it is read whole.
-  platform::TextFile full(folder.Write("full.txt", std::string(999, 'a') + "\n"), 1000);
+  io::TextFile full(folder.Write("full.txt", std::string(999, 'a') + "\n"), 1000);
   EXPECT_EQ(full.ReadLine(), std::string(999, 'a'));
   EXPECT_TRUE(full.Eof());
 }
 
 [[maybe_unused]] std::string FailureOpening(const std::filesystem::path& path) {
   try {
-    platform::TextFile file(path);
-  } catch (const platform::Failure& failure) {
+    io::TextFile file(path);
+  } catch (const base::Failure& failure) {
     return failure.what();
   }
   return "opened";
@@ -180,7 +180,7 @@ TEST(TextFile, ReadsOnlyRegularFiles) {
   std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
   ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const auto huge = folder.Write("huge.txt", "");
-  std::filesystem::resize_file(huge, platform::TextFile::kMaxBytes + 1);  // sparse: no disk used
+  std::filesystem::resize_file(huge, io::TextFile::kMaxBytes + 1);  // sparse: no disk used
   const struct {
     std::filesystem::path path;
     std::string cause;
@@ -194,22 +194,22 @@ TEST(TextFile, ReadsOnlyRegularFiles) {
   for (const auto& c : cases) EXPECT_EQ(FailureOpening(c.path), c.path.string() + ": " + c.cause);
   close(listener);
   // The largest file taken is still read.
-  std::filesystem::resize_file(huge, platform::TextFile::kMaxBytes);
-  EXPECT_FALSE(platform::TextFile(huge).Eof());
+  std::filesystem::resize_file(huge, io::TextFile::kMaxBytes);
+  EXPECT_FALSE(io::TextFile(huge).Eof());
 }
 #endif
 
 TEST(FileTable, OneFileANumber) {
   testing_support::ScratchFolder folder;
   const auto path = folder.Write("t.txt", "a\nb\n");
-  platform::FileTable files;
+  io::FileTable files;
   files.Open(1, path);
-  EXPECT_THROW(files.Open(1, path), platform::Failure);
+  EXPECT_THROW(files.Open(1, path), base::Failure);
   std::string line;
   files.LineInput(1, line);
   EXPECT_EQ(line, "a");
   files.Close(1);
-  EXPECT_THROW(files.Eof(1), platform::Failure);
+  EXPECT_THROW(files.Eof(1), base::Failure);
   files.Open(1, path);  // free again after Close
 }
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::DeferredFloat;
-using platform::Font;
+using typeset::DeferredFloat;
+using typeset::Font;
 
 TEST(DeferredFloat, AWaitingWidthReadsAsTheEagerArithmetic) {
   const auto font = Font::Open({"Verdana", true, 12}, 96);

@@ -44,7 +44,7 @@ bool BusSaysEnabled() {
   // A bus that does not greet us in time (its daemon stopped) would hold libdbus's handshake,
   // and the window with it, for good: such a desktop has no screen reader listening either.
   constexpr auto kGreetingWait = std::chrono::milliseconds(1000);
-  if (address.empty() || !platform::SessionBusAnswers(address, kGreetingWait)) return false;
+  if (address.empty() || !os::SessionBusAnswers(address, kGreetingWait)) return false;
   DBusError error;
   dbus_error_init(&error);
   DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
@@ -84,7 +84,7 @@ bool BusSaysEnabled() {
 using OpenTree = Tree* (*)(const Snapshot*, Host*);
 
 // Where the module cannot load, the window works as before: only a screen reader finds nothing.
-std::unique_ptr<Tree> OpenAtkTree(const platform::Platform& platform, const Snapshot& first, Host& host) {
+std::unique_ptr<Tree> OpenAtkTree(const forms::Platform& platform, const Snapshot& first, Host& host) {
   std::filesystem::path module;
   try {
     module = platform.ProgramFolder() / "credits-atk.so";
@@ -111,10 +111,10 @@ bool AssistiveTechnologyOn() {
   return BusSaysEnabled();
 }
 
-std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge() {
+std::unique_ptr<forms::AccessibilityBridge> MakeAccessibilityBridge() {
   return std::make_unique<TreeBridge>(
       "Credits", AssistiveTechnologyOn,
-      [](const Snapshot& first, Host& host, platform::Platform& platform) { return OpenAtkTree(platform, first, host); });
+      [](const Snapshot& first, Host& host, forms::Platform& platform) { return OpenAtkTree(platform, first, host); });
 }
 
 }  // namespace accessibility

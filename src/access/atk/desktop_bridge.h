@@ -16,6 +16,6 @@ bool AssistiveTechnologyOn();
 
 // The reader for this desktop; it asks whether anyone listens only once the form is built,
 // and the platform for the program's folder, where the module is, only once someone does.
-std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge();
+std::unique_ptr<forms::AccessibilityBridge> MakeAccessibilityBridge();
 
 }  // namespace accessibility

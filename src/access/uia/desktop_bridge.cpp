@@ -12,14 +12,13 @@ bool ScreenReaderRuns() {
   return SystemParametersInfoW(SPI_GETSCREENREADER, 0, &runs, 0) && runs;
 }
 
-std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge() {
+std::unique_ptr<forms::AccessibilityBridge> MakeAccessibilityBridge() {
   return std::make_unique<TreeBridge>(
-      "Credits", ScreenReaderRuns, [](const Snapshot& first, Host& host, platform::Platform& platform) {
+      "Credits", ScreenReaderRuns, [](const Snapshot& first, Host& host, forms::Platform& platform) {
         auto tree = std::make_unique<UiaTree>(first, host);
         // The tree outlives the window: the reader is the program's, the window the run's.
-        platform.HookNativeMessages([answering = tree.get()](platform::NativeMessage& message) {
-          return answering->Answer(message);
-        });
+        platform.HookNativeMessages(
+            [answering = tree.get()](forms::NativeMessage& message) { return answering->Answer(message); });
         return tree;
       });
 }

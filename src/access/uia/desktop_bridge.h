@@ -9,6 +9,6 @@
 namespace accessibility {
 
 bool ScreenReaderRuns();
-std::unique_ptr<platform::AccessibilityBridge> MakeAccessibilityBridge();
+std::unique_ptr<forms::AccessibilityBridge> MakeAccessibilityBridge();
 
 }  // namespace accessibility

@@ -16,7 +16,7 @@ namespace accessibility {
 
 namespace {
 
-using platform::win32::Wide;
+using os::win32::Wide;
 
 // MinGW-w64 has no import library for uiautomationcore and lacks some ids: their documented
 // values.
@@ -291,7 +291,7 @@ UiaTree::~UiaTree() {
   if (shared_->host_provider != nullptr) shared_->host_provider->Release();
 }
 
-bool UiaTree::Answer(platform::NativeMessage& message) {
+bool UiaTree::Answer(forms::NativeMessage& message) {
   HWND window = static_cast<HWND>(message.window);
   if (message.message == WM_GETOBJECT && LONG(message.l) == kRootObjectId) {
     message.result = Provide(window, WPARAM(message.w), LPARAM(message.l));

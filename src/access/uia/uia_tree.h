@@ -26,7 +26,7 @@ class UiaTree : public Tree {
 
   void Publish(const Snapshot& snapshot) override;
   // UI Automation's request for the window's provider, answered; every other message let by.
-  bool Answer(platform::NativeMessage& message);
+  bool Answer(forms::NativeMessage& message);
 
   struct Shared;
 

@@ -14,16 +14,16 @@
 #include "forms/presenter.h"
 #include "image/image.h"
 
-namespace platform {
+namespace backends {
 
-class FrameSink : public Presenter {
+class FrameSink : public forms::Presenter {
  public:
   // The frame just presented: `pixels` row after row, `width` to a row.
-  using Consumer = std::function<void(std::span<const Pixel> pixels, int width, int height)>;
+  using Consumer = std::function<void(std::span<const imaging::Pixel> pixels, int width, int height)>;
 
   // A window's frame of the form's size plus its frame, all background until presented.
-  void Resize(const Form& form);
-  void Present(Form& form, const Rect* changed) override;
+  void Resize(const forms::Form& form);
+  void Present(forms::Form& form, const imaging::Rect* changed) override;
   Clock::duration Lead() const override { return lead_; }
   void ShowNoEarlierThan(Clock::time_point due) override { holds_.push_back(due); }
 
@@ -33,19 +33,19 @@ class FrameSink : public Presenter {
 
   int Presents() const { return presents_; }
   // The last presented window, frame included.
-  const std::vector<Pixel>& Frame() const { return frame_; }
-  Pixel At(int x, int y) const { return frame_[std::size_t(y) * width_ + x]; }
+  const std::vector<imaging::Pixel>& Frame() const { return frame_; }
+  imaging::Pixel At(int x, int y) const { return frame_[std::size_t(y) * width_ + x]; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel> frame_;
+  std::vector<imaging::Pixel> frame_;
   int presents_ = 0;
   Consumer consumer_;
   Clock::duration lead_{};
   std::vector<Clock::time_point> holds_;
 };
 
-}  // namespace platform
+}  // namespace backends

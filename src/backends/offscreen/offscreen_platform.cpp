@@ -4,46 +4,46 @@
 
 #include "forms/form.h"
 
-namespace platform {
+namespace backends {
 
 OffscreenPlatform::OffscreenPlatform()
     : start_(Clock::time_point{} + std::chrono::hours(1)), now_(start_), limit_(start_) {}
 
-Presenter& OffscreenPlatform::Show(Form& form) {
+forms::Presenter& OffscreenPlatform::Show(forms::Form& form) {
   sink_.Resize(form);
   shown_ = true;
   return sink_;
 }
 
-std::optional<Screen> OffscreenPlatform::FillMonitor(bool fill) {
+std::optional<forms::Screen> OffscreenPlatform::FillMonitor(bool fill) {
   if (!monitor_) return std::nullopt;
   screen_ = screen_.Filling(fill ? monitor_ : std::nullopt);
   return screen_;
 }
 
-std::vector<Platform::Clock::duration> OffscreenPlatform::Holds() const {
+std::vector<forms::Platform::Clock::duration> OffscreenPlatform::Holds() const {
   std::vector<Clock::duration> holds;
   for (const Clock::time_point due : sink_.Holds()) holds.push_back(due - start_);
   return holds;
 }
 
-void OffscreenPlatform::Script(Clock::duration after, InputEvent event) {
+void OffscreenPlatform::Script(Clock::duration after, forms::InputEvent event) {
   const Scripted entry{start_ + after, event};
   auto at = std::upper_bound(script_.begin(), script_.end(), entry.at,
                              [](Clock::time_point t, const Scripted& s) { return t < s.at; });
   script_.insert(at, entry);
 }
 
-void OffscreenPlatform::PostFromElsewhere(const InputEvent& event) {
+void OffscreenPlatform::PostFromElsewhere(const forms::InputEvent& event) {
   const std::lock_guard lock(posted_lock_);
   posted_.push_back(event);
 }
 
-InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadline) {
+forms::InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadline) {
   {
     const std::lock_guard lock(posted_lock_);
     if (!posted_.empty()) {
-      const InputEvent event = posted_.front();
+      const forms::InputEvent event = posted_.front();
       posted_.pop_front();
       return event;
     }
@@ -51,10 +51,10 @@ InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadline) {
   const Clock::time_point until = deadline ? std::min(*deadline, limit_) : limit_;
   if (!script_.empty() && script_.front().at <= until) {
     now_ = std::max(now_, script_.front().at);
-    const InputEvent event = script_.front().event;
+    const forms::InputEvent event = script_.front().event;
     script_.pop_front();
-    if (event.kind == InputKind::kScreenChanged)
-      screen_ = Screen(event.dots_per_inch)
+    if (event.kind == forms::InputKind::kScreenChanged)
+      screen_ = forms::Screen(event.dots_per_inch)
                     .WithLessMotion(screen_.LessMotion())
                     .WithRefresh(screen_.RefreshHz())
                     .Filling(screen_.Filled());
@@ -64,7 +64,7 @@ InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadline) {
   return {};
 }
 
-void OffscreenPlatform::RunUntil(EventLoop& loop, Clock::duration after) {
+void OffscreenPlatform::RunUntil(forms::EventLoop& loop, Clock::duration after) {
   limit_ = start_ + after;
   while (now_ < limit_ && loop.Step()) {
   }
@@ -73,4 +73,4 @@ void OffscreenPlatform::RunUntil(EventLoop& loop, Clock::duration after) {
   }
 }
 
-}  // namespace platform
+}  // namespace backends

@@ -16,9 +16,9 @@
 #include "forms/platform.h"
 #include "image/image.h"
 
-namespace platform {
+namespace backends {
 
-class OffscreenPlatform : public Platform {
+class OffscreenPlatform : public forms::Platform {
  public:
   OffscreenPlatform();
 
@@ -26,27 +26,27 @@ class OffscreenPlatform : public Platform {
   void Open(const std::function<void()>& alongside) override {
     if (alongside) alongside();
   }
-  Screen DisplayScreen() const override { return screen_; }
-  Presenter& Show(Form& form) override;
-  Presenter& ShowAgain(Form& form) override { return Show(form); }
-  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  forms::Screen DisplayScreen() const override { return screen_; }
+  forms::Presenter& Show(forms::Form& form) override;
+  forms::Presenter& ShowAgain(forms::Form& form) override { return Show(form); }
+  forms::InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   // Taken by the next Wait, at the clock's time then.
-  void PostFromElsewhere(const InputEvent& event) override;
+  void PostFromElsewhere(const forms::InputEvent& event) override;
   void ShowFailure(const std::string& message) override { failures_.push_back(message); }
   std::string ProgramName() const override { return "credits"; }
   // Empty unless set: the forms built here are given their folder by whoever builds them.
   std::filesystem::path ProgramFolder() const override { return program_folder_; }
   void SetProgramFolder(std::filesystem::path folder) { program_folder_ = std::move(folder); }
-  std::optional<Point> WindowOrigin() const override { return origin_; }
+  std::optional<forms::Point> WindowOrigin() const override { return origin_; }
   // Fills the monitor set with SetMonitor, where one is.
-  std::optional<Screen> FillMonitor(bool fill) override;
+  std::optional<forms::Screen> FillMonitor(bool fill) override;
   void HidePointer(bool hidden) override { pointer_hidden_ = hidden; }
 
   // The desktop the form is built for: 96 dpi unless set.
-  void SetScreen(const Screen& screen) { screen_ = screen; }
-  void SetWindowOrigin(std::optional<Point> origin) { origin_ = origin; }
+  void SetScreen(const forms::Screen& screen) { screen_ = screen; }
+  void SetWindowOrigin(std::optional<forms::Point> origin) { origin_ = origin; }
   // The monitor a window may fill, in pixels; none unless set.
-  void SetMonitor(std::optional<Size> monitor) { monitor_ = monitor; }
+  void SetMonitor(std::optional<forms::Size> monitor) { monitor_ = monitor; }
   bool PointerHidden() const { return pointer_hidden_; }
   FrameSink& Sink() { return sink_; }
   const FrameSink& Sink() const { return sink_; }
@@ -56,9 +56,9 @@ class OffscreenPlatform : public Platform {
   std::vector<Clock::duration> Holds() const;
 
   // Queues an input event for `after` past the clock's start.
-  void Script(Clock::duration after, InputEvent event);
+  void Script(Clock::duration after, forms::InputEvent event);
   // Steps `loop` until the clock reaches `after` past its start or the program ends.
-  void RunUntil(EventLoop& loop, Clock::duration after);
+  void RunUntil(forms::EventLoop& loop, Clock::duration after);
   Clock::duration Elapsed() const { return now_ - start_; }
   // Moves the clock on without stepping the loop, as a stalled machine would.
   void Stall(Clock::duration duration) { now_ += duration; }
@@ -66,17 +66,17 @@ class OffscreenPlatform : public Platform {
   bool Shown() const { return shown_; }
   // What the sink holds: the number of presents, and the last presented window.
   int Presents() const { return sink_.Presents(); }
-  const std::vector<Pixel>& Frame() const { return sink_.Frame(); }
-  Pixel FrameAt(int x, int y) const { return sink_.At(x, y); }
+  const std::vector<imaging::Pixel>& Frame() const { return sink_.Frame(); }
+  imaging::Pixel FrameAt(int x, int y) const { return sink_.At(x, y); }
   int FrameWidth() const { return sink_.Width(); }
   int FrameHeight() const { return sink_.Height(); }
   const std::vector<std::string>& Failures() const { return failures_; }
 
  private:
-  Screen screen_;
+  forms::Screen screen_;
   struct Scripted {
     Clock::time_point at;
-    InputEvent event;
+    forms::InputEvent event;
   };
 
   Clock::time_point start_;
@@ -86,12 +86,12 @@ class OffscreenPlatform : public Platform {
   bool shown_ = false;
   FrameSink sink_;
   std::vector<std::string> failures_;
-  std::optional<Point> origin_;
-  std::optional<Size> monitor_;
+  std::optional<forms::Point> origin_;
+  std::optional<forms::Size> monitor_;
   bool pointer_hidden_ = false;
   std::filesystem::path program_folder_;
   std::mutex posted_lock_;
-  std::deque<InputEvent> posted_;
+  std::deque<forms::InputEvent> posted_;
 };
 
-}  // namespace platform
+}  // namespace backends

@@ -7,12 +7,13 @@
 
 #include "base/failure.h"
 
-namespace platform {
+namespace backends {
 
 // SDL leaves its error empty for some failures (no window surface on Wayland, for one).
 [[noreturn]] inline void FailSdl(const std::string& what) {
   const char* reason = SDL_GetError();
-  throw Failure(what + ": " + (reason != nullptr && *reason != '\0' ? reason : "the video driver gave no reason"));
+  throw base::Failure(what + ": " +
+                      (reason != nullptr && *reason != '\0' ? reason : "the video driver gave no reason"));
 }
 
-}  // namespace platform
+}  // namespace backends

@@ -37,7 +37,7 @@
 #include "os/linux/session_bus.h"
 #include "os/linux/wakeup.h"
 
-namespace platform {
+namespace backends {
 
 namespace {
 
@@ -52,12 +52,12 @@ bool IsRealDisplay(const char* driver) {
 
 void SetIcon(SDL_Window* window, std::span<const char* const> xpm) {
   if (xpm.empty()) return;
-  const Image icon = ImageFromXpm(xpm);
+  const imaging::Image icon = imaging::ImageFromXpm(xpm);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) FailSdl("cannot make the window's icon");
   for (int y = 0; y < icon.Height(); ++y) {
     std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch, icon.Row(y),
-                std::size_t(icon.Width()) * sizeof(Pixel));
+                std::size_t(icon.Width()) * sizeof(imaging::Pixel));
   }
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
@@ -67,7 +67,7 @@ bool Contains(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(std::string name, MonitorChoice monitor) : name_(std::move(name)), monitor_(monitor) {
+SdlPlatform::SdlPlatform(std::string name, forms::MonitorChoice monitor) : name_(std::move(name)), monitor_(monitor) {
 #if CREDITS_X11
   // Before any other call into Xlib: two threads may open connections at once (ScreenBeforeOpen).
   XInitThreads();
@@ -107,11 +107,11 @@ bool SdlPlatform::KnowsScreenBeforeOpen() const {
 
 // On the thread beside Open's, which opens a connection of SDL's meanwhile: Xlib is made
 // safe for that in the constructor.
-std::optional<Screen> SdlPlatform::ScreenBeforeOpen() {
+std::optional<forms::Screen> SdlPlatform::ScreenBeforeOpen() {
 #if CREDITS_X11
   _XDisplay* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;  // Open says why
-  const Screen screen = x11::DesktopScreen(display);
+  const forms::Screen screen = x11::DesktopScreen(display);
   XCloseDisplay(display);
   return screen;
 #else
@@ -122,7 +122,7 @@ std::optional<Screen> SdlPlatform::ScreenBeforeOpen() {
 void SdlPlatform::Open(const std::function<void()>& alongside) {
   // Without a display named anywhere, SDL would try every driver it has (and say so on
   // standard error) before settling on one that shows nothing.
-  if (!DisplayNamed()) throw Failure("cannot open a window: no display");
+  if (!os::DisplayNamed()) throw base::Failure("cannot open a window: no display");
   // The environment is set before any other thread starts: setting it while another thread
   // reads it (Xlib does, opening a display) can leave that thread reading freed memory.
   // With no session bus named, SDL's D-Bus code would start one (dbus-launch, with a hidden
@@ -131,7 +131,7 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
   const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (bus == nullptr) {
     SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-  } else if (!SessionBusAnswers(bus, kBusWait)) {
+  } else if (!os::SessionBusAnswers(bus, kBusWait)) {
     // A bus that takes connections and never answers (its daemon stopped) would hold SDL's
     // start for good: the window shows without it, as where there is none.
     std::cerr << "credits: the session bus does not answer; going on without it" << std::endl;
@@ -149,12 +149,12 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
   }
   // Before SDL starts a thread, so that every thread has the quit signals blocked; SDL's own
   // handlers would only queue a quit event that a blocking call may never read.
-  quit_signals_ = std::make_unique<QuitSignals>();
-  posted_wakeup_ = std::make_unique<Wakeup>();
-  IgnoreBrokenPipes();
+  quit_signals_ = std::make_unique<os::QuitSignals>();
+  posted_wakeup_ = std::make_unique<os::Wakeup>();
+  os::IgnoreBrokenPipes();
   // Until the window shows, nothing reads events: a quit signal ends the program at once,
   // also while a long credits file loads.
-  loading_watch_ = std::make_unique<QuitWatcher>(*quit_signals_, [] { QuitSignals::ExitNow(0); });
+  loading_watch_ = std::make_unique<os::QuitWatcher>(*quit_signals_, [] { os::QuitSignals::ExitNow(0); });
   // Started now, with the quit signals blocked as in every thread; joined on any return.
   std::jthread beside;
   if (alongside) beside = std::jthread(alongside);
@@ -166,13 +166,13 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
   // for, and their absence said, on every Wayland start.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Failure(std::string("cannot open a window: ") + SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw base::Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!IsRealDisplay(driver)) {
     const char* named = std::getenv("DISPLAY");
-    throw Failure(std::string("cannot open a window: no display") +
-                  (named != nullptr ? std::string(" (cannot reach DISPLAY ") + named + ")" : std::string()));
+    throw base::Failure(std::string("cannot open a window: no display") +
+                        (named != nullptr ? std::string(" (cannot reach DISPLAY ") + named + ")" : std::string()));
   }
   const bool on_x11 = std::strcmp(driver, "x11") == 0;
   if (on_x11) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -220,7 +220,7 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
     SDL_GetWindowSize(window_, &width, &height);
     SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
     scale_ = width > 0 ? std::clamp(pixels_wide / width, 1, 8) : 1;
-    screen_ = Screen(Screen::kDefaultDotsPerInch * scale_);
+    screen_ = forms::Screen(forms::Screen::kDefaultDotsPerInch * scale_);
   }
   screen_ = screen_.WithSeeThrough(see_through);
   if (monitor_.fill) {
@@ -242,8 +242,8 @@ int SdlPlatform::DisplayChosen() const {
   const int displays = SDL_GetNumVideoDisplays();
   if (monitor_.monitor > 0) {
     if (monitor_.monitor > displays) {
-      throw Failure("there is no monitor " + std::to_string(monitor_.monitor) + " to fill: this desktop has " +
-                    std::to_string(displays));
+      throw base::Failure("there is no monitor " + std::to_string(monitor_.monitor) + " to fill: this desktop has " +
+                          std::to_string(displays));
     }
     return monitor_.monitor - 1;
   }
@@ -257,16 +257,16 @@ int SdlPlatform::DisplayChosen() const {
 }
 
 // In pixels: the compositor's units times its scale.
-std::optional<Size> SdlPlatform::DisplaySize(int display) const {
+std::optional<forms::Size> SdlPlatform::DisplaySize(int display) const {
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
-    throw Failure(std::string("cannot fill the monitor: ") + SDL_GetError());
+    throw base::Failure(std::string("cannot fill the monitor: ") + SDL_GetError());
   }
-  return Size{bounds.w * scale_, bounds.h * scale_};
+  return forms::Size{bounds.w * scale_, bounds.h * scale_};
 }
 
 // F11: the monitor the window is on, or the window of its own size again.
-std::optional<Screen> SdlPlatform::FillMonitor(bool fill) {
+std::optional<forms::Screen> SdlPlatform::FillMonitor(bool fill) {
   if (window_ == nullptr) return std::nullopt;
   if (fill) {
     display_ = std::max(SDL_GetWindowDisplayIndex(window_), 0);
@@ -282,19 +282,19 @@ std::optional<Screen> SdlPlatform::FillMonitor(bool fill) {
 
 void SdlPlatform::HidePointer(bool hidden) { SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE); }
 
-Presenter& SdlPlatform::Show(Form& form) {
+forms::Presenter& SdlPlatform::Show(forms::Form& form) {
   // From here the loop reads quit signals: a signal that comes meanwhile waits for it. Where
   // SDL does the waiting (every video driver but X11, whose connection this platform polls
   // itself), a thread turns a quit signal into SDL's quit event, which wakes that wait.
   loading_watch_.reset();
   if (x11_ == nullptr) {
-    relay_ = std::make_unique<QuitWatcher>(*quit_signals_, [] {
+    relay_ = std::make_unique<os::QuitWatcher>(*quit_signals_, [] {
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);
     });
   }
-  const FormLayout& layout = form.Layout();
+  const forms::FormLayout& layout = form.Layout();
   // The title names it in task lists and window switchers (WM_NAME, xdg_toplevel's title);
   // without a frame, nothing draws it.
   SDL_SetWindowTitle(window_, (layout.caption.empty() ? layout.name : layout.caption).c_str());
@@ -319,7 +319,7 @@ Presenter& SdlPlatform::Show(Form& form) {
 }
 
 // The window at the new form's size, placed anew, its presenter made for it.
-Presenter& SdlPlatform::ShowAgain(Form& form) {
+forms::Presenter& SdlPlatform::ShowAgain(forms::Form& form) {
   SizeWindow(form);
   NotePointer();
   return PresenterFor(form);
@@ -328,7 +328,7 @@ Presenter& SdlPlatform::ShowAgain(Form& form) {
 // The chosen way's presenter for the form, or the next way where that one cannot serve it.
 // The one before goes first: the X server's ticks still held play out before the new one
 // draws, and a Wayland device lets go of its surfaces.
-Presenter& SdlPlatform::PresenterFor(Form& form) {
+forms::Presenter& SdlPlatform::PresenterFor(forms::Form& form) {
 #if CREDITS_X11
   if (server_copy_ != nullptr) server_copy_->LeaveWindowShowing();
 #endif
@@ -379,7 +379,7 @@ Presenter& SdlPlatform::PresenterFor(Form& form) {
 // Not resizable: SDL gives the window equal minimum and maximum sizes, which also makes a
 // tiling window manager float it. In the compositor's units: on a scaled output the window is
 // that many times as many pixels.
-void SdlPlatform::SizeWindow(const Form& form) {
+void SdlPlatform::SizeWindow(const forms::Form& form) {
   // Filling a monitor: its whole rectangle, which a window manager keeps as full screen
   // (_NET_WM_STATE_FULLSCREEN, xdg_toplevel.set_fullscreen on its output); without one on
   // X11 the borderless window covers it as it stands.
@@ -403,8 +403,8 @@ void SdlPlatform::SizeWindow(const Form& form) {
 void SdlPlatform::Place(int width, int height) {
 #if CREDITS_X11
   if (x11_ != nullptr) {
-    if (const std::optional<Rect> monitor = x11::MonitorForNewWindow(x11_)) {
-      const Rect place = PlaceWindow(*monitor, width, height);
+    if (const std::optional<imaging::Rect> monitor = x11::MonitorForNewWindow(x11_)) {
+      const imaging::Rect place = forms::PlaceWindow(*monitor, width, height);
       SDL_SetWindowPosition(window_, place.left, place.top);
       return;
     }
@@ -419,7 +419,8 @@ void SdlPlatform::Place(int width, int height) {
   }
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    const Rect place = PlaceWindow(Rect{usable.x, usable.y, usable.w, usable.h}, width, height);
+    const imaging::Rect place =
+        forms::PlaceWindow(imaging::Rect{usable.x, usable.y, usable.w, usable.h}, width, height);
     SDL_SetWindowPosition(window_, place.left, place.top);
     return;
   }
@@ -427,15 +428,15 @@ void SdlPlatform::Place(int width, int height) {
                         int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
 }
 
-std::optional<Point> SdlPlatform::WindowOrigin() const {
+std::optional<forms::Point> SdlPlatform::WindowOrigin() const {
   // A Wayland compositor keeps where its windows are to itself.
   if (window_ == nullptr || std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) return std::nullopt;
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
-  return Point{x * scale_, y * scale_};
+  return forms::Point{x * scale_, y * scale_};
 }
 
-void SdlPlatform::PostFromElsewhere(const InputEvent& event) {
+void SdlPlatform::PostFromElsewhere(const forms::InputEvent& event) {
   {
     const std::lock_guard lock(posted_lock_);
     posted_.push_back(event);
@@ -449,8 +450,8 @@ void SdlPlatform::PostFromElsewhere(const InputEvent& event) {
 
 // On X11, the desktop's settings saying another resolution; elsewhere the window on an
 // output of another scale (Wayland's are whole numbers: 2 is 192 dpi).
-std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event) {
-  std::optional<Screen> now;
+std::optional<forms::InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event) {
+  std::optional<forms::Screen> now;
 #if CREDITS_X11
   if (event.type == SDL_SYSWMEVENT && settings_watch_ != nullptr && event.syswm.msg != nullptr &&
       event.syswm.msg->subsystem == SDL_SYSWM_X11 && settings_watch_->Concerns(event.syswm.msg->msg.x11.event)) {
@@ -465,7 +466,7 @@ std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event)
     const int scale = width > 0 ? std::clamp(pixels_wide / width, 1, 8) : scale_;
     if (scale != scale_) {
       scale_ = scale;
-      now = Screen(Screen::kDefaultDotsPerInch * scale);
+      now = forms::Screen(forms::Screen::kDefaultDotsPerInch * scale);
     }
   }
   // Filling a monitor whose resolution changed (or a window manager that gave the window
@@ -473,14 +474,14 @@ std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event)
   if (screen_.Filled() && event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
     int pixels_wide = 0, pixels_high = 0;
     SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
-    const Size size{pixels_wide, pixels_high};
+    const forms::Size size{pixels_wide, pixels_high};
     if (pixels_wide > 0 && pixels_high > 0 && size != *screen_.Filled()) {
-      const Screen base = now ? now->WithLessMotion(screen_.LessMotion())
-                                    .WithRefresh(screen_.RefreshHz())
-                                    .WithSeeThrough(screen_.SeeThrough())
-                              : screen_;
+      const forms::Screen base = now ? now->WithLessMotion(screen_.LessMotion())
+                                           .WithRefresh(screen_.RefreshHz())
+                                           .WithSeeThrough(screen_.SeeThrough())
+                                     : screen_;
       screen_ = base.Filling(size);
-      InputEvent changed{InputKind::kScreenChanged};
+      forms::InputEvent changed{forms::InputKind::kScreenChanged};
       changed.dots_per_inch = screen_.DotsPerInch();
       return changed;
     }
@@ -490,26 +491,26 @@ std::optional<InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event)
                 .WithRefresh(screen_.RefreshHz())
                 .WithSeeThrough(screen_.SeeThrough())
                 .Filling(screen_.Filled());
-  InputEvent changed{InputKind::kScreenChanged};
+  forms::InputEvent changed{forms::InputKind::kScreenChanged};
   changed.dots_per_inch = screen_.DotsPerInch();
   return changed;
 }
 
-std::optional<InputEvent> SdlPlatform::TakePosted() {
+std::optional<forms::InputEvent> SdlPlatform::TakePosted() {
   if (posted_readable_) {
     posted_wakeup_->Take();
     posted_readable_ = false;
   }
   const std::lock_guard lock(posted_lock_);
   if (posted_.empty()) return std::nullopt;
-  const InputEvent event = posted_.front();
+  const forms::InputEvent event = posted_.front();
   posted_.pop_front();
   return event;
 }
 
-InputEvent SdlPlatform::Wait(std::optional<Clock::time_point> deadline) {
+forms::InputEvent SdlPlatform::Wait(std::optional<Clock::time_point> deadline) {
   for (;;) {
-    if (const std::optional<InputEvent> posted = TakePosted()) return *posted;
+    if (const std::optional<forms::InputEvent> posted = TakePosted()) return *posted;
 #if CREDITS_WAYLAND
     // The frame the presenter awaited has come: ticks that waited for it run now.
     if (wayland_ != nullptr && wayland_->TakeEvents(std::exchange(display_readable_, false))) return {};
@@ -521,15 +522,15 @@ InputEvent SdlPlatform::Wait(std::optional<Clock::time_point> deadline) {
       SDL_PumpEvents();
       SDL_Event event;
       while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (const std::optional<InputEvent> changed = ResolutionChanged(event)) return *changed;
-        if (const std::optional<InputEvent> input = Translate(event)) return *input;
+        if (const std::optional<forms::InputEvent> changed = ResolutionChanged(event)) return *changed;
+        if (const std::optional<forms::InputEvent> input = Translate(event)) return *input;
       }
       display_readable_ = false;
       next_pump_ = Clock::now() + kPumpInterval;
     }
     if (display_fd_ < 0 || signal_readable_) {
       signal_readable_ = false;
-      if (quit_signals_->Take()) return InputEvent{InputKind::kQuit};
+      if (quit_signals_->Take()) return forms::InputEvent{forms::InputKind::kQuit};
     }
     if (deadline && Clock::now() >= *deadline) return {};
     // Woken by the deadline with nothing from the display: no need to look for events again
@@ -577,8 +578,8 @@ bool SdlPlatform::WaitForDisplay(std::optional<Clock::time_point> deadline) {
 #if CREDITS_WAYLAND
     if (wayland_display_ != nullptr) wl_display_flush(wayland_display_);  // what the ticks committed
 #endif
-    Watched watched[3] = {{display_fd_}, {quit_signals_->Fd()}, {posted_wakeup_->Fd()}};
-    const bool any = WaitForAny(watched, deadline);
+    os::Watched watched[3] = {{display_fd_}, {quit_signals_->Fd()}, {posted_wakeup_->Fd()}};
+    const bool any = os::WaitForAny(watched, deadline);
     display_readable_ = display_readable_ || watched[0].readable;
     signal_readable_ = signal_readable_ || watched[1].readable;
     posted_readable_ = posted_readable_ || watched[2].readable;
@@ -587,7 +588,7 @@ bool SdlPlatform::WaitForDisplay(std::optional<Clock::time_point> deadline) {
 #if CREDITS_X11
       if (x11_ != nullptr) x11::LostDisplayReported();
 #endif
-      throw Failure("the display has gone away");
+      throw base::Failure("the display has gone away");
     }
     return any;
   }
@@ -604,48 +605,48 @@ namespace {
 constexpr int kLinesPerNotch = 3;
 
 // The key's name whatever the layout: the letter or symbol it types, as SDL's keycodes are.
-KeyName NameOf(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return Letter(char('A' + (key - SDLK_a)));
+forms::KeyName NameOf(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return forms::Letter(char('A' + (key - SDLK_a)));
   switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return KeyName::kReturn;
+      return forms::KeyName::kReturn;
     case SDLK_SPACE:
-      return KeyName::kSpace;
+      return forms::KeyName::kSpace;
     case SDLK_ESCAPE:
-      return KeyName::kEscape;
+      return forms::KeyName::kEscape;
     case SDLK_PAUSE:
-      return KeyName::kPause;
+      return forms::KeyName::kPause;
     case SDLK_UP:
-      return KeyName::kUp;
+      return forms::KeyName::kUp;
     case SDLK_DOWN:
-      return KeyName::kDown;
+      return forms::KeyName::kDown;
     case SDLK_LEFT:
-      return KeyName::kLeft;
+      return forms::KeyName::kLeft;
     case SDLK_RIGHT:
-      return KeyName::kRight;
+      return forms::KeyName::kRight;
     case SDLK_PAGEUP:
-      return KeyName::kPageUp;
+      return forms::KeyName::kPageUp;
     case SDLK_PAGEDOWN:
-      return KeyName::kPageDown;
+      return forms::KeyName::kPageDown;
     case SDLK_HOME:
-      return KeyName::kHome;
+      return forms::KeyName::kHome;
     case SDLK_END:
-      return KeyName::kEnd;
+      return forms::KeyName::kEnd;
     case SDLK_PLUS:
     case SDLK_EQUALS:
     case SDLK_KP_PLUS:
-      return KeyName::kPlus;
+      return forms::KeyName::kPlus;
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
-      return KeyName::kMinus;
+      return forms::KeyName::kMinus;
     case SDLK_0:
     case SDLK_KP_0:
-      return KeyName::kZero;
+      return forms::KeyName::kZero;
     case SDLK_F11:
-      return KeyName::kF11;
+      return forms::KeyName::kF11;
     default:
-      return KeyName::kOther;
+      return forms::KeyName::kOther;
   }
 }
 
@@ -656,40 +657,40 @@ void SdlPlatform::NotePointer() {
   int x = 0, y = 0, left = 0, top = 0;
   SDL_GetGlobalMouseState(&x, &y);
   SDL_GetWindowPosition(window_, &left, &top);
-  pointer_ = Point{(x - left) * scale_, (y - top) * scale_};
+  pointer_ = forms::Point{(x - left) * scale_, (y - top) * scale_};
 }
 
-std::optional<InputEvent> SdlPlatform::Translate(const SDL_Event& event) {
+std::optional<forms::InputEvent> SdlPlatform::Translate(const SDL_Event& event) {
   // The pointer is in the compositor's units; the form is in pixels.
   switch (event.type) {
     case SDL_QUIT:
-      return InputEvent{InputKind::kQuit};
+      return forms::InputEvent{forms::InputKind::kQuit};
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT)
-        return InputEvent{InputKind::kPress, event.button.x * scale_, event.button.y * scale_};
+        return forms::InputEvent{forms::InputKind::kPress, event.button.x * scale_, event.button.y * scale_};
       break;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT)
-        return InputEvent{InputKind::kRelease, event.button.x * scale_, event.button.y * scale_};
+        return forms::InputEvent{forms::InputKind::kRelease, event.button.x * scale_, event.button.y * scale_};
       break;
     case SDL_MOUSEMOTION: {
-      const Point at{event.motion.x * scale_, event.motion.y * scale_};
+      const forms::Point at{event.motion.x * scale_, event.motion.y * scale_};
       if (pointer_ == at) break;
       pointer_ = at;
-      return InputEvent{InputKind::kMotion, at.x, at.y};
+      return forms::InputEvent{forms::InputKind::kMotion, at.x, at.y};
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const KeyName key = NameOf(event.key.keysym.sym);
-      if (key == KeyName::kOther) break;
-      if (event.type == SDL_KEYUP) return InputEvent{.kind = InputKind::kKeyUp, .key = key};
-      return InputEvent{.kind = InputKind::kKeyDown, .key = key, .repeat = event.key.repeat != 0};
+      const forms::KeyName key = NameOf(event.key.keysym.sym);
+      if (key == forms::KeyName::kOther) break;
+      if (event.type == SDL_KEYUP) return forms::InputEvent{.kind = forms::InputKind::kKeyUp, .key = key};
+      return forms::InputEvent{.kind = forms::InputKind::kKeyDown, .key = key, .repeat = event.key.repeat != 0};
     }
     case SDL_MOUSEWHEEL: {
       // Turned towards the user (y below zero) moves on, as it scrolls a page down; a notch is
       // the three lines desktops take for one.
       const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
-      if (notches != 0) return InputEvent{.kind = InputKind::kWheel, .lines = notches * kLinesPerNotch};
+      if (notches != 0) return forms::InputEvent{.kind = forms::InputKind::kWheel, .lines = notches * kLinesPerNotch};
       break;
     }
     case SDL_WINDOWEVENT:
@@ -698,7 +699,7 @@ std::optional<InputEvent> SdlPlatform::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          return InputEvent{InputKind::kExpose};
+          return forms::InputEvent{forms::InputKind::kExpose};
         default:
           break;
       }
@@ -718,28 +719,30 @@ void SdlPlatform::ShowFailure(const std::string& message) {
   if (quit_signals_) quit_signals_->ExitOnSignal(1);
   // On X11 SDL shows the box in a child it forks: that child ends with us, and draws the
   // report whole in any locale.
-  EndChildrenWithProgram();
-  GiveChildrenUtf8();
+  os::EndChildrenWithProgram();
+  os::GiveChildrenUtf8();
   // Without a display this returns at once with an error of its own, which is ignored: the
   // message is on standard error already.
   const bool shown = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
   // SDL's box on X11 neither wraps nor fits itself to the screen: the report is fitted to it.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, name_.c_str(), BoxText(message).c_str(), shown ? window_ : nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, name_.c_str(), forms::BoxText(message).c_str(),
+                           shown ? window_ : nullptr);
 }
 
-std::filesystem::path SdlPlatform::ProgramFolder() const { return platform::ProgramFolder(); }
+std::filesystem::path SdlPlatform::ProgramFolder() const { return os::ProgramFolder(); }
 
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
-                AccessibilityBridge* reader, MonitorChoice monitor) {
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form,
+                std::vector<typeset::FontRequest> fonts_ahead, forms::AccessibilityBridge* reader,
+                forms::MonitorChoice monitor) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");
   SdlPlatform platform(name, monitor);
-  EventLoop loop(
-      platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); },
+  forms::EventLoop loop(
+      platform, [&](const forms::Screen& screen) { return make_form(platform.ProgramFolder(), screen); },
       std::move(fonts_ahead));
   loop.SetAccessibilityBridge(reader);
   return loop.Run();
 }
 
-}  // namespace platform
+}  // namespace backends

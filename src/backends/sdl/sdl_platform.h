@@ -42,11 +42,14 @@ struct _XDisplay;
 union SDL_Event;
 struct wl_display;
 
-namespace platform {
-
+namespace os {
 class QuitSignals;
 class QuitWatcher;
 class Wakeup;
+}  // namespace os
+
+namespace backends {
+
 class X11Device;
 class WaylandDevice;
 class RendererPresenter;
@@ -54,10 +57,10 @@ namespace x11 {
 class SettingsWatch;
 }
 
-class SdlPlatform : public Platform {
+class SdlPlatform : public forms::Platform {
  public:
   // `name` is the program's, for its reports.
-  explicit SdlPlatform(std::string name, MonitorChoice monitor = {});
+  explicit SdlPlatform(std::string name, forms::MonitorChoice monitor = {});
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -65,17 +68,17 @@ class SdlPlatform : public Platform {
   Clock::time_point Now() override { return Clock::now(); }
   void Open(const std::function<void()>& alongside) override;
   bool KnowsScreenBeforeOpen() const override;
-  std::optional<Screen> ScreenBeforeOpen() override;
-  Screen DisplayScreen() const override { return screen_; }
-  Presenter& Show(Form& form) override;
-  Presenter& ShowAgain(Form& form) override;
-  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
-  void PostFromElsewhere(const InputEvent& event) override;
+  std::optional<forms::Screen> ScreenBeforeOpen() override;
+  forms::Screen DisplayScreen() const override { return screen_; }
+  forms::Presenter& Show(forms::Form& form) override;
+  forms::Presenter& ShowAgain(forms::Form& form) override;
+  forms::InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  void PostFromElsewhere(const forms::InputEvent& event) override;
   void ShowFailure(const std::string& message) override;
   std::string ProgramName() const override { return name_; }
   std::filesystem::path ProgramFolder() const override;
-  std::optional<Point> WindowOrigin() const override;
-  std::optional<Screen> FillMonitor(bool fill) override;
+  std::optional<forms::Point> WindowOrigin() const override;
+  std::optional<forms::Screen> FillMonitor(bool fill) override;
   void HidePointer(bool hidden) override;
   // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
   unsigned long X11Window() const { return x11_window_; }
@@ -83,30 +86,30 @@ class SdlPlatform : public Platform {
  private:
   // The ways of presenting, in the order they are tried.
   enum class Way { kServerCopy, kWaylandBuffers, kRenderer, kSurface };
-  Presenter& PresenterFor(Form& form);
-  std::optional<InputEvent> Translate(const SDL_Event& event);
+  forms::Presenter& PresenterFor(forms::Form& form);
+  std::optional<forms::InputEvent> Translate(const SDL_Event& event);
   void NotePointer();
-  std::optional<InputEvent> ResolutionChanged(const SDL_Event& event);
-  std::optional<InputEvent> TakePosted();
+  std::optional<forms::InputEvent> ResolutionChanged(const SDL_Event& event);
+  std::optional<forms::InputEvent> TakePosted();
   bool WaitForDisplay(std::optional<Clock::time_point> deadline);
   bool MayHaveEvents(bool deadline_ahead);
-  void SizeWindow(const Form& form);
+  void SizeWindow(const forms::Form& form);
   void Place(int width, int height);
   int DisplayChosen() const;
-  std::optional<Size> DisplaySize(int display) const;
+  std::optional<forms::Size> DisplaySize(int display) const;
 
   std::string name_;
-  MonitorChoice monitor_;
+  forms::MonitorChoice monitor_;
   int display_ = 0;  // SDL's display the window fills, where it fills one
-  Screen screen_;
-  std::unique_ptr<QuitSignals> quit_signals_;
+  forms::Screen screen_;
+  std::unique_ptr<os::QuitSignals> quit_signals_;
   // Events from other threads, and what wakes a wait on the display for them.
   std::mutex posted_lock_;
-  std::deque<InputEvent> posted_;
-  std::unique_ptr<Wakeup> posted_wakeup_;
+  std::deque<forms::InputEvent> posted_;
+  std::unique_ptr<os::Wakeup> posted_wakeup_;
   bool posted_readable_ = false;
-  std::unique_ptr<QuitWatcher> relay_;          // where SDL, not this platform, waits on the display
-  std::unique_ptr<QuitWatcher> loading_watch_;  // until the window shows
+  std::unique_ptr<os::QuitWatcher> relay_;          // where SDL, not this platform, waits on the display
+  std::unique_ptr<os::QuitWatcher> loading_watch_;  // until the window shows
   bool video_ = false;
   SDL_Window* window_ = nullptr;
   int scale_ = 1;             // pixels to the compositor's unit (Wayland's output scale)
@@ -119,11 +122,11 @@ class SdlPlatform : public Platform {
 
   // Where the pointer was last seen, in window pixels: a window that shows, fills the screen
   // or changes the cursor under it is told where it is, which is no move.
-  std::optional<Point> pointer_;
+  std::optional<forms::Point> pointer_;
 
   Way way_ = Way::kSurface;
   std::unique_ptr<RendererPresenter> renderer_;  // the presenter, or the Wayland one's window surface
-  std::unique_ptr<Presenter> presenter_;         // any other
+  std::unique_ptr<forms::Presenter> presenter_;  // any other
   X11Device* server_copy_ = nullptr;             // presenter_, where it is the X server's copy
   WaylandDevice* wayland_ = nullptr;             // presenter_, where it is Wayland buffers
 
@@ -137,14 +140,15 @@ class SdlPlatform : public Platform {
 };
 
 // Builds a form for the program whose folder is given.
-using ProgramFormFactory =
-    std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
+using ProgramFormFactory = std::function<std::unique_ptr<forms::Form>(const std::filesystem::path& program_folder,
+                                                                      const forms::Screen& screen)>;
 
 // Runs the form that make_form builds in a real window; `invoked_as` is how the program was
 // started (argv[0]), whose file name names it in its reports. Returns the exit status.
 // `fonts_ahead` are the fonts the form asks for, opened while the display opens; `reader`,
 // if given, is told what the window shows, for a screen reader.
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
-                AccessibilityBridge* reader = nullptr, MonitorChoice monitor = {});
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form,
+                std::vector<typeset::FontRequest> fonts_ahead = {}, forms::AccessibilityBridge* reader = nullptr,
+                forms::MonitorChoice monitor = {});
 
-}  // namespace platform
+}  // namespace backends

@@ -23,9 +23,9 @@ struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 
-namespace platform {
+namespace backends {
 
-class RendererPresenter : public Presenter {
+class RendererPresenter : public forms::Presenter {
  public:
   // None where SDL has no renderer for the window.
   static std::unique_ptr<RendererPresenter> Make(SDL_Window* window);
@@ -33,19 +33,19 @@ class RendererPresenter : public Presenter {
   RendererPresenter(const RendererPresenter&) = delete;
   RendererPresenter& operator=(const RendererPresenter&) = delete;
 
-  void Present(Form& form, const Rect* changed) override;
+  void Present(forms::Form& form, const imaging::Rect* changed) override;
 
  private:
   explicit RendererPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;  // the window's image, at its size in pixels
-  std::vector<Pixel> frame_;        // the same, composed here
+  std::vector<imaging::Pixel> frame_;  // the same, composed here
   int width_ = 0;
   int height_ = 0;
   bool see_through_ = false;
 };
 
-class SurfacePresenter : public Presenter {
+class SurfacePresenter : public forms::Presenter {
  public:
   // Throws Failure where SDL cannot give the window a surface.
   explicit SurfacePresenter(SDL_Window* window);
@@ -53,7 +53,7 @@ class SurfacePresenter : public Presenter {
   SurfacePresenter(const SurfacePresenter&) = delete;
   SurfacePresenter& operator=(const SurfacePresenter&) = delete;
 
-  void Present(Form& form, const Rect* changed) override;
+  void Present(forms::Form& form, const imaging::Rect* changed) override;
 
  private:
   SDL_Surface* Staging(const SDL_Surface& like);
@@ -63,4 +63,4 @@ class SurfacePresenter : public Presenter {
   int height_ = 0;
 };
 
-}  // namespace platform
+}  // namespace backends

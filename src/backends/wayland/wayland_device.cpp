@@ -14,7 +14,7 @@
 
 #include "viewporter-client-protocol.h"
 
-namespace platform {
+namespace backends {
 
 struct WaylandDevice::Wayland {
   wl_display* display = nullptr;
@@ -113,15 +113,16 @@ const wl_callback_listener kFrame = {FrameDone};
 
 // The client area but the buttons' rectangles: the part above them, and what lies left and
 // right of them below that. One button at most (more would take more pieces than it saves).
-std::vector<Rect> PiecesAround(const Form& form) {
+std::vector<imaging::Rect> PiecesAround(const forms::Form& form) {
   const int width = form.Picture().Width(), height = form.Picture().Height();
-  if (form.Buttons().empty()) return {Rect{0, 0, width, height}};
+  if (form.Buttons().empty()) return {imaging::Rect{0, 0, width, height}};
   if (form.Buttons().size() > 1) return {};
-  const Rect button = form.Buttons().front()->Bounds().ClippedTo(width, height);
-  std::vector<Rect> pieces;
-  const Rect above{0, 0, width, button.top}, left = Rect::FromEdges(0, button.top, button.left, height),
-                                             right = Rect::FromEdges(button.Right(), button.top, width, height);
-  for (const Rect& piece : {above, left, right}) {
+  const imaging::Rect button = form.Buttons().front()->Bounds().ClippedTo(width, height);
+  std::vector<imaging::Rect> pieces;
+  const imaging::Rect above{0, 0, width, button.top},
+      left = imaging::Rect::FromEdges(0, button.top, button.left, height),
+      right = imaging::Rect::FromEdges(button.Right(), button.top, width, height);
+  for (const imaging::Rect& piece : {above, left, right}) {
     if (!piece.Empty()) pieces.push_back(piece);
   }
   return pieces;
@@ -129,8 +130,8 @@ std::vector<Rect> PiecesAround(const Form& form) {
 
 }  // namespace
 
-std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surface* window, Form& form, int scale,
-                                                   Presenter& window_surface) {
+std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surface* window, forms::Form& form,
+                                                   int scale, forms::Presenter& window_surface) {
   static bool said = false;
   auto say = [](const std::string& why) {
     if (!said) std::cerr << "credits: " << why << "; the window is drawn through SDL's renderer" << std::endl;
@@ -157,7 +158,8 @@ std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surfa
   return device;
 }
 
-WaylandDevice::WaylandDevice(std::unique_ptr<Wayland> wayland, Form& form, int scale, Presenter& window_surface)
+WaylandDevice::WaylandDevice(std::unique_ptr<Wayland> wayland, forms::Form& form, int scale,
+                             forms::Presenter& window_surface)
     : wl_(std::move(wayland)),
       form_(form),
       window_surface_(window_surface),
@@ -171,7 +173,7 @@ bool WaylandDevice::MakePieces() {
   pieces_ = PiecesAround(form_);
   if (pieces_.empty()) return false;
   const int frame = form_.Layout().frame;
-  for (const Rect& piece : pieces_) {
+  for (const imaging::Rect& piece : pieces_) {
     Wayland::Piece made;
     made.surface = wl_compositor_create_surface(wl_->compositor);
     made.subsurface = wl_subcompositor_get_subsurface(wl_->subcompositor, made.surface, wl_->window);
@@ -190,7 +192,7 @@ bool WaylandDevice::MakePieces() {
     wl_->pieces.push_back(made);
   }
   // Two slices, each the window's width and its height and the spare rows below.
-  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(Pixel);
+  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(imaging::Pixel);
   wl_->bytes = 2 * slice;
   wl_->fd = memfd_create("credits-canvas", MFD_CLOEXEC);
   if (wl_->fd < 0 || ftruncate(wl_->fd, off_t(wl_->bytes)) != 0) return false;
@@ -210,9 +212,9 @@ bool WaylandDevice::MakePieces() {
 
 // Columns [from, to) of row `row` of the window's picture with the canvas at `offset_y`, into
 // `out`: the canvas where the copy reached, the background elsewhere.
-void WaylandDevice::PictureRow(std::int64_t offset_y, const Rect& reached, int row, int from, int to,
-                               Pixel* out) const {
-  const Pixel background = form_.Picture().Background();
+void WaylandDevice::PictureRow(std::int64_t offset_y, const imaging::Rect& reached, int row, int from, int to,
+                               imaging::Pixel* out) const {
+  const imaging::Pixel background = form_.Picture().Background();
   const std::int64_t canvas_row = row - offset_y;
   if (canvas_ == nullptr || canvas_row < 0 || canvas_row >= canvas_->Height() || row < reached.top ||
       row >= reached.Bottom()) {
@@ -223,7 +225,7 @@ void WaylandDevice::PictureRow(std::int64_t offset_y, const Rect& reached, int r
   const int left = int(std::clamp<std::int64_t>(std::max<std::int64_t>(reached.left, offset_x_), from, to));
   const int right =
       int(std::clamp<std::int64_t>(std::min<std::int64_t>(reached.Right(), offset_x_ + canvas_->Width()), left, to));
-  const Pixel* source = canvas_->Row(int(canvas_row)) + (left - offset_x_);
+  const imaging::Pixel* source = canvas_->Row(int(canvas_row)) + (left - offset_x_);
   std::fill(out, out + (left - from), background);
   std::copy(source, source + (right - left), out + (left - from));
   std::fill(out + (right - from), out + (to - from), background);
@@ -233,9 +235,9 @@ void WaylandDevice::PictureRow(std::int64_t offset_y, const Rect& reached, int r
 // spare rows below, which the next ticks bring up.
 void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows);
-  Pixel* pixels = static_cast<Pixel*>(wl_->memory) + std::size_t(slot) * slice;
+  imaging::Pixel* pixels = static_cast<imaging::Pixel*>(wl_->memory) + std::size_t(slot) * slice;
   // Rows below the window reach as far as the copy would, were it made there.
-  const Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
+  const imaging::Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
   const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
   if (canvas_ != nullptr && last > first) {
     canvas_->WillReadRows(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
@@ -248,12 +250,13 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   slice_made_[slot] = true;
 }
 
-void WaylandDevice::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
+void WaylandDevice::Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x,
+                         int source_y) {
   canvas_ = &source;
   offset_x_ = std::int64_t(x) - source_x;
   offset_y_ = std::int64_t(y) - source_y;
   // The rows the copy reached, and on down: a rising canvas leaves its last row's look below.
-  reached_ = Rect{x, y, width, height_ - y + kSpareRows};
+  reached_ = imaging::Rect{x, y, width, height_ - y + kSpareRows};
   (void)height;
   dirty_ = true;
 }
@@ -261,8 +264,8 @@ void WaylandDevice::Copy(int x, int y, int width, int height, const Image& sourc
 void WaylandDevice::PullPixelsForDrawing(int x, int y, int width, int height) {
   // The client draws over the window as it now looks: its pixels there made current, and
   // the window's own surface shown, until the next copy.
-  const Rect area = Rect{x, y, width, height}.ClippedTo(width_, height_);
-  Image& image = form_.WritablePicture();
+  const imaging::Rect area = imaging::Rect{x, y, width, height}.ClippedTo(width_, height_);
+  imaging::Image& image = form_.WritablePicture();
   for (int row = area.top; row < area.Bottom(); ++row) {
     PictureRow(offset_y_, reached_, row, area.left, area.Right(), image.Row(row) + area.left);
   }
@@ -299,11 +302,11 @@ bool WaylandDevice::TakeEvents(bool readable) {
   return std::exchange(wl_->frame_came, false);
 }
 
-void WaylandDevice::Present(Form& form, const Rect* changed) {
+void WaylandDevice::Present(forms::Form& form, const imaging::Rect* changed) {
   // The compositor shows the canvas's ticks; the window's own surface is drawn only when the
   // client drew in it, or the button's look changed.
   bool pressed = false;
-  for (const CommandButton* button : form.Buttons()) pressed = pressed || button->Pressed();
+  for (const forms::CommandButton* button : form.Buttons()) pressed = pressed || button->Pressed();
   const bool drawn = Commit();
   if (drawn || changed == nullptr || pressed != presented_pressed_) window_surface_.Present(form, changed);
   presented_pressed_ = pressed;
@@ -335,8 +338,8 @@ bool WaylandDevice::Commit() {
   // differs from the last view's, so each piece is damaged whole.
   Wayland::View& view = wl_->views[slot][std::size_t(d)];
   if (view.buffer == nullptr) {
-    const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(Pixel);
-    const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(Pixel);
+    const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(imaging::Pixel);
+    const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(imaging::Pixel);
     // See-through, the pixels' alpha counts (premultiplied, as ours are), and no region is
     // said to be opaque.
     const std::uint32_t format = form_.OnScreen().SeeThrough() ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888;
@@ -364,4 +367,4 @@ bool WaylandDevice::Commit() {
   return parent || mapped;
 }
 
-}  // namespace platform
+}  // namespace backends

@@ -34,9 +34,9 @@
 struct wl_display;
 struct wl_surface;
 
-namespace platform {
+namespace backends {
 
-class WaylandDevice : public RetainedImage, public Presenter {
+class WaylandDevice : public imaging::RetainedImage, public forms::Presenter {
  public:
   static constexpr int kSpareRows = 64;
 
@@ -45,18 +45,18 @@ class WaylandDevice : public RetainedImage, public Presenter {
   // error; or for a form whose client area it cannot leave its buttons out of. `scale` is the
   // output's: the form's pixels to the compositor's units. `window_surface` draws the
   // window's own surface, and outlives the device.
-  static std::unique_ptr<WaylandDevice> Make(wl_display* display, wl_surface* window, Form& form, int scale,
-                                             Presenter& window_surface);
+  static std::unique_ptr<WaylandDevice> Make(wl_display* display, wl_surface* window, forms::Form& form, int scale,
+                                             forms::Presenter& window_surface);
   ~WaylandDevice() override;
   WaylandDevice(const WaylandDevice&) = delete;
   WaylandDevice& operator=(const WaylandDevice&) = delete;
 
-  void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
+  void Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) override;
   void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // Sends what the ticks changed to the compositor, with the next flush of the connection;
   // the window's own surface where it must be drawn too.
-  void Present(Form& form, const Rect* changed) override;
+  void Present(forms::Form& form, const imaging::Rect* changed) override;
   bool FrameAwaited() const override;
   // Takes in what the compositor sent the device (frame callbacks, buffers let go), having
   // read the connection first where it is `readable`. Returns whether a frame callback came.
@@ -65,7 +65,7 @@ class WaylandDevice : public RetainedImage, public Presenter {
   struct Wayland;  // the protocol's objects
 
  private:
-  WaylandDevice(std::unique_ptr<Wayland> wayland, Form& form, int scale, Presenter& window_surface);
+  WaylandDevice(std::unique_ptr<Wayland> wayland, forms::Form& form, int scale, forms::Presenter& window_surface);
   // Returns whether the window's own surface must be drawn and committed too: the client drew
   // in the client area since the last time, or the pieces have just come into view (a
   // compositor may repaint a subsurface given its first buffer only with its parent).
@@ -73,23 +73,24 @@ class WaylandDevice : public RetainedImage, public Presenter {
   bool MakePieces();
   void MakeSlice(int slot, std::int64_t offset_y);
   void Hide();
-  void PictureRow(std::int64_t offset_y, const Rect& reached, int row, int from, int to, Pixel* out) const;
+  void PictureRow(std::int64_t offset_y, const imaging::Rect& reached, int row, int from, int to,
+                  imaging::Pixel* out) const;
 
   std::unique_ptr<Wayland> wl_;
-  Form& form_;
-  Presenter& window_surface_;
+  forms::Form& form_;
+  forms::Presenter& window_surface_;
   bool presented_pressed_ = false;  // the buttons' look the window's surface shows
   int scale_;
   int width_;  // the client area's, pixels
   int height_;
-  std::vector<Rect> pieces_;  // the client area but the buttons, one subsurface each
+  std::vector<imaging::Rect> pieces_;  // the client area but the buttons, one subsurface each
 
   // What the window shows: the canvas with its top-left corner at (offset_x_, offset_y_) of
   // the client area, over the rectangle the copy reached, and background elsewhere.
-  const Image* canvas_ = nullptr;
+  const imaging::Image* canvas_ = nullptr;
   std::int64_t offset_x_ = 0;
   std::int64_t offset_y_ = 0;
-  Rect reached_;
+  imaging::Rect reached_;
   bool showing_ = false;  // the subsurfaces show the canvas
   bool dirty_ = false;    // a commit is due
   bool client_drew_ = false;
@@ -99,4 +100,4 @@ class WaylandDevice : public RetainedImage, public Presenter {
   bool slice_made_[2] = {false, false};
 };
 
-}  // namespace platform
+}  // namespace backends

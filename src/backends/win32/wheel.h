@@ -11,7 +11,7 @@
 
 #include "forms/platform.h"
 
-namespace platform::win32 {
+namespace backends::win32 {
 
 class WheelTurns {
  public:
@@ -20,19 +20,21 @@ class WheelTurns {
 
   // A WM_MOUSEWHEEL's delta (positive away from the user) and the desktop's lines a notch:
   // the move it makes, once the turns so far reach a whole notch.
-  std::optional<InputEvent> Turned(int delta, unsigned lines_a_notch) {
+  std::optional<forms::InputEvent> Turned(int delta, unsigned lines_a_notch) {
     rest_ -= delta;  // towards the user moves on
     const int notches = rest_ / kNotch;
     rest_ -= notches * kNotch;
     if (notches == 0) return std::nullopt;
-    if (lines_a_notch == kPageScroll) return InputEvent{.kind = InputKind::kWheel, .lines = notches, .pages = true};
+    if (lines_a_notch == kPageScroll)
+      return forms::InputEvent{.kind = forms::InputKind::kWheel, .lines = notches, .pages = true};
     // A setting of billions of lines (a new Wine process reads INT_MAX) is held within an int.
     const std::int64_t lines = std::int64_t(notches) * std::int64_t(lines_a_notch);
-    return InputEvent{.kind = InputKind::kWheel, .lines = int(std::clamp<std::int64_t>(lines, -INT_MAX, INT_MAX))};
+    return forms::InputEvent{.kind = forms::InputKind::kWheel,
+                             .lines = int(std::clamp<std::int64_t>(lines, -INT_MAX, INT_MAX))};
   }
 
  private:
   int rest_ = 0;  // turned towards the user, in a notch's 120ths, not yet a whole notch
 };
 
-}  // namespace platform::win32
+}  // namespace backends::win32

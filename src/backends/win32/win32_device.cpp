@@ -6,7 +6,7 @@
 #include "base/failure.h"
 #include "forms/form.h"
 
-namespace platform {
+namespace backends {
 
 Win32Device::Bitmap::Bitmap(int w, int h) : width(std::max(w, 1)), height(std::max(h, 1)) {
   BITMAPINFO info{};
@@ -22,11 +22,11 @@ Win32Device::Bitmap::Bitmap(int w, int h) : width(std::max(w, 1)), height(std::m
   if (bitmap == nullptr) {
     const DWORD error = GetLastError();
     if (dc != nullptr) DeleteDC(dc);
-    throw Failure("cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
-                  " bitmap for the window (GDI error " + std::to_string(error) + ")");
+    throw base::Failure("cannot make a " + std::to_string(width) + " x " + std::to_string(height) +
+                        " bitmap for the window (GDI error " + std::to_string(error) + ")");
   }
   old = SelectObject(dc, bitmap);
-  bits = static_cast<Pixel*>(pixels);
+  bits = static_cast<imaging::Pixel*>(pixels);
 }
 
 Win32Device::Bitmap::~Bitmap() {
@@ -35,7 +35,7 @@ Win32Device::Bitmap::~Bitmap() {
   DeleteDC(dc);
 }
 
-Win32Device::Win32Device(HWND client, Form& form)
+Win32Device::Win32Device(HWND client, forms::Form& form)
     : client_(client), form_(form), image_(form.WritablePicture().Width(), form.WritablePicture().Height()) {}
 
 Win32Device::~Win32Device() = default;
@@ -87,19 +87,19 @@ void Win32Device::CatchUp() {
   pending_.clear();
 }
 
-void Win32Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
+void Win32Device::Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) {
   // What the client drew before this copy reaches the window first, in the order it was done.
   SendClientDrawing();
-  const BandSpan span = BandSpan::Of(source_y, source_y + height);
+  const imaging::BandSpan span = imaging::BandSpan::Of(source_y, source_y + height);
   bands_.Reserve(span);
   // The tick's copy: into the window's device context, taken for it and given back.
   ::HDC window = GetDC(client_);
   for (int row = source_y; row < source_y + height;) {
-    const int index = row / kBandRows;
-    const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
+    const int index = row / imaging::kBandRows;
+    const int rows = std::min((index + 1) * imaging::kBandRows, source_y + height) - row;
     const std::shared_ptr<const Bitmap>& band = bands_.For(source, index);
     const int to_y = y + (row - source_y);
-    const int from_y = row - index * kBandRows;
+    const int from_y = row - index * imaging::kBandRows;
     if (window != nullptr) ::BitBlt(window, x, to_y, width, rows, band->dc, source_x, from_y, SRCCOPY);
     pending_.push_back(PendingCopy{band, x, to_y, width, rows, source_x, from_y});
     row += rows;
@@ -109,22 +109,22 @@ void Win32Device::Copy(int x, int y, int width, int height, const Image& source,
   bands_.MakeAhead(source, span);
 }
 
-std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const Image& source, int index) {
-  auto band = std::make_shared<Bitmap>(source.Width(), kBandRows);
-  const int top = index * kBandRows;
-  const int rows = std::min(kBandRows, source.Height() - top);
+std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const imaging::Image& source, int index) {
+  auto band = std::make_shared<Bitmap>(source.Width(), imaging::kBandRows);
+  const int top = index * imaging::kBandRows;
+  const int rows = std::min(imaging::kBandRows, source.Height() - top);
   source.WillReadRows(top, top + rows);
   GdiFlush();
   for (int r = 0; r < rows; ++r) {
     std::memcpy(band->bits + std::size_t(r) * std::size_t(band->width), source.Row(top + r),
-                std::size_t(source.Width()) * sizeof(Pixel));
+                std::size_t(source.Width()) * sizeof(imaging::Pixel));
   }
   return band;
 }
 
 void Win32Device::PullPixelsForDrawing(int x, int y, int width, int height) {
-  Image& image = form_.WritablePicture();
-  const Rect area = Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
+  imaging::Image& image = form_.WritablePicture();
+  const imaging::Rect area = imaging::Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
   if (area.Empty()) return;
   // What the window shows there, so that text blends over the pixels the user sees.
   SendClientDrawing();
@@ -132,22 +132,23 @@ void Win32Device::PullPixelsForDrawing(int x, int y, int width, int height) {
   GdiFlush();
   for (int row = area.top; row < area.Bottom(); ++row) {
     std::memcpy(image.Row(row) + area.left, image_.bits + std::size_t(row) * std::size_t(image_.width) + area.left,
-                std::size_t(area.width) * sizeof(Pixel));
+                std::size_t(area.width) * sizeof(imaging::Pixel));
   }
   drawn_ = drawn_.Union(area);
 }
 
 void Win32Device::SendClientDrawing() {
   if (drawn_.Empty()) return;
-  const Image& image = form_.WritablePicture();
-  const Rect area = drawn_.ClippedTo(std::min(image.Width(), image_.width), std::min(image.Height(), image_.height));
-  drawn_ = Rect{};
+  const imaging::Image& image = form_.WritablePicture();
+  const imaging::Rect area =
+      drawn_.ClippedTo(std::min(image.Width(), image_.width), std::min(image.Height(), image_.height));
+  drawn_ = imaging::Rect{};
   if (area.Empty()) return;
   CatchUp();  // the copies before it come first
   GdiFlush();
   for (int row = area.top; row < area.Bottom(); ++row) {
     std::memcpy(image_.bits + std::size_t(row) * std::size_t(image_.width) + area.left, image.Row(row) + area.left,
-                std::size_t(area.width) * sizeof(Pixel));
+                std::size_t(area.width) * sizeof(imaging::Pixel));
   }
   if (::HDC window = GetDC(client_); window != nullptr) {
     ::BitBlt(window, area.left, area.top, area.width, area.height, image_.dc, area.left, area.top, SRCCOPY);
@@ -155,10 +156,10 @@ void Win32Device::SendClientDrawing() {
   }
 }
 
-void Win32Device::Present(Form&, const Rect* changed) {
+void Win32Device::Present(forms::Form&, const imaging::Rect* changed) {
   if (changed == nullptr) {
-    const Image& image = form_.WritablePicture();
-    drawn_ = Rect{0, 0, image.Width(), image.Height()};
+    const imaging::Image& image = form_.WritablePicture();
+    drawn_ = imaging::Rect{0, 0, image.Width(), image.Height()};
   }
   SendClientDrawing();
 }
@@ -169,4 +170,4 @@ void Win32Device::Paint(::HDC dc, const RECT& area) {
            SRCCOPY);
 }
 
-}  // namespace platform
+}  // namespace backends

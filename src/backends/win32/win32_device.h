@@ -24,26 +24,28 @@
 #include "image/retained_image.h"
 #include "image/image.h"
 
-namespace platform {
-
+namespace forms {
 class Form;
+}  // namespace forms
 
-class Win32Device : public RetainedImage, public Presenter {
+namespace backends {
+
+class Win32Device : public imaging::RetainedImage, public forms::Presenter {
  public:
   // A device for `form`'s image shown in `client`, a window of the form's client size.
   // Throws Failure when GDI cannot make the window's image.
-  Win32Device(HWND client, Form& form);
+  Win32Device(HWND client, forms::Form& form);
   ~Win32Device() override;
   Win32Device(const Win32Device&) = delete;
   Win32Device& operator=(const Win32Device&) = delete;
 
-  void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
+  void Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) override;
   void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // Puts what the client drew in front of the user: all of the form's image when `changed`
   // is null, else what it drew since the last present. The frame is the frame window's, and
   // the buttons are native.
-  void Present(Form& form, const Rect* changed) override;
+  void Present(forms::Form& form, const imaging::Rect* changed) override;
   // Draws `area` of the window's image into `dc` (a WM_PAINT's).
   void Paint(::HDC dc, const RECT& area);
   // GDI bitmaps held for the canvas's bands now.
@@ -55,7 +57,7 @@ class Win32Device : public RetainedImage, public Presenter {
     ::HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
-    Pixel* bits = nullptr;
+    imaging::Pixel* bits = nullptr;
     int width = 0;
     int height = 0;
 
@@ -74,18 +76,18 @@ class Win32Device : public RetainedImage, public Presenter {
   };
   // Past this many, the window's bitmap catches up: a few seconds of ticks.
   static constexpr std::size_t kMaxPending = 256;
-  std::shared_ptr<const Bitmap> MakeBand(const Image& source, int index);
+  std::shared_ptr<const Bitmap> MakeBand(const imaging::Image& source, int index);
   // Brings the window's bitmap up to date with the copies made since it last was.
   void CatchUp();
   void SendClientDrawing();
 
   HWND client_;
-  Form& form_;
+  forms::Form& form_;
   Bitmap image_;  // the client area as the user sees it
-  BandCache<std::shared_ptr<const Bitmap>> bands_{
-      [this](const Image& source, int index) { return MakeBand(source, index); }};
-  Rect drawn_;  // what the client drew since the last present
+  imaging::BandCache<std::shared_ptr<const Bitmap>> bands_{
+      [this](const imaging::Image& source, int index) { return MakeBand(source, index); }};
+  imaging::Rect drawn_;  // what the client drew since the last present
   std::vector<PendingCopy> pending_;
 };
 
-}  // namespace platform
+}  // namespace backends

@@ -20,12 +20,12 @@
 #include "os/win32/files.h"
 #include "os/win32/wide.h"
 
-namespace platform {
+namespace backends {
 
 namespace {
 
-using win32::Narrow;
-using win32::Wide;
+using os::win32::Narrow;
+using os::win32::Wide;
 
 constexpr wchar_t kFrameClass[] = L"CreditsWindow";
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
@@ -51,7 +51,7 @@ std::string DecodeAnsi(std::string_view bytes) {
 std::string LastError(const char* what) {
   const DWORD code = GetLastError();
   std::string report = std::string(what) + " (error " + std::to_string(code);
-  if (const std::string text = win32::SystemText(code); !text.empty()) report += ": " + text;
+  if (const std::string text = os::win32::SystemText(code); !text.empty()) report += ": " + text;
   return report + ")";
 }
 
@@ -81,7 +81,7 @@ RECT MonitorRect(HMONITOR monitor) {
   return info.rcMonitor;
 }
 
-Size SizeOf(const RECT& rect) { return Size{int(rect.right - rect.left), int(rect.bottom - rect.top)}; }
+forms::Size SizeOf(const RECT& rect) { return forms::Size{int(rect.right - rect.left), int(rect.bottom - rect.top)}; }
 
 // The monitor's frames a second, or 0 where it does not say (1 is "the hardware's default").
 double RefreshOf(HMONITOR monitor) {
@@ -113,49 +113,49 @@ double MonitorDpi(HMONITOR monitor) {
   ::HDC screen = GetDC(nullptr);
   const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
-  return dpi > 0 ? double(dpi) : Screen::kDefaultDotsPerInch;
+  return dpi > 0 ? double(dpi) : forms::Screen::kDefaultDotsPerInch;
 }
 
 // The key's name: letters by their virtual-key codes, which are their capitals'. Space is
 // left out: the native button takes it itself, and says so with BN_CLICKED.
-KeyName NameOf(WPARAM key) {
-  if (key >= 'A' && key <= 'Z') return Letter(char(key));
+forms::KeyName NameOf(WPARAM key) {
+  if (key >= 'A' && key <= 'Z') return forms::Letter(char(key));
   switch (key) {
     case VK_RETURN:
-      return KeyName::kReturn;
+      return forms::KeyName::kReturn;
     case VK_ESCAPE:
-      return KeyName::kEscape;
+      return forms::KeyName::kEscape;
     case VK_PAUSE:
-      return KeyName::kPause;
+      return forms::KeyName::kPause;
     case VK_UP:
-      return KeyName::kUp;
+      return forms::KeyName::kUp;
     case VK_DOWN:
-      return KeyName::kDown;
+      return forms::KeyName::kDown;
     case VK_LEFT:
-      return KeyName::kLeft;
+      return forms::KeyName::kLeft;
     case VK_RIGHT:
-      return KeyName::kRight;
+      return forms::KeyName::kRight;
     case VK_PRIOR:
-      return KeyName::kPageUp;
+      return forms::KeyName::kPageUp;
     case VK_NEXT:
-      return KeyName::kPageDown;
+      return forms::KeyName::kPageDown;
     case VK_HOME:
-      return KeyName::kHome;
+      return forms::KeyName::kHome;
     case VK_END:
-      return KeyName::kEnd;
+      return forms::KeyName::kEnd;
     case VK_OEM_PLUS:
     case VK_ADD:
-      return KeyName::kPlus;
+      return forms::KeyName::kPlus;
     case VK_OEM_MINUS:
     case VK_SUBTRACT:
-      return KeyName::kMinus;
+      return forms::KeyName::kMinus;
     case '0':
     case VK_NUMPAD0:
-      return KeyName::kZero;
+      return forms::KeyName::kZero;
     case VK_F11:
-      return KeyName::kF11;
+      return forms::KeyName::kF11;
     default:
-      return KeyName::kOther;
+      return forms::KeyName::kOther;
   }
 }
 
@@ -176,7 +176,10 @@ Win32Platform* PlatformOf(HWND window) { return reinterpret_cast<Win32Platform*>
 
 }  // namespace
 
-Win32Platform::Win32Platform(std::string name, MonitorChoice monitor) : name_(std::move(name)), monitor_choice_(monitor) { SetLegacyDecoder(DecodeAnsi); }
+Win32Platform::Win32Platform(std::string name, forms::MonitorChoice monitor)
+    : name_(std::move(name)), monitor_choice_(monitor) {
+  io::SetLegacyDecoder(DecodeAnsi);
+}
 
 Win32Platform::~Win32Platform() {
   quit_target.store(nullptr);
@@ -184,7 +187,7 @@ Win32Platform::~Win32Platform() {
   if (frame_ != nullptr) DestroyWindow(frame_);
   device_.reset();
   if (button_font_ != nullptr) DeleteObject(button_font_);
-  SetLegacyDecoder(nullptr);
+  io::SetLegacyDecoder(nullptr);
 }
 
 BOOL WINAPI Win32Platform::ConsoleControl(DWORD event) {
@@ -216,36 +219,37 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
   client_class.lpfnWndProc = ClientProc;
   client_class.lpszClassName = kClientClass;
   if (RegisterClassExW(&frame_class) == 0 || RegisterClassExW(&client_class) == 0) {
-    throw Failure(LastError("cannot register the window's class"));
+    throw base::Failure(LastError("cannot register the window's class"));
   }
   // Made now, hidden, so that a desktop that cannot show one says so before the file loads.
   SetLastError(0);
   frame_ = CreateWindowExW(WS_EX_APPWINDOW, kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
                            instance, nullptr);
   if (frame_ == nullptr) {
-    if (GetLastError() == 0) throw Failure("cannot open a window: there is no display to show it on");
-    throw Failure(LastError("cannot open a window"));
+    if (GetLastError() == 0) throw base::Failure("cannot open a window: there is no display to show it on");
+    throw base::Failure(LastError("cannot open a window"));
   }
   SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // Animations turned off in the desktop's settings ask for less motion.
   BOOL animations = TRUE;
   if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animations, 0)) animations = TRUE;
-  screen_ = Screen(MonitorDpi(PointerMonitor())).WithLessMotion(!animations).WithRefresh(RefreshOf(PointerMonitor()));
+  screen_ =
+      forms::Screen(MonitorDpi(PointerMonitor())).WithLessMotion(!animations).WithRefresh(RefreshOf(PointerMonitor()));
   if (monitor_choice_.fill) {
     const std::vector<HMONITOR> monitors = Monitors();
     if (monitor_choice_.monitor > int(monitors.size())) {
-      throw Failure("there is no monitor " + std::to_string(monitor_choice_.monitor) + " to fill: this desktop has " +
-                    std::to_string(monitors.size()));
+      throw base::Failure("there is no monitor " + std::to_string(monitor_choice_.monitor) +
+                          " to fill: this desktop has " + std::to_string(monitors.size()));
     }
     filled_ = monitor_choice_.monitor > 0 ? monitors[std::size_t(monitor_choice_.monitor - 1)] : PointerMonitor();
-    screen_ = Screen(MonitorDpi(filled_))
+    screen_ = forms::Screen(MonitorDpi(filled_))
                   .WithLessMotion(!animations)
                   .WithRefresh(RefreshOf(filled_))
                   .Filling(SizeOf(MonitorRect(filled_)));
   }
 }
 
-std::optional<Screen> Win32Platform::FillMonitor(bool fill) {
+std::optional<forms::Screen> Win32Platform::FillMonitor(bool fill) {
   if (frame_ == nullptr) return std::nullopt;
   filled_ = fill ? MonitorFromWindow(frame_, MONITOR_DEFAULTTONEAREST) : nullptr;
   screen_ = screen_.Filling(fill ? std::optional(SizeOf(MonitorRect(filled_))) : std::nullopt);
@@ -275,7 +279,7 @@ void Win32Platform::ShowButtonsAsTheFormHasThem() {
   }
 }
 
-std::filesystem::path Win32Platform::ProgramFolder() const { return platform::ProgramFolder(); }
+std::filesystem::path Win32Platform::ProgramFolder() const { return backends::ProgramFolder(); }
 
 // A window program's standard output may be its parent console's, attached only when it is
 // written to: taken as open, and a write that fails is still a failure.
@@ -293,7 +297,7 @@ std::filesystem::path ProgramFile() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-    if (length == 0) throw Failure(LastError("cannot tell where the program file is"));
+    if (length == 0) throw base::Failure(LastError("cannot tell where the program file is"));
     if (length < path.size()) {
       path.resize(length);
       return std::filesystem::path(path);
@@ -306,19 +310,19 @@ std::filesystem::path ProgramFile() {
 
 std::filesystem::path ProgramFolder() { return ProgramFile().parent_path(); }
 
-Presenter& Win32Platform::Show(Form& form) {
+forms::Presenter& Win32Platform::Show(forms::Form& form) {
   const int frame = form.Layout().frame;
   const int width = form.Picture().Width();
   const int height = form.Picture().Height();
   frame_width_ = width + 2 * frame;
   frame_height_ = height + 2 * frame;
   // The title names the taskbar button and the Alt+Tab entry; a caption-less popup draws none.
-  const FormLayout& layout = form.Layout();
+  const forms::FormLayout& layout = form.Layout();
   SetWindowTextW(frame_, Wide(layout.caption.empty() ? layout.name : layout.caption).c_str());
 
   // The frame as every platform draws it, kept for the frame window's repaints.
   frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
-  ComposeWindow(form, FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
+  forms::ComposeWindow(form, forms::FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
 
   form_ = &form;
   Place(form);
@@ -326,14 +330,14 @@ Presenter& Win32Platform::Show(Form& form) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   client_ = CreateWindowExW(0, kClientClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame, frame, width, height,
                             frame_, nullptr, instance, nullptr);
-  if (client_ == nullptr) throw Failure(LastError("cannot open the window's client area"));
+  if (client_ == nullptr) throw base::Failure(LastError("cannot open the window's client area"));
   SetWindowLongPtrW(client_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   int id = kFirstButtonId;
-  for (const CommandButton* button : form.Buttons()) {
+  for (const forms::CommandButton* button : form.Buttons()) {
     HWND made = CreateWindowExW(0, L"BUTTON", Wide(button->Caption()).c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, client_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
-    if (made == nullptr) throw Failure(LastError("cannot make the window's button"));
+    if (made == nullptr) throw base::Failure(LastError("cannot make the window's button"));
     buttons_.push_back(made);
   }
   PlaceClient(form);
@@ -352,7 +356,7 @@ Presenter& Win32Platform::Show(Form& form) {
 
 // Centred on the work area of the monitor that holds the pointer; filling a monitor, over
 // all of its rectangle, taskbar included.
-void Win32Platform::Place(const Form& form) {
+void Win32Platform::Place(const forms::Form& form) {
   if (form.OnScreen().Filled() && filled_ != nullptr) {
     const RECT all = MonitorRect(filled_);
     SetWindowPos(frame_, HWND_TOP, all.left, all.top, frame_width_, frame_height_, SWP_NOACTIVATE);
@@ -362,14 +366,14 @@ void Win32Platform::Place(const Form& form) {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(PointerMonitor(), &monitor);
   const RECT& work = monitor.rcWork;
-  const Rect place =
-      PlaceWindow(Rect::FromEdges(work.left, work.top, work.right, work.bottom), frame_width_, frame_height_);
+  const imaging::Rect place = forms::PlaceWindow(imaging::Rect::FromEdges(work.left, work.top, work.right, work.bottom),
+                                                 frame_width_, frame_height_);
   SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The client area, its device and its native buttons (in the button's own face at the
 // screen's resolution), placed and sized for the form.
-void Win32Platform::PlaceClient(Form& form) {
+void Win32Platform::PlaceClient(forms::Form& form) {
   const int frame = form.Layout().frame;
   SetWindowPos(client_, nullptr, frame, frame, form.Picture().Width(), form.Picture().Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -379,14 +383,14 @@ void Win32Platform::PlaceClient(Form& form) {
   HFONT before = button_font_;
   button_font_ = nullptr;
   for (std::size_t i = 0; i < buttons_.size() && i < form.Buttons().size(); ++i) {
-    const CommandButton* button = form.Buttons()[i];
-    const FontRequest& font = button->CaptionFont().Request();
+    const forms::CommandButton* button = form.Buttons()[i];
+    const typeset::FontRequest& font = button->CaptionFont().Request();
     if (button_font_ == nullptr) {
       button_font_ = CreateFontW(-button->CaptionFont().PixelSize(), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                                  DEFAULT_PITCH, Wide(font.family).c_str());
     }
-    const Rect& r = button->Bounds();
+    const imaging::Rect& r = button->Bounds();
     SetWindowPos(buttons_[i], nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (button_font_ != nullptr) SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(button_font_), TRUE);
   }
@@ -395,11 +399,11 @@ void Win32Platform::PlaceClient(Form& form) {
 
 // The window at its new resolution: where Windows suggested, at the new form's size (which
 // is the suggestion's own, to the pixel), with the client area and the buttons made anew.
-Presenter& Win32Platform::ShowAgain(Form& form) {
+forms::Presenter& Win32Platform::ShowAgain(forms::Form& form) {
   frame_width_ = form.Picture().Width() + 2 * form.Layout().frame;
   frame_height_ = form.Picture().Height() + 2 * form.Layout().frame;
   frame_pixels_.assign(std::size_t(frame_width_) * std::size_t(frame_height_), 0);
-  ComposeWindow(form, FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
+  forms::ComposeWindow(form, forms::FrameTarget{frame_pixels_.data(), frame_width_, frame_height_, frame_width_});
   const bool was_filled = form_ != nullptr && form_->OnScreen().Filled();
   form_ = &form;
   if (form.OnScreen().Filled() || was_filled) {
@@ -441,7 +445,7 @@ void Win32Platform::Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
-      events_.push_back({InputKind::kQuit});
+      events_.push_back({forms::InputKind::kQuit});
       continue;
     }
     // Keys go to the focused button; those with a name here go to the run time, wherever
@@ -449,9 +453,10 @@ void Win32Platform::Pump() {
     if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) {
       // Space is the focused button's own, but for a hidden one's: then the run time's.
       const bool space = message.wParam == VK_SPACE && GetFocus() == client_;
-      if (const KeyName key = space ? KeyName::kSpace : NameOf(message.wParam); key != KeyName::kOther) {
+      if (const forms::KeyName key = space ? forms::KeyName::kSpace : NameOf(message.wParam);
+          key != forms::KeyName::kOther) {
         const bool down = message.message == WM_KEYDOWN;
-        events_.push_back({.kind = down ? InputKind::kKeyDown : InputKind::kKeyUp,
+        events_.push_back({.kind = down ? forms::InputKind::kKeyDown : forms::InputKind::kKeyUp,
                            .key = key,
                            .repeat = down && (message.lParam & (1 << 30)) != 0});
         continue;
@@ -468,13 +473,13 @@ void Win32Platform::Pump() {
   }
 }
 
-std::optional<Point> Win32Platform::WindowOrigin() const {
+std::optional<forms::Point> Win32Platform::WindowOrigin() const {
   RECT window{};
   if (frame_ == nullptr || !GetWindowRect(frame_, &window)) return std::nullopt;
-  return Point{int(window.left), int(window.top)};
+  return forms::Point{int(window.left), int(window.top)};
 }
 
-void Win32Platform::PostFromElsewhere(const InputEvent& event) {
+void Win32Platform::PostFromElsewhere(const forms::InputEvent& event) {
   {
     const std::lock_guard lock(posted_lock_);
     posted_.push_back(event);
@@ -483,7 +488,7 @@ void Win32Platform::PostFromElsewhere(const InputEvent& event) {
   if (frame_ != nullptr) PostMessageW(frame_, WM_NULL, 0, 0);
 }
 
-InputEvent Win32Platform::Wait(std::optional<Clock::time_point> deadline) {
+forms::InputEvent Win32Platform::Wait(std::optional<Clock::time_point> deadline) {
   UseFineTimer(deadline.has_value());
   ShowButtonsAsTheFormHasThem();
   for (;;) {
@@ -496,14 +501,14 @@ InputEvent Win32Platform::Wait(std::optional<Clock::time_point> deadline) {
       }
     }
     if (!events_.empty()) {
-      const InputEvent event = events_.front();
+      const forms::InputEvent event = events_.front();
       events_.pop_front();
       return event;
     }
     DWORD timeout = INFINITE;
     if (deadline) {
       const auto left = *deadline - Now();
-      if (left <= Clock::duration::zero()) return {InputKind::kNone};
+      if (left <= Clock::duration::zero()) return {forms::InputKind::kNone};
       timeout = DWORD(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     }
     MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -515,13 +520,14 @@ void Win32Platform::ShowFailure(const std::string& message) {
   if (frame_ == nullptr) return;
   ShowWindow(frame_, SW_HIDE);
   // A long path shortened in its middle: the box would otherwise grow past the screen.
-  MessageBoxW(nullptr, Wide(BoxText(message)).c_str(), Wide(name_).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  MessageBoxW(nullptr, Wide(forms::BoxText(message)).c_str(), Wide(name_).c_str(),
+              MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   Win32Platform* self = PlatformOf(window);
   if (self != nullptr && self->hook_) {
-    NativeMessage native{window, message, std::uintptr_t(w), std::intptr_t(l)};
+    forms::NativeMessage native{window, message, std::uintptr_t(w), std::intptr_t(l)};
     if (self->hook_(native)) return LRESULT(native.result);
   }
   switch (message) {
@@ -550,9 +556,9 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
       // given is kept on the work area of the monitor it is nearest.
       if (self != nullptr && self->shown_) {
         if (l != 0) self->suggested_ = OnAWorkArea(*reinterpret_cast<const RECT*>(l));
-        InputEvent changed{InputKind::kScreenChanged};
+        forms::InputEvent changed{forms::InputKind::kScreenChanged};
         changed.dots_per_inch = double(HIWORD(w));
-        self->screen_ = Screen(changed.dots_per_inch)
+        self->screen_ = forms::Screen(changed.dots_per_inch)
                             .WithLessMotion(self->screen_.LessMotion())
                             .WithRefresh(self->screen_.RefreshHz())
                             .Filling(self->screen_.Filled());
@@ -562,10 +568,10 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
     case WM_DISPLAYCHANGE:
       // Filling a monitor whose resolution changed: the window anew at its new size.
       if (self != nullptr && self->shown_ && self->filled_ != nullptr && self->screen_.Filled()) {
-        const Size size = SizeOf(MonitorRect(self->filled_));
+        const forms::Size size = SizeOf(MonitorRect(self->filled_));
         if (size != *self->screen_.Filled()) {
           self->screen_ = self->screen_.Filling(size);
-          InputEvent changed{InputKind::kScreenChanged};
+          forms::InputEvent changed{forms::InputKind::kScreenChanged};
           changed.dots_per_inch = self->screen_.DotsPerInch();
           self->events_.push_back(changed);
         }
@@ -573,7 +579,7 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
       return DefWindowProcW(window, message, w, l);
     case WM_CLOSE:
     case kQuitMessage:
-      if (self != nullptr) self->events_.push_back({InputKind::kQuit});
+      if (self != nullptr) self->events_.push_back({forms::InputKind::kQuit});
       return 0;
     case WM_ENDSESSION:
       // The session ends when this returns: the program ends now, as a close would end it.
@@ -603,7 +609,7 @@ LRESULT CALLBACK Win32Platform::ClientProc(HWND window, UINT message, WPARAM w, 
       if (self == nullptr || (self->pointer_ && self->pointer_->x == at.x && self->pointer_->y == at.y)) return 0;
       self->pointer_ = at;
       const int frame = self->form_ != nullptr ? self->form_->Layout().frame : 0;
-      self->events_.push_back({InputKind::kMotion, int(at.x) + frame, int(at.y) + frame});
+      self->events_.push_back({forms::InputKind::kMotion, int(at.x) + frame, int(at.y) + frame});
       return 0;
     }
     case WM_SETCURSOR:
@@ -615,7 +621,7 @@ LRESULT CALLBACK Win32Platform::ClientProc(HWND window, UINT message, WPARAM w, 
     case WM_COMMAND:
       // The native button was clicked (by the mouse or Space): the form's one.
       if (HIWORD(w) == BN_CLICKED && self != nullptr) {
-        self->events_.push_back({.kind = InputKind::kClick, .control = 0});
+        self->events_.push_back({.kind = forms::InputKind::kClick, .control = 0});
       }
       return 0;
     default:
@@ -653,20 +659,21 @@ void UseParentConsole() {
   if (!err) std::freopen("CONOUT$", "w", stderr);
 }
 
-int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead,
-                AccessibilityBridge* reader, MonitorChoice monitor) {
+int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<typeset::FontRequest> fonts_ahead,
+                forms::AccessibilityBridge* reader, forms::MonitorChoice monitor) {
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
   std::string name = "credits.exe";
   try {
     name = Narrow(ProgramFile().filename().native());
-  } catch (const Failure&) {
+  } catch (const base::Failure&) {
     // The report names the program as it ships; the folder's own failure comes with the form.
   }
   Win32Platform platform(name, monitor);
-  EventLoop loop(
-      platform, [&](const Screen& screen) { return make_form(platform.ProgramFolder(), screen); }, std::move(fonts_ahead));
+  forms::EventLoop loop(
+      platform, [&](const forms::Screen& screen) { return make_form(platform.ProgramFolder(), screen); },
+      std::move(fonts_ahead));
   loop.SetAccessibilityBridge(reader);
   return loop.Run();
 }
 
-}  // namespace platform
+}  // namespace backends

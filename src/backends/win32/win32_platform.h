@@ -34,32 +34,32 @@
 #include "forms/event_loop.h"
 #include "forms/accessibility_bridge.h"
 
-namespace platform {
+namespace backends {
 
 class Win32Device;
 
-class Win32Platform : public Platform {
+class Win32Platform : public forms::Platform {
  public:
   // `name` is the program's, for its reports.
-  explicit Win32Platform(std::string name, MonitorChoice monitor = {});
+  explicit Win32Platform(std::string name, forms::MonitorChoice monitor = {});
   ~Win32Platform() override;
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
 
   Clock::time_point Now() override { return Clock::now(); }
   void Open(const std::function<void()>& alongside) override;
-  Presenter& Show(Form& form) override;
-  Presenter& ShowAgain(Form& form) override;
-  InputEvent Wait(std::optional<Clock::time_point> deadline) override;
+  forms::Presenter& Show(forms::Form& form) override;
+  forms::Presenter& ShowAgain(forms::Form& form) override;
+  forms::InputEvent Wait(std::optional<Clock::time_point> deadline) override;
   void ShowFailure(const std::string& message) override;
   std::string ProgramName() const override { return name_; }
-  Screen DisplayScreen() const override { return screen_; }
-  std::optional<Point> WindowOrigin() const override;
-  std::optional<Screen> FillMonitor(bool fill) override;
+  forms::Screen DisplayScreen() const override { return screen_; }
+  std::optional<forms::Point> WindowOrigin() const override;
+  std::optional<forms::Screen> FillMonitor(bool fill) override;
   void HidePointer(bool hidden) override;
   // The top-level window's messages (UI Automation's WM_GETOBJECT among them).
-  void HookNativeMessages(NativeHook hook) override { hook_ = std::move(hook); }
-  void PostFromElsewhere(const InputEvent& event) override;
+  void HookNativeMessages(forms::NativeHook hook) override { hook_ = std::move(hook); }
+  void PostFromElsewhere(const forms::InputEvent& event) override;
   std::filesystem::path ProgramFolder() const override;
   // The top-level window and its client area, once shown: for tests that look at them.
   HWND FrameWindow() const { return frame_; }
@@ -72,16 +72,16 @@ class Win32Platform : public Platform {
   static LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM w, LPARAM l);
   static BOOL WINAPI ConsoleControl(DWORD event);
   void Pump();
-  void PlaceClient(Form& form);
+  void PlaceClient(forms::Form& form);
   void UseFineTimer(bool fine);
-  void Place(const Form& form);
+  void Place(const forms::Form& form);
   void ShowButtonsAsTheFormHasThem();
 
   std::string name_;
-  MonitorChoice monitor_choice_;
+  forms::MonitorChoice monitor_choice_;
   HMONITOR filled_ = nullptr;  // the monitor the window fills, where it fills one
-  Screen screen_;
-  const Form* form_ = nullptr;  // the form shown
+  forms::Screen screen_;
+  const forms::Form* form_ = nullptr;  // the form shown
   bool pointer_hidden_ = false;
   std::optional<POINT> pointer_;  // where the pointer last was over the client area
   HWND frame_ = nullptr;   // the top-level window, which draws the frame
@@ -92,25 +92,26 @@ class Win32Platform : public Platform {
   std::vector<std::uint32_t> frame_pixels_;  // the whole window composed, for the frame's repaints
   int frame_width_ = 0;
   int frame_height_ = 0;
-  std::deque<InputEvent> events_;
+  std::deque<forms::InputEvent> events_;
   win32::WheelTurns wheel_;
   std::mutex posted_lock_;  // events from other threads
-  std::deque<InputEvent> posted_;
+  std::deque<forms::InputEvent> posted_;
   bool fine_timer_ = false;
   bool shown_ = false;             // a change of resolution before this is the window's making
   std::optional<RECT> suggested_;  // where Windows asked the window to be at its new resolution
-  NativeHook hook_;
+  forms::NativeHook hook_;
 };
 
 // Builds a form for the program whose folder is given.
-using ProgramFormFactory =
-    std::function<std::unique_ptr<Form>(const std::filesystem::path& program_folder, const Screen& screen)>;
+using ProgramFormFactory = std::function<std::unique_ptr<forms::Form>(const std::filesystem::path& program_folder,
+                                                                      const forms::Screen& screen)>;
 // Runs the form that make_form builds in a real window; `invoked_as` is how the program was
 // started (argv[0]), whose file name names it in its reports. Returns the exit status.
 // `fonts_ahead` are the fonts the form asks for, opened while the window is made; `reader`,
 // if given, is told what the window shows, for a screen reader.
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<FontRequest> fonts_ahead = {},
-                AccessibilityBridge* reader = nullptr, MonitorChoice monitor = {});
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form,
+                std::vector<typeset::FontRequest> fonts_ahead = {}, forms::AccessibilityBridge* reader = nullptr,
+                forms::MonitorChoice monitor = {});
 
 // Every DLL loaded from now on comes from the system's folder, never from the program's own
 // (where a planted one would run its code in ours): the first thing the program does.
@@ -131,4 +132,4 @@ bool StandardErrorIsTerminal();
 // Whether the program has a standard output to write to.
 bool StandardOutputIsOpen();
 
-}  // namespace platform
+}  // namespace backends

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 namespace {
 
@@ -175,13 +175,13 @@ std::optional<double> XsettingsOfOwner(_XDisplay* display, unsigned long owner) 
   return XsettingsDotsPerInch(bytes.data(), bytes.size());
 }
 
-Screen DesktopScreen(_XDisplay* display) {
+forms::Screen DesktopScreen(_XDisplay* display) {
   // The settings' property is read once, for both of what it says.
   const unsigned long owner = XsettingsOwner(display);
   const std::vector<std::uint8_t> bytes = owner == None ? std::vector<std::uint8_t>() : SettingsOf(display, owner);
   const std::optional<double> dpi = XsettingsDotsPerInch(bytes.data(), bytes.size());
   const bool less_motion = XsettingsInteger(bytes.data(), bytes.size(), "Gtk/EnableAnimations") == 0;
-  return Screen(dpi ? *dpi : ResourceDotsPerInch(display).value_or(Screen::kDefaultDotsPerInch))
+  return forms::Screen(dpi ? *dpi : ResourceDotsPerInch(display).value_or(forms::Screen::kDefaultDotsPerInch))
       .WithLessMotion(less_motion);
 }
 
@@ -231,7 +231,7 @@ std::optional<double> DotsPerInch(_XDisplay* display) {
   return ResourceDotsPerInch(display);
 }
 
-std::optional<Rect> MonitorForNewWindow(_XDisplay* display) {
+std::optional<imaging::Rect> MonitorForNewWindow(_XDisplay* display) {
   // Monitors came with RandR 1.5: an older server answers the request with an error.
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   const ErrorTrap trap(display);
@@ -266,8 +266,8 @@ std::optional<Rect> MonitorForNewWindow(_XDisplay* display) {
     if (monitors[i].primary) chosen = &monitors[i];
   }
   if (chosen == nullptr && count > 0) chosen = &monitors[0];
-  std::optional<Rect> rect;
-  if (chosen != nullptr) rect = Rect{chosen->x, chosen->y, chosen->width, chosen->height};
+  std::optional<imaging::Rect> rect;
+  if (chosen != nullptr) rect = imaging::Rect{chosen->x, chosen->y, chosen->width, chosen->height};
   XRRFreeMonitors(monitors);
   return rect;
 }
@@ -347,4 +347,4 @@ std::optional<unsigned long> SeeThroughVisual(std::string* why_not) {
   return visual;
 }
 
-}  // namespace platform::x11
+}  // namespace backends::x11

@@ -20,7 +20,7 @@
 struct _XDisplay;
 union _XEvent;
 
-namespace platform::x11 {
+namespace backends::x11 {
 
 // The desktop's text resolution in dots per inch, where it says one.
 std::optional<double> DotsPerInch(_XDisplay* display);
@@ -38,7 +38,7 @@ std::optional<double> XftDpiResource(std::string_view resources);
 // The desktop as the window will see it: its resolution (as DotsPerInch, 96 where it says
 // none), and whether it asks for less motion (XSETTINGS' Gtk/EnableAnimations 0, what GNOME
 // publishes with animations turned off). One read of the settings for both.
-Screen DesktopScreen(_XDisplay* display);
+forms::Screen DesktopScreen(_XDisplay* display);
 
 // Watches the desktop's settings for a change that may change the window's resolution: the
 // XSETTINGS daemon's settings (a new daemon included) and the root window's resources
@@ -61,7 +61,7 @@ class SettingsWatch {
 
 // The monitor that holds the pointer, or else the primary one, or else the first; none where
 // RandR knows no monitors.
-std::optional<Rect> MonitorForNewWindow(_XDisplay* display);
+std::optional<imaging::Rect> MonitorForNewWindow(_XDisplay* display);
 
 // The id of a 32-bit visual with alpha, for a window the desktop shows through, where a
 // compositing manager runs (it owns _NET_WM_CM_Sn) and the server has such a visual; else
@@ -74,4 +74,4 @@ std::optional<unsigned long> SeeThroughVisual(std::string* why_not);
 void ExitQuietlyOnLostDisplay(const std::string& program_name);
 void LostDisplayReported();
 
-}  // namespace platform::x11
+}  // namespace backends::x11

@@ -14,12 +14,12 @@
 #include "forms/compose.h"
 #include "forms/form.h"
 
-namespace platform {
+namespace backends {
 
 namespace {
 
-Rect Clipped(int x, int y, int width, int height, const Image& image) {
-  return Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
+imaging::Rect Clipped(int x, int y, int width, int height, const imaging::Image& image) {
+  return imaging::Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
 }
 
 // A protocol error on a device's own connection is ours to report, not Xlib's to end the
@@ -54,7 +54,7 @@ Region RectangleRegion(int x, int y, int width, int height) {
 
 }  // namespace
 
-std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long window, Form& form) {
+std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long window, forms::Form& form) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, Window(window), &attributes) == 0 || attributes.visual == nullptr) return nullptr;
   const Visual* visual = attributes.visual;
@@ -69,7 +69,7 @@ std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long win
   return std::unique_ptr<X11Device>(new X11Device(display, window, attributes.depth, form));
 }
 
-X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, Form& form)
+X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, forms::Form& form)
     : display_(display), window_(window), depth_(depth), form_(form) {
   // What the device sends may wait on the server behind held ticks, so it goes on a
   // connection of its own: SDL's stays free for the round trips SDL makes on input (a
@@ -81,7 +81,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, Form& 
     own_connections.push_back(own);
     if (own_connections.size() == 1) earlier_handler = XSetErrorHandler(OnXError);
   }
-  const Image& image = form_.Picture();
+  const imaging::Image& image = form_.Picture();
   gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, gc_, False);
   window_gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
@@ -90,7 +90,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, Form& 
   looks_gc_ = XCreateGC(buttons_display_, Window(window_), 0, nullptr);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), unsigned(depth_));
-  drawn_ = Rect{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
+  drawn_ = imaging::Rect{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
   FindServerClock();
 }
 
@@ -132,10 +132,10 @@ void X11Device::ReportErrors() {
   if (display_ != buttons_display_ && XEventsQueued(display_, QueuedAfterReading) < 0) return;
   if (first_error.empty()) return;
   const std::string error = std::exchange(first_error, std::string());
-  throw Failure("the X server refused a drawing request: " + error);
+  throw base::Failure("the X server refused a drawing request: " + error);
 }
 
-void X11Device::ShowNoEarlierThan(Presenter::Clock::time_point due) {
+void X11Device::ShowNoEarlierThan(forms::Presenter::Clock::time_point due) {
   if (!CanHold()) return;
   using namespace std::chrono;
   // Rounded up: the server's clock counts whole milliseconds, and early would be wrong.
@@ -171,7 +171,7 @@ X11Device::~X11Device() {
   }
 }
 
-void X11Device::Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) {
+void X11Device::Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) {
   // What the client drew before this copy reaches the window first, in the order it was done.
   SendClientDrawing();
   // Earlier copies that this one covers will never need bringing into the pixmap.
@@ -180,16 +180,16 @@ void X11Device::Copy(int x, int y, int width, int height, const Image& source, i
   });
   if (pending_.size() > kMaxPending) SyncImage();
   // The bands of one copy, and one either side, stay on the server.
-  const BandSpan span = BandSpan::Of(source_y, source_y + height);
+  const imaging::BandSpan span = imaging::BandSpan::Of(source_y, source_y + height);
   bands_.Reserve(span);
   const int frame = form_.Layout().frame;
   for (int row = source_y; row < source_y + height;) {
-    const int index = row / kBandRows;
-    const int rows = std::min((index + 1) * kBandRows, source_y + height) - row;
+    const int index = row / imaging::kBandRows;
+    const int rows = std::min((index + 1) * imaging::kBandRows, source_y + height) - row;
     const std::shared_ptr<const ServerBand>& band = bands_.For(source, index);
     // Straight into the window, the one copy of a tick the server makes; the window's pixmap
     // catches up only when something needs it (an expose, the client drawing).
-    const PendingCopy copy{x, y + (row - source_y), width, rows, band, source_x, row - index * kBandRows};
+    const PendingCopy copy{x, y + (row - source_y), width, rows, band, source_x, row - index * imaging::kBandRows};
     XCopyArea(display_, Pixmap(band->pixmap), Window(window_), window_gc_, copy.source_x, copy.source_y,
               unsigned(copy.width), unsigned(copy.height), frame + copy.x, frame + copy.y);
     pending_.push_back(copy);
@@ -211,23 +211,23 @@ X11Device::ServerBand::~ServerBand() {
   if (display != nullptr) XFreePixmap(display, Pixmap(pixmap));
 }
 
-std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const Image& source, int index) {
-  const Pixmap pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)), kBandRows,
-                                      unsigned(depth_));
-  const int top = index * kBandRows;
-  const int rows = std::min(kBandRows, source.Height() - top);
-  scratch_.resize(std::size_t(source.Width()) * kBandRows);
+std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const imaging::Image& source, int index) {
+  const Pixmap pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)),
+                                      imaging::kBandRows, unsigned(depth_));
+  const int top = index * imaging::kBandRows;
+  const int rows = std::min(imaging::kBandRows, source.Height() - top);
+  scratch_.resize(std::size_t(source.Width()) * imaging::kBandRows);
   for (int y = 0; y < rows; ++y) {
     std::memcpy(scratch_.data() + std::size_t(y) * source.Width(), source.Row(top + y),
-                std::size_t(source.Width()) * sizeof(Pixel));
+                std::size_t(source.Width()) * sizeof(imaging::Pixel));
   }
   Put(display_, gc_, pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
   return std::make_shared<const ServerBand>(display_, pixmap);
 }
 
 void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
-  Image& image = form_.WritablePicture();
-  const Rect area = Clipped(x, y, width, height, image);
+  imaging::Image& image = form_.WritablePicture();
+  const imaging::Rect area = Clipped(x, y, width, height, image);
   if (area.Empty()) return;
   // What the server holds there, so that text blends over the pixels the user sees.
   SyncImage();
@@ -236,9 +236,9 @@ void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
                              AllPlanes, ZPixmap);
   if (pulled != nullptr) {
     for (int row = area.top; row < area.Bottom(); ++row) {
-      Pixel* to = image.Row(row) + area.left;
+      imaging::Pixel* to = image.Row(row) + area.left;
       for (int column = area.left; column < area.Right(); ++column) {
-        *to++ = 0xFF000000 | Pixel(XGetPixel(pulled, column - area.left, row - area.top));
+        *to++ = 0xFF000000 | imaging::Pixel(XGetPixel(pulled, column - area.left, row - area.top));
       }
     }
     XDestroyImage(pulled);
@@ -249,21 +249,21 @@ void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
 // What the client drew goes to the pixmap, and from there into the window.
 void X11Device::SendClientDrawing() {
   if (drawn_.Empty()) return;
-  const Image& image = form_.Picture();
+  const imaging::Image& image = form_.Picture();
   const int width = drawn_.width, height = drawn_.height;
   scratch_.resize(std::size_t(width) * height);
   for (int y = 0; y < height; ++y) {
     std::memcpy(scratch_.data() + std::size_t(y) * width, image.Row(drawn_.top + y) + drawn_.left,
-                std::size_t(width) * sizeof(Pixel));
+                std::size_t(width) * sizeof(imaging::Pixel));
   }
   Put(display_, gc_, image_, scratch_.data(), width, drawn_.left, drawn_.top, width, height);
   const int frame = form_.Layout().frame;
   XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, drawn_.left, drawn_.top, unsigned(width),
             unsigned(height), frame + drawn_.left, frame + drawn_.top);
-  drawn_ = Rect{};
+  drawn_ = imaging::Rect{};
 }
 
-void X11Device::Present(Form&, const Rect* changed) {
+void X11Device::Present(forms::Form&, const imaging::Rect* changed) {
   if (changed != nullptr) return Present(changed, 0, 0);
   // A size forced on the window shows the client area cut or bordered, never stretched.
   // Asked on the connection that nothing holds: a reply on the device's own would wait for
@@ -276,7 +276,7 @@ void X11Device::Present(Form&, const Rect* changed) {
   Present(nullptr, attributes.width, attributes.height);
 }
 
-void X11Device::Present(const Rect* changed, int window_width, int window_height) {
+void X11Device::Present(const imaging::Rect* changed, int window_width, int window_height) {
   if (++presents_ % kPresentsBetweenErrorLooks == 0) ReportErrors();
   SendClientDrawing();
   if (changed == nullptr) {
@@ -288,8 +288,8 @@ void X11Device::Present(const Rect* changed, int window_width, int window_height
     ClipAroundButtons();  // a button shown or hidden since comes with a present of all
     const int width = std::max(window_width, 0), height = std::max(window_height, 0);
     frame_.assign(std::size_t(width) * height, 0);
-    ComposeWindow(form_, FrameTarget{frame_.data(), width, height, width});
-    const Image& image = form_.Picture();
+    forms::ComposeWindow(form_, forms::FrameTarget{frame_.data(), width, height, width});
+    const imaging::Image& image = form_.Picture();
     const int frame = form_.Layout().frame;
     const int client_right = frame + image.Width(), client_bottom = frame + image.Height();
     const int middle = std::min(client_bottom, height) - frame;  // the client area's rows shown
@@ -305,13 +305,13 @@ void X11Device::Present(const Rect* changed, int window_width, int window_height
     // A button shown since the last time goes on this connection too, behind the ticks held
     // on it: those were clipped as the buttons stood when sent, and would cover it. Only then:
     // sent so, a look would come after a press sent at once, and undo it.
-    const std::vector<CommandButton*>& buttons = form_.Buttons();
+    const std::vector<forms::CommandButton*>& buttons = form_.Buttons();
     visible_shown_.resize(buttons.size(), true);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       const bool shown_anew = buttons[i]->Visible() && !visible_shown_[i];
       visible_shown_[i] = buttons[i]->Visible();
       if (!shown_anew) continue;
-      const Rect r = buttons[i]->Bounds().ClippedTo(image.Width(), image.Height());
+      const imaging::Rect r = buttons[i]->Bounds().ClippedTo(image.Width(), image.Height());
       put_strip(frame + r.left, frame + r.top, r.width, r.height);
     }
     XFlush(display_);
@@ -329,11 +329,11 @@ void X11Device::Present(const Rect* changed, int window_width, int window_height
 // keeps the place it was made at; a hidden one leaves its rectangle to the copies.
 void X11Device::ClipAroundButtons() {
   const int frame = form_.Layout().frame;
-  const Image& image = form_.Picture();
+  const imaging::Image& image = form_.Picture();
   Region region = RectangleRegion(frame, frame, image.Width(), image.Height());
-  for (const CommandButton* button : form_.Buttons()) {
+  for (const forms::CommandButton* button : form_.Buttons()) {
     if (!button->Visible()) continue;
-    const Rect& r = button->Bounds();
+    const imaging::Rect& r = button->Bounds();
     Region hole = RectangleRegion(frame + r.left, frame + r.top, r.width, r.height);
     XSubtractRegion(region, hole, region);
     XDestroyRegion(hole);
@@ -346,21 +346,21 @@ void X11Device::ClipAroundButtons() {
 // its rectangle, so composing it needs nothing from below.
 void X11Device::SendChangedButtons() {
   const int frame = form_.Layout().frame;
-  const Image& image = form_.Picture();
+  const imaging::Image& image = form_.Picture();
   const int width = image.Width() + 2 * frame, height = image.Height() + 2 * frame;
-  const std::vector<CommandButton*>& buttons = form_.Buttons();
+  const std::vector<forms::CommandButton*>& buttons = form_.Buttons();
   looks_shown_.resize(buttons.size(), -1);
   bool sent = false;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const int look = buttons[i]->Pressed() ? 1 : 0;
     if (look == looks_shown_[i] || !buttons[i]->Visible()) continue;
     looks_shown_[i] = look;
-    const Rect& r = buttons[i]->Bounds();
-    const Rect bounds = r.ClippedTo(image.Width(), image.Height());
+    const imaging::Rect& r = buttons[i]->Bounds();
+    const imaging::Rect bounds = r.ClippedTo(image.Width(), image.Height());
     if (bounds.Empty()) continue;
     frame_.resize(std::size_t(width) * height);
-    const FrameTarget target{frame_.data(), width, height, width};
-    ComposeWindow(form_, target, &bounds);
+    const forms::FrameTarget target{frame_.data(), width, height, width};
+    forms::ComposeWindow(form_, target, &bounds);
     Put(buttons_display_, looks_gc_, window_, target.Row(frame + bounds.top) + frame + bounds.left, target.pitch,
         frame + bounds.left, frame + bounds.top, bounds.width, bounds.height);
     sent = true;
@@ -369,8 +369,8 @@ void X11Device::SendChangedButtons() {
 }
 
 // Sends `width` x `height` pixels, rows `pitch` apart, to (x, y) of `drawable`.
-void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch,
-                    int x, int y, int width, int height) {
+void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const imaging::Pixel* pixels,
+                    std::ptrdiff_t pitch, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   XImage image{};
   image.width = width;
@@ -382,7 +382,7 @@ void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const 
   image.bitmap_bit_order = LSBFirst;
   image.bitmap_pad = 32;
   image.depth = depth_;
-  image.bytes_per_line = int(pitch * sizeof(Pixel));
+  image.bytes_per_line = int(pitch * sizeof(imaging::Pixel));
   image.bits_per_pixel = 32;
   image.red_mask = 0xFF0000;
   image.green_mask = 0xFF00;
@@ -391,4 +391,4 @@ void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const 
   XPutImage(display, Drawable(drawable), gc, &image, 0, 0, x, y, unsigned(width), unsigned(height));
 }
 
-}  // namespace platform
+}  // namespace backends

@@ -33,28 +33,30 @@
 struct _XDisplay;
 struct _XGC;
 
-namespace platform {
-
+namespace forms {
 class Form;
+}  // namespace forms
 
-class X11Device : public RetainedImage, public Presenter {
+namespace backends {
+
+class X11Device : public imaging::RetainedImage, public forms::Presenter {
  public:
   // A device for `form`'s image in `window` (of `display`'s, the buttons' looks sent on it),
   // or none where the window's visual will not do.
-  static std::unique_ptr<X11Device> Make(_XDisplay* display, unsigned long window, Form& form);
+  static std::unique_ptr<X11Device> Make(_XDisplay* display, unsigned long window, forms::Form& form);
   ~X11Device() override;
   X11Device(const X11Device&) = delete;
   X11Device& operator=(const X11Device&) = delete;
 
-  void Copy(int x, int y, int width, int height, const Image& source, int source_x, int source_y) override;
+  void Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) override;
   void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // The window as it is now, its size asked of the server for a present of all of it.
-  void Present(Form& form, const Rect* changed) override;
+  void Present(forms::Form& form, const imaging::Rect* changed) override;
   // Puts the window in front of the user: all of it (window_width x window_height, its size
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
-  void Present(const Rect* changed, int window_width, int window_height);
+  void Present(const imaging::Rect* changed, int window_width, int window_height);
   Clock::duration Lead() const override {
     return CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
   }
@@ -94,12 +96,12 @@ class X11Device : public RetainedImage, public Presenter {
   };
   static constexpr std::size_t kMaxPending = 64;
 
-  X11Device(_XDisplay* display, unsigned long window, int depth, Form& form);
+  X11Device(_XDisplay* display, unsigned long window, int depth, forms::Form& form);
   void FindServerClock();
-  std::shared_ptr<const ServerBand> MakeBand(const Image& source, int index);  // a pixmap of its rows
+  std::shared_ptr<const ServerBand> MakeBand(const imaging::Image& source, int index);  // a pixmap of its rows
   void SyncImage();
-  void Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const Pixel* pixels, std::ptrdiff_t pitch, int x,
-           int y, int width, int height);
+  void Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const imaging::Pixel* pixels, std::ptrdiff_t pitch,
+           int x, int y, int width, int height);
   void SendClientDrawing();
   void ClipAroundButtons();
   void SendChangedButtons();
@@ -107,7 +109,7 @@ class X11Device : public RetainedImage, public Presenter {
   _XDisplay* display_;  // the device's own connection, or the one it was given where none opened
   unsigned long window_;
   int depth_;  // the window's: 24, or 32 where it is see-through
-  Form& form_;
+  forms::Form& form_;
   _XGC* gc_ = nullptr;
   bool leave_window_ = false;  // another device takes the window over
   _XGC* window_gc_ = nullptr;  // copies into the window: clipped to leave the buttons be
@@ -117,14 +119,14 @@ class X11Device : public RetainedImage, public Presenter {
   _XDisplay* buttons_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
-  BandCache<std::shared_ptr<const ServerBand>> bands_{
-      [this](const Image& source, int index) { return MakeBand(source, index); }};
+  imaging::BandCache<std::shared_ptr<const ServerBand>> bands_{
+      [this](const imaging::Image& source, int index) { return MakeBand(source, index); }};
   std::vector<PendingCopy> pending_;
-  Rect drawn_;                        // what the client drew since the last present
-  std::vector<Pixel> frame_;          // the whole window, composed here for full presents
-  std::vector<Pixel> scratch_;        // rows on their way to the server
+  imaging::Rect drawn_;                  // what the client drew since the last present
+  std::vector<imaging::Pixel> frame_;    // the whole window, composed here for full presents
+  std::vector<imaging::Pixel> scratch_;  // rows on their way to the server
   unsigned long server_clock_ = 0;    // the SYNC counter SERVERTIME, where there is one
   std::int64_t server_ahead_ms_ = 0;  // its reading less the client's clock, in milliseconds
 };
 
-}  // namespace platform
+}  // namespace backends

@@ -40,21 +40,21 @@ struct Choice {
   const char* settings;
 };
 
-Choice ChoiceFor(platform::VideoCodec codec, bool alpha) {
+Choice ChoiceFor(io::VideoCodec codec, bool alpha) {
   switch (codec) {
-    case platform::VideoCodec::kH264:
+    case io::VideoCodec::kH264:
       return {"libx264", "mp4", AV_PIX_FMT_YUV420P, "libx264 crf 18 preset medium, yuv420p"};
-    case platform::VideoCodec::kVp9:
+    case io::VideoCodec::kVp9:
       return alpha ? Choice{"libvpx-vp9", "webm", AV_PIX_FMT_YUVA420P, "libvpx-vp9 crf 30 row-mt, yuva420p"}
                    : Choice{"libvpx-vp9", "webm", AV_PIX_FMT_YUV420P, "libvpx-vp9 crf 30 row-mt, yuv420p"};
-    case platform::VideoCodec::kProRes:
+    case io::VideoCodec::kProRes:
       return alpha ? Choice{"prores_ks", "mov", AV_PIX_FMT_YUVA444P10LE, "prores_ks 4444, yuva444p10le"}
                    : Choice{"prores_ks", "mov", AV_PIX_FMT_YUV422P10LE, "prores_ks 422 HQ, yuv422p10le"};
   }
   return {};
 }
 
-class Encoder : public platform::VideoEncoder {
+class Encoder : public io::VideoEncoder {
  public:
   ~Encoder() override {
     {
@@ -74,8 +74,7 @@ class Encoder : public platform::VideoEncoder {
     sws_freeContext(scale_);
   }
 
-  bool Open(const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den,
-            bool alpha) {
+  bool Open(const char* path, io::VideoCodec codec, int width, int height, int fps_num, int fps_den, bool alpha) {
     choice_ = ChoiceFor(codec, alpha);
     const AVCodec* found = avcodec_find_encoder_by_name(choice_.encoder);
     if (found == nullptr) return Fail(std::string("FFmpeg has no ") + choice_.encoder + " encoder here");
@@ -99,18 +98,18 @@ class Encoder : public platform::VideoEncoder {
     if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     switch (codec) {
-      case platform::VideoCodec::kH264:
+      case io::VideoCodec::kH264:
         av_dict_set(&options, "crf", "18", 0);
         av_dict_set(&options, "preset", "medium", 0);
         break;
-      case platform::VideoCodec::kVp9:
+      case io::VideoCodec::kVp9:
         av_dict_set(&options, "crf", "30", 0);
         av_dict_set(&options, "b", "0", 0);
         av_dict_set(&options, "row-mt", "1", 0);
         av_dict_set(&options, "deadline", "good", 0);
         av_dict_set(&options, "cpu-used", "4", 0);
         break;
-      case platform::VideoCodec::kProRes:
+      case io::VideoCodec::kProRes:
         av_dict_set(&options, "profile", alpha ? "4" : "3", 0);  // 4444, or 422 HQ
         av_dict_set(&options, "vendor", "apl0", 0);
         if (alpha) av_dict_set(&options, "alpha_bits", "16", 0);
@@ -123,12 +122,12 @@ class Encoder : public platform::VideoEncoder {
     if (status < 0) return Fail("cannot describe the video: " + AvError(status));
     stream->time_base = codec_->time_base;
     // A WebM player or editor reads the alpha channel only where the track says it has one.
-    if (alpha && codec == platform::VideoCodec::kVp9) av_dict_set(&stream->metadata, "alpha_mode", "1", 0);
+    if (alpha && codec == io::VideoCodec::kVp9) av_dict_set(&stream->metadata, "alpha_mode", "1", 0);
     stream->avg_frame_rate = codec_->framerate;
     status = avio_open(&format_->pb, path, AVIO_FLAG_WRITE);
     if (status < 0) return Fail(std::string("cannot write the video: ") + AvError(status));
     AVDictionary* muxing = nullptr;
-    if (codec == platform::VideoCodec::kH264) av_dict_set(&muxing, "movflags", "+faststart", 0);
+    if (codec == io::VideoCodec::kH264) av_dict_set(&muxing, "movflags", "+faststart", 0);
     status = avformat_write_header(format_, &muxing);
     av_dict_free(&muxing);
     if (status < 0) return Fail("cannot write the video: " + AvError(status));
@@ -282,9 +281,11 @@ class Encoder : public platform::VideoEncoder {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) platform::VideoEncoder* credits_open_video(
-    const char* path, platform::VideoCodec codec, int width, int height, int fps_num, int fps_den, bool alpha,
-    std::string* error) {
+extern "C" __attribute__((visibility("default"))) io::VideoEncoder* credits_open_video(const char* path,
+                                                                                       io::VideoCodec codec, int width,
+                                                                                       int height, int fps_num,
+                                                                                       int fps_den, bool alpha,
+                                                                                       std::string* error) {
   av_log_set_level(AV_LOG_ERROR);
   auto encoder = std::make_unique<Encoder>();
   if (!encoder->Open(path, codec, width, height, fps_num, fps_den, alpha)) {

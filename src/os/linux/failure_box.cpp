@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -43,4 +43,4 @@ void GiveChildrenUtf8() {
   if (!utf8) setenv("LC_ALL", "C.UTF-8", 1);
 }
 
-}  // namespace platform
+}  // namespace os

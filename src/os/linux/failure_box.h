@@ -3,7 +3,7 @@
 // environment's locale.
 #pragma once
 
-namespace platform {
+namespace os {
 
 // A report written to a standard error whose reader has gone must not kill the program
 // before its box shows: SIGPIPE is ignored, and a write's error with it. Call at start.
@@ -18,4 +18,4 @@ void EndChildrenWithProgram();
 // that locale's set is not UTF-8, the box's child takes C.UTF-8: the report is UTF-8.
 void GiveChildrenUtf8();
 
-}  // namespace platform
+}  // namespace os

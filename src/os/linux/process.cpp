@@ -11,12 +11,12 @@
 
 #include "base/failure.h"
 
-namespace platform {
+namespace os {
 
 std::filesystem::path ProgramFolder() {
   std::error_code error;
   const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw Failure("cannot find the program's own folder: " + error.message());
+  if (error) throw base::Failure("cannot find the program's own folder: " + error.message());
   return file.parent_path();
 }
 
@@ -29,4 +29,4 @@ bool DisplayNamed() {
          std::getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-}  // namespace platform
+}  // namespace os

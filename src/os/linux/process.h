@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace platform {
+namespace os {
 
 // The folder that holds the program file. Throws Failure when the system cannot say.
 std::filesystem::path ProgramFolder();
@@ -16,4 +16,4 @@ bool StandardOutputIsOpen();
 // SDL_VIDEODRIVER); without one, no window can show.
 bool DisplayNamed();
 
-}  // namespace platform
+}  // namespace os

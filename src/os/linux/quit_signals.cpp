@@ -15,7 +15,7 @@
 
 #include "base/failure.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -37,7 +37,7 @@ QuitSignals::QuitSignals() {
   const sigset_t set = QuitSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (fd_ < 0) throw Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
+  if (fd_ < 0) throw base::Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
 }
 
 QuitSignals::~QuitSignals() {
@@ -71,7 +71,7 @@ void QuitSignals::ExitNow(int status) { _exit(status); }
 
 QuitWatcher::QuitWatcher(QuitSignals& signals, std::function<void()> on_quit)
     : stop_(eventfd(0, EFD_CLOEXEC)), on_quit_(std::move(on_quit)) {
-  if (stop_ < 0) throw Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
+  if (stop_ < 0) throw base::Failure(std::string("cannot listen for quit signals: ") + std::strerror(errno));
   thread_ = std::thread([this, &signals] { Watch(signals); });
 }
 
@@ -91,4 +91,4 @@ void QuitWatcher::Watch(QuitSignals& signals) const {
   }
 }
 
-}  // namespace platform
+}  // namespace os

@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-namespace platform {
+namespace os {
 
 class QuitSignals {
  public:
@@ -52,4 +52,4 @@ class QuitWatcher {
   std::thread thread_;
 };
 
-}  // namespace platform
+}  // namespace os

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -94,4 +94,4 @@ bool SessionBusAnswers(const std::string& address, std::chrono::milliseconds wai
   return answered;
 }
 
-}  // namespace platform
+}  // namespace os

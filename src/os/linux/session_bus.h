@@ -7,10 +7,10 @@
 #include <chrono>
 #include <string>
 
-namespace platform {
+namespace os {
 
 // Whether the bus at `address` (a unix:path= or unix:abstract= address; others are taken as
 // answering) greets a client within `wait`: it answers the first step of D-Bus's handshake.
 bool SessionBusAnswers(const std::string& address, std::chrono::milliseconds wait);
 
-}  // namespace platform
+}  // namespace os

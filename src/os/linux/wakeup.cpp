@@ -9,10 +9,10 @@
 
 #include "base/failure.h"
 
-namespace platform {
+namespace os {
 
 Wakeup::Wakeup() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-  if (fd_ < 0) throw Failure("cannot make a wake-up for the window's events");
+  if (fd_ < 0) throw base::Failure("cannot make a wake-up for the window's events");
 }
 
 Wakeup::~Wakeup() { close(fd_); }
@@ -30,7 +30,7 @@ void Wakeup::Take() const {
 bool WaitForAny(std::span<Watched> watched, std::optional<std::chrono::steady_clock::time_point> deadline) {
   // A wait a tick: no allocation for it.
   constexpr std::size_t kMost = 8;
-  if (watched.size() > kMost) throw Failure("too many connections to wait on");
+  if (watched.size() > kMost) throw base::Failure("too many connections to wait on");
   pollfd fds[kMost];
   for (std::size_t i = 0; i < watched.size(); ++i) fds[i] = {watched[i].fd, POLLIN, 0};
   timespec timeout{};
@@ -47,4 +47,4 @@ bool WaitForAny(std::span<Watched> watched, std::optional<std::chrono::steady_cl
   return ready > 0;
 }
 
-}  // namespace platform
+}  // namespace os

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-namespace platform {
+namespace os {
 
 // Readable from the first Give until Take; any number of Gives before a Take wake once.
 class Wakeup {
@@ -35,4 +35,4 @@ struct Watched {
 // end). Returns whether any was.
 bool WaitForAny(std::span<Watched> watched, std::optional<std::chrono::steady_clock::time_point> deadline);
 
-}  // namespace platform
+}  // namespace os

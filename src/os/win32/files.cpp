@@ -7,7 +7,7 @@
 
 #include "os/win32/wide.h"
 
-namespace platform::win32 {
+namespace os::win32 {
 
 std::filesystem::path LongPathForm(const std::filesystem::path& path) {
   const std::wstring& text = path.native();
@@ -75,4 +75,4 @@ std::string LastSystemReason() {
   return text.empty() ? std::strerror(c_error) : text;
 }
 
-}  // namespace platform::win32
+}  // namespace os::win32

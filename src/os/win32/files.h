@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace platform::win32 {
+namespace os::win32 {
 
 // Why the path is not a file to read as text, by what the system says of the handle it opens
 // (under Wine too, where a Unix link to /dev/zero is a character device): "" for a file on a
@@ -27,4 +27,4 @@ std::string SystemText(unsigned long code);
 // library's reason where the system has no error to give.
 std::string LastSystemReason();
 
-}  // namespace platform::win32
+}  // namespace os::win32

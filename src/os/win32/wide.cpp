@@ -2,13 +2,13 @@
 
 #include "base/utf8.h"
 
-namespace platform::win32 {
+namespace os::win32 {
 
 std::wstring Wide(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
-    char32_t cp = NextCodePoint(utf8, at);
+    char32_t cp = base::NextCodePoint(utf8, at);
     if (cp < 0x10000) {
       out.push_back(wchar_t(cp));
     } else {
@@ -29,9 +29,9 @@ std::string Narrow(std::wstring_view wide) {
     if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (wide[++i] - 0xDC00);
     }
-    AppendUtf8(out, cp);
+    base::AppendUtf8(out, cp);
   }
   return out;
 }
 
-}  // namespace platform::win32
+}  // namespace os::win32

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::win32 {
+namespace os::win32 {
 
 // Bytes that are not UTF-8 become U+FFFD, as the decoder reads them.
 std::wstring Wide(std::string_view utf8);
@@ -12,4 +12,4 @@ std::wstring Wide(std::string_view utf8);
 // A lone surrogate (a file name may hold one) becomes U+FFFD.
 std::string Narrow(std::wstring_view wide);
 
-}  // namespace platform::win32
+}  // namespace os::win32

@@ -24,12 +24,12 @@
 #include "text/font.h"
 #include "text/line_rules.h"
 
-namespace platform {
+namespace typeset {
 
 namespace {
 
-using win32::Narrow;
-using win32::Wide;
+using os::win32::Narrow;
+using os::win32::Wide;
 
 constexpr int kClipMargin = 48;  // pixels rendered beyond each edge of the target
 constexpr int kTabStop = 8;      // blank widths
@@ -78,14 +78,14 @@ IDWriteFactory2* Factory() {
     // From the system's folder only, never the program's (where anyone who can write a file
     // beside it could plant a dwrite.dll): the program imports no DLL that is not a known one.
     HMODULE dwrite = LoadLibraryExW(L"dwrite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (dwrite == nullptr) throw Failure("cannot start DirectWrite: the system has no dwrite.dll");
+    if (dwrite == nullptr) throw base::Failure("cannot start DirectWrite: the system has no dwrite.dll");
     const auto create = reinterpret_cast<decltype(&DWriteCreateFactory)>(
         reinterpret_cast<void (*)()>(GetProcAddress(dwrite, "DWriteCreateFactory")));
-    if (create == nullptr) throw Failure("cannot start DirectWrite: dwrite.dll has no DWriteCreateFactory");
+    if (create == nullptr) throw base::Failure("cannot start DirectWrite: dwrite.dll has no DWriteCreateFactory");
     IDWriteFactory2* made = nullptr;
     const HRESULT result =
         create(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2), reinterpret_cast<IUnknown**>(&made));
-    if (FAILED(result)) throw Failure("cannot start DirectWrite: " + HResult(result));
+    if (FAILED(result)) throw base::Failure("cannot start DirectWrite: " + HResult(result));
     return made;
   }();
   return factory;
@@ -151,7 +151,7 @@ std::wstring ResolveFamily(IDWriteFontCollection* fonts, const std::wstring& ask
   UINT32 length = 0;
   if (fonts->GetFontFamilyCount() == 0 || FAILED(fonts->GetFontFamily(0, first.Out())) ||
       FAILED(first->GetFamilyNames(names.Out())) || FAILED(names->GetStringLength(0, &length))) {
-    throw Failure("cannot find a font for \"" + Narrow(asked) + "\": the system has none installed");
+    throw base::Failure("cannot find a font for \"" + Narrow(asked) + "\": the system has none installed");
   }
   std::wstring name(length + 1, L'\0');
   names->GetString(0, name.data(), length + 1);
@@ -168,7 +168,7 @@ struct GdiMetrics {
 GdiMetrics MetricsOf(const std::wstring& family, bool bold, int pixels) {
   HFONT font = CreateFontW(-pixels, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, family.c_str());
-  if (font == nullptr) throw Failure("cannot open the font \"" + Narrow(family) + "\"");
+  if (font == nullptr) throw base::Failure("cannot open the font \"" + Narrow(family) + "\"");
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   TEXTMETRICW text{};
@@ -177,7 +177,7 @@ GdiMetrics MetricsOf(const std::wstring& family, bool bold, int pixels) {
   DeleteDC(dc);
   DeleteObject(font);
   if (!measured || text.tmHeight <= 0)
-    throw Failure("cannot use the font \"" + Narrow(family) + "\": it gives no line height");
+    throw base::Failure("cannot use the font \"" + Narrow(family) + "\": it gives no line height");
   return {int(text.tmHeight), int(text.tmAscent)};
 }
 
@@ -321,7 +321,7 @@ struct Font::Layout {
     const std::size_t kept = line.find_last_not_of(' ') + 1;  // npos + 1 is 0
     const auto trailing = std::int64_t(line.size() - kept);
     if (kept == 0) return trailing * blank;
-    return platform::WidthOf(RunsOf(For(line.substr(0, kept), right_to_left))) + trailing * blank;
+    return typeset::WidthOf(RunsOf(For(line.substr(0, kept), right_to_left))) + trailing * blank;
   }
   std::string text;
   std::optional<bool> direction;
@@ -336,7 +336,7 @@ struct Font::Layout {
     // and takes twenty times as long under Wine.
     const HRESULT made =
         Factory()->CreateTextLayout(wide.data(), UINT32(wide.size()), format.Get(), 1e30f, 1e6f, layout.Out());
-    if (FAILED(made)) throw Failure("cannot lay out a line of text: " + HResult(made));
+    if (FAILED(made)) throw base::Failure("cannot lay out a line of text: " + HResult(made));
     // The layout's box is the line's own width: a right-to-left line starts at its right
     // edge, which must be the line's, not a far-off edge of the box.
     DWRITE_TEXT_METRICS metrics{};
@@ -368,7 +368,7 @@ std::shared_ptr<const Font> Font::Made(const FontRequest& request, int pixels) {
 
   Com<IDWriteFontCollection> fonts;
   if (const HRESULT listed = Factory()->GetSystemFontCollection(fonts.Out(), FALSE); FAILED(listed)) {
-    throw Failure("cannot list the system's fonts: " + HResult(listed));
+    throw base::Failure("cannot list the system's fonts: " + HResult(listed));
   }
   const std::wstring resolved = ResolveFamily(fonts.Get(), Wide(family));
   const GdiMetrics metrics = MetricsOf(resolved, request.bold, pixels);
@@ -377,7 +377,7 @@ std::shared_ptr<const Font> Font::Made(const FontRequest& request, int pixels) {
   const HRESULT made = Factory()->CreateTextFormat(
       resolved.c_str(), fonts.Get(), request.bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
       DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, float(pixels), L"en-us", layout->format.Out());
-  if (FAILED(made)) throw Failure("cannot open the font \"" + family + "\": " + HResult(made));
+  if (FAILED(made)) throw base::Failure("cannot open the font \"" + family + "\": " + HResult(made));
   layout->format->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
   auto shared =
       std::shared_ptr<const Font>(new Font(request, pixels, metrics.height, metrics.ascent, std::move(layout)));
@@ -502,7 +502,7 @@ GlyphTexture RenderGlyph(const LineRun& run, UINT16 glyph, DWRITE_GLYPH_OFFSET o
   HRESULT result = Factory()->CreateGlyphRunAnalysis(&one, nullptr, DWRITE_RENDERING_MODE_GDI_CLASSIC,
                                                      DWRITE_MEASURING_MODE_GDI_CLASSIC, DWRITE_GRID_FIT_MODE_ENABLED,
                                                      DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE, 0, 0, analysis.Out());
-  if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
+  if (FAILED(result)) throw base::Failure("cannot render a line of text: " + HResult(result));
   GlyphTexture texture;
   if (FAILED(analysis->GetAlphaTextureBounds(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds)) ||
       texture.bounds.right <= texture.bounds.left || texture.bounds.bottom <= texture.bounds.top) {
@@ -512,7 +512,7 @@ GlyphTexture RenderGlyph(const LineRun& run, UINT16 glyph, DWRITE_GLYPH_OFFSET o
                        std::size_t(texture.bounds.bottom - texture.bounds.top));
   result = analysis->CreateAlphaTexture(DWRITE_TEXTURE_ALIASED_1x1, &texture.bounds, texture.alpha.data(),
                                         UINT32(texture.alpha.size()));
-  if (FAILED(result)) throw Failure("cannot render a line of text: " + HResult(result));
+  if (FAILED(result)) throw base::Failure("cannot render a line of text: " + HResult(result));
   return texture;
 }
 
@@ -672,4 +672,4 @@ GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width
   return Composed(textures, cut_left, cut_right);
 }
 
-}  // namespace platform
+}  // namespace typeset

@@ -16,7 +16,7 @@
 #include "text/line_rules.h"
 #include "text/pango/libraries.h"
 
-namespace platform {
+namespace typeset {
 
 namespace {
 
@@ -58,8 +58,8 @@ FontFile LocateFont(const std::string& family, bool bold) {
   }
   if (match != nullptr) Lib().FcPatternDestroy(match);
   if (font_file.path.empty()) {
-    throw Failure("cannot find a font for \"" + family + "\"" + (bold ? " bold" : "") +
-                  ": fontconfig knows no font file at all (install fonts-dejavu-core)");
+    throw base::Failure("cannot find a font for \"" + family + "\"" + (bold ? " bold" : "") +
+                        ": fontconfig knows no font file at all (install fonts-dejavu-core)");
   }
   located.emplace(key, font_file);
   return font_file;
@@ -75,12 +75,12 @@ struct LineMetrics {
 LineMetrics MetricsOf(const FontFile& file, int pixels) {
   static FT_Library library = [] {
     FT_Library made = nullptr;
-    if (Lib().FT_Init_FreeType(&made) != 0) throw Failure("cannot start font rendering: FreeType did not start");
+    if (Lib().FT_Init_FreeType(&made) != 0) throw base::Failure("cannot start font rendering: FreeType did not start");
     return made;
   }();
   FT_Face face = nullptr;
   if (Lib().FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
-    throw Failure("cannot open the font file " + file.path);
+    throw base::Failure("cannot open the font file " + file.path);
   }
   LineMetrics metrics;
   auto ceil_pixels = [](FT_Long value) { return int((value + 63) / 64); };
@@ -93,7 +93,7 @@ LineMetrics MetricsOf(const FontFile& file, int pixels) {
     metrics.height = ceil_pixels(face->size->metrics.ascender - face->size->metrics.descender);
   }
   Lib().FT_Done_Face(face);
-  if (metrics.height <= 0) throw Failure("cannot use the font file " + file.path + ": it gives no line height");
+  if (metrics.height <= 0) throw base::Failure("cannot use the font file " + file.path + ": it gives no line height");
   return metrics;
 }
 
@@ -106,13 +106,13 @@ std::string LayoutText(std::string_view text) { return line_rules::WithoutSilent
 // byte mask; cairo only for lines with colour glyphs, which the FreeType renderer cannot draw.
 PangoFontMap* FreeTypeFontMap() {
   static PangoFontMap* map = Lib().pango_ft2_font_map_new();
-  if (map == nullptr) throw Failure("cannot start font rendering: Pango has no FreeType font map");
+  if (map == nullptr) throw base::Failure("cannot start font rendering: Pango has no FreeType font map");
   return map;
 }
 
 PangoFontMap* CairoFontMap() {
   static PangoFontMap* map = Lib().pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  if (map == nullptr) throw Failure("cannot start font rendering: Pango has no cairo font map");
+  if (map == nullptr) throw base::Failure("cannot start font rendering: Pango has no cairo font map");
   return map;
 }
 
@@ -180,7 +180,7 @@ class PangoLine {
   bool set_ = false;
 };
 
-char32_t CodePointAt(std::string_view text, std::size_t at) { return NextCodePoint(text, at); }
+char32_t CodePointAt(std::string_view text, std::size_t at) { return base::NextCodePoint(text, at); }
 
 // Whether a cluster, and so most shaping, ends between the code point before `at` and the
 // one at it: not before a mark, a joiner, a variation selector, a skin tone or a tag, not
@@ -241,7 +241,7 @@ void EachGlyph(PangoLayout* layout, std::size_t from, std::size_t to, Each&& eac
 // first strong character, left to right where it has none.
 bool FirstStrongIsRightToLeft(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    const FriBidiCharType type = Lib().fribidi_get_bidi_type(NextCodePoint(text, at));
+    const FriBidiCharType type = Lib().fribidi_get_bidi_type(base::NextCodePoint(text, at));
     if (FRIBIDI_IS_STRONG(type)) return FRIBIDI_IS_RTL(type);
   }
   return false;
@@ -660,4 +660,4 @@ GlyphMask Font::RenderPieces(std::string_view text, const LinePieces& line, std:
   return mask;
 }
 
-}  // namespace platform
+}  // namespace typeset

@@ -7,7 +7,7 @@
 
 #include "base/failure.h"
 
-namespace platform::pango_libraries {
+namespace typeset::pango_libraries {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr const char* kLibraries[] = {"libpangocairo-1.0.so.0", "libpangoft2-1.0
 
 [[noreturn]] void CannotLoad(const char* what) {
   const char* why = dlerror();
-  throw Failure(std::string("cannot load the text libraries: ") + (why != nullptr ? why : what));
+  throw base::Failure(std::string("cannot load the text libraries: ") + (why != nullptr ? why : what));
 }
 
 Functions Load() {
@@ -30,7 +30,7 @@ Functions Load() {
     for (void* handle : handles) {
       if (void* found = dlsym(handle, name)) return found;
     }
-    throw Failure(std::string("cannot load the text libraries: ") + name + " is in none of them");
+    throw base::Failure(std::string("cannot load the text libraries: ") + name + " is in none of them");
   };
   Functions functions;
 #define CREDITS_TEXT_FUNCTION_FIND(name) functions.name = reinterpret_cast<decltype(&::name)>(find(#name));
@@ -58,4 +58,4 @@ void ReadFontconfig() {
   init();
 }
 
-}  // namespace platform::pango_libraries
+}  // namespace typeset::pango_libraries

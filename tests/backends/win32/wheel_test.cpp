@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::win32 {
+namespace backends::win32 {
 namespace {
 
 struct Turn {
@@ -28,9 +28,9 @@ TEST(WheelTurns, PartsOfANotchAddUpAndLargeSettingsStayInRange) {
       {"INT_MAX lines, as a new Wine process reads them", {{-120, INT_MAX, INT_MAX}, {-240, INT_MAX, INT_MAX}, {240, INT_MAX, -INT_MAX}}},
   };
   for (const auto& c : cases) {
-    WheelTurns wheel;
+    backends::win32::WheelTurns wheel;
     for (const Turn& turn : c.turns) {
-      const std::optional<InputEvent> moved = wheel.Turned(turn.delta, turn.lines_a_notch);
+      const std::optional<forms::InputEvent> moved = wheel.Turned(turn.delta, turn.lines_a_notch);
       if (turn.lines == 0) {
         EXPECT_FALSE(moved.has_value()) << c.what;
         continue;
@@ -43,4 +43,4 @@ TEST(WheelTurns, PartsOfANotchAddUpAndLargeSettingsStayInRange) {
 }
 
 }  // namespace
-}  // namespace platform::win32
+}  // namespace backends::win32

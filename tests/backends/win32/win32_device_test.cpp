@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::Pixel;
+using imaging::Pixel;
 
 // The client window's pixels as the screen has them.
 std::vector<Pixel> ReadClient(HWND client, int width, int height) {
@@ -47,7 +47,7 @@ std::vector<Pixel> ReadClient(HWND client, int width, int height) {
 }
 
 // Counts the client's pixels (outside the native button) that differ from the image's.
-int Differences(const std::vector<Pixel>& shown, const platform::Image& image, const platform::Rect& button) {
+int Differences(const std::vector<Pixel>& shown, const imaging::Image& image, const imaging::Rect& button) {
   int differ = 0;
   for (int y = 0; y < image.Height(); ++y) {
     for (int x = 0; x < image.Width(); ++x) {
@@ -69,17 +69,17 @@ std::string FortyLines() {
 class OffscreenReference {
  public:
   OffscreenReference(const std::filesystem::path& folder, double dots_per_inch)
-      : loop_(offscreen_, [this, folder](const platform::Screen& screen) {
+      : loop_(offscreen_, [this, folder](const forms::Screen& screen) {
           auto form = std::make_unique<frmVesk>(folder, screen);
           form_ = form.get();
           return form;
         }) {
-    offscreen_.SetScreen(platform::Screen(dots_per_inch));
+    offscreen_.SetScreen(forms::Screen(dots_per_inch));
     EXPECT_TRUE(loop_.Start());
   }
 
   // Runs on to where `shown`, a window of `height` pixels, stands; returns the picture there.
-  const platform::Image& At(const frmVesk& shown, int height) {
+  const imaging::Image& At(const frmVesk& shown, int height) {
     using namespace std::chrono_literals;
     offscreen_.RunUntil(loop_, (height - shown.PicTop) * 10ms + 5ms);
     EXPECT_EQ(form_->PicTop, shown.PicTop);
@@ -88,15 +88,15 @@ class OffscreenReference {
   const frmVesk& Form() const { return *form_; }
 
  private:
-  platform::OffscreenPlatform offscreen_;
+  backends::OffscreenPlatform offscreen_;
   frmVesk* form_ = nullptr;
-  platform::EventLoop loop_;
+  forms::EventLoop loop_;
 };
 
 // How many of the client's pixels still differ from `image` once the X server has shown what
 // GDI sent, which it does a moment after; `between` runs between looks.
 int DifferencesOnceShown(
-    HWND client, const platform::Image& image, const platform::Rect& button,
+    HWND client, const imaging::Image& image, const imaging::Rect& button,
     const std::function<void()>& between = [] { Sleep(10); }) {
   int differ = 0;
   for (int tries = 0; tries < 200; ++tries) {
@@ -125,13 +125,13 @@ class Win32Window : public testing::Test {
   }
 
   testing_support::ScratchFolder folder_;
-  platform::Win32Platform desktop_{"win32_tests"};
+  backends::Win32Platform desktop_{"win32_tests"};
   frmVesk* shown_ = nullptr;
-  platform::EventLoop loop_{desktop_, [this](const platform::Screen& screen) {
-                              auto form = std::make_unique<frmVesk>(folder_.Path(), screen);
-                              shown_ = form.get();
-                              return form;
-                            }};
+  forms::EventLoop loop_{desktop_, [this](const forms::Screen& screen) {
+                           auto form = std::make_unique<frmVesk>(folder_.Path(), screen);
+                           shown_ = form.get();
+                           return form;
+                         }};
 };
 
 TEST_F(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
@@ -140,15 +140,15 @@ TEST_F(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   const int top = shown_->PicTop;
   ASSERT_LE(top, -200);
   // GDI holds the bands of one copy and one either side, never the whole canvas.
-  const int canvas_bands = (shown_->PicHeight + platform::kBandRows - 1) / platform::kBandRows;
-  EXPECT_LE(desktop_.BandsHeld(), std::size_t(270 / platform::kBandRows + 2 + 2));
+  const int canvas_bands = (shown_->PicHeight + imaging::kBandRows - 1) / imaging::kBandRows;
+  EXPECT_LE(desktop_.BandsHeld(), std::size_t(270 / imaging::kBandRows + 2 + 2));
   EXPECT_LT(desktop_.BandsHeld(), std::size_t(canvas_bands));
 
   // The same form off-screen, stepped along with it.
   OffscreenReference reference(folder_.Path(), 96);
-  const platform::Rect button = reference.Form().Command1.Bounds();
+  const imaging::Rect button = reference.Form().Command1.Bounds();
   auto expect_same = [&](const char* when) {
-    const platform::Image& image = reference.At(*shown_, 270);
+    const imaging::Image& image = reference.At(*shown_, 270);
     EXPECT_EQ(DifferencesOnceShown(desktop_.ClientWindow(), image, button), 0) << when;
 
     // Hidden and shown again, the window is drawn from its own image, which the ticks since
@@ -195,7 +195,7 @@ TEST_F(Win32Window, FollowsAChangeOfResolution) {
   ASSERT_NE(native, nullptr);
   GetWindowRect(native, &button);
   MapWindowPoints(nullptr, desktop_.ClientWindow(), reinterpret_cast<POINT*>(&button), 2);
-  const platform::Rect layout = shown_->Command1.Bounds();
+  const imaging::Rect layout = shown_->Command1.Bounds();
   EXPECT_EQ(button.left, layout.left);
   EXPECT_EQ(button.top, layout.top);
   EXPECT_EQ(button.right - button.left, layout.width);
@@ -218,10 +218,10 @@ TEST(Win32CodePage, LegacyBytesReadInTheSystemsAnsiCodePage) {
   if (const char* expected = std::getenv("CREDITS_EXPECT_ACP")) {
     ASSERT_EQ(GetACP(), UINT(std::atoi(expected)));
   }
-  const platform::Win32Platform desktop("win32_tests");
+  const backends::Win32Platform desktop("win32_tests");
   testing_support::ScratchFolder folder;
   const auto file = folder.Write("cp.txt", "\xCF\xF0\xE8\xE2\xE5\xF2\r\n");
-  platform::TextFile text(file);
+  io::TextFile text(file);
   const std::string line = text.ReadLine();
   if (GetACP() == 1251) {
     EXPECT_EQ(line, "Привет");

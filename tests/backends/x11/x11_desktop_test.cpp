@@ -44,29 +44,29 @@ std::vector<std::uint8_t> Settings(bool msb_first, int dpi_times_1024, std::size
 TEST(XsettingsDotsPerInch, ReadsXftDpiInEitherByteOrder) {
   for (const bool msb_first : {false, true}) {
     const auto block = Settings(msb_first, 192 * 1024);
-    EXPECT_EQ(platform::x11::XsettingsDotsPerInch(block.data(), block.size()), 192.0) << msb_first;
+    EXPECT_EQ(backends::x11::XsettingsDotsPerInch(block.data(), block.size()), 192.0) << msb_first;
     const auto fractional = Settings(msb_first, 147456 + 512);  // 144.5
-    EXPECT_EQ(platform::x11::XsettingsDotsPerInch(fractional.data(), fractional.size()), 144.5) << msb_first;
+    EXPECT_EQ(backends::x11::XsettingsDotsPerInch(fractional.data(), fractional.size()), 144.5) << msb_first;
   }
 }
 
 TEST(XsettingsDotsPerInch, SaysNothingForACutBlockOrANonsenseValue) {
   for (const std::size_t cut : {1u, 4u, 9u, 30u}) {
     const auto block = Settings(false, 192 * 1024, cut);
-    EXPECT_EQ(platform::x11::XsettingsDotsPerInch(block.data(), block.size()), std::nullopt) << cut;
+    EXPECT_EQ(backends::x11::XsettingsDotsPerInch(block.data(), block.size()), std::nullopt) << cut;
   }
   const auto unset = Settings(false, -1);  // what a daemon publishes for "default"
-  EXPECT_EQ(platform::x11::XsettingsDotsPerInch(unset.data(), unset.size()), std::nullopt);
-  EXPECT_EQ(platform::x11::XsettingsDotsPerInch(nullptr, 0), std::nullopt);
+  EXPECT_EQ(backends::x11::XsettingsDotsPerInch(unset.data(), unset.size()), std::nullopt);
+  EXPECT_EQ(backends::x11::XsettingsDotsPerInch(nullptr, 0), std::nullopt);
 }
 
 // Gtk/EnableAnimations 0 is what GNOME publishes with animations off: the same reader finds
 // any integer setting by its name.
 TEST(XsettingsInteger, FindsASettingByItsName) {
   const auto block = Settings(false, 96 * 1024);
-  EXPECT_EQ(platform::x11::XsettingsInteger(block.data(), block.size(), "Xft/DPI"), 96 * 1024);
-  EXPECT_EQ(platform::x11::XsettingsInteger(block.data(), block.size(), "Gtk/EnableAnimations"), std::nullopt);
-  EXPECT_EQ(platform::x11::XsettingsInteger(block.data(), block.size(), "Net/ThemeName"), std::nullopt);  // a string
+  EXPECT_EQ(backends::x11::XsettingsInteger(block.data(), block.size(), "Xft/DPI"), 96 * 1024);
+  EXPECT_EQ(backends::x11::XsettingsInteger(block.data(), block.size(), "Gtk/EnableAnimations"), std::nullopt);
+  EXPECT_EQ(backends::x11::XsettingsInteger(block.data(), block.size(), "Net/ThemeName"), std::nullopt);  // a string
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ TEST(XftDpiResource, ReadsTheLastXftDpiLine) {
       {"Xft.dpix:\t192\nXterm.dpi:\t192\n", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::x11::XftDpiResource(c.resources), c.dpi) << c.resources;
+  for (const auto& c : cases) EXPECT_EQ(backends::x11::XftDpiResource(c.resources), c.dpi) << c.resources;
 }
 
 }  // namespace

@@ -24,8 +24,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::Image;
-using platform::Pixel;
+using imaging::Image;
+using imaging::Pixel;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 40, kHeight = 30, kFrame = 3;
@@ -46,13 +46,13 @@ std::int64_t ServerMs(Display* display) {
   return (std::int64_t(XSyncValueHigh32(value)) << 32) | XSyncValueLow32(value);
 }
 
-platform::FormLayout Layout() {
-  platform::FormLayout layout;
+forms::FormLayout Layout() {
+  forms::FormLayout layout;
   layout.client_width = kWidth;
   layout.client_height = kHeight;
   layout.frame = kFrame;
   layout.back_colour = 0x00102030;
-  layout.font = platform::FontRequest{"Sans", false, 8.25f};
+  layout.font = typeset::FontRequest{"Sans", false, 8.25f};
   return layout;
 }
 
@@ -74,7 +74,7 @@ class X11DeviceTest : public ::testing::Test {
                                   kHeight + 2 * kFrame, 0, 0, 0xFF00FF);
     XMapWindow(display_, window_);
     XSync(display_, False);
-    device_ = platform::X11Device::Make(display_, window_, form_);
+    device_ = backends::X11Device::Make(display_, window_, form_);
     ASSERT_NE(device_, nullptr) << "the display's visual is not 24-bit XRGB";
     form_.WritablePicture().SetRetainedImage(device_.get());
     device_->Present(nullptr, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
@@ -101,7 +101,7 @@ class X11DeviceTest : public ::testing::Test {
   Pixel Composed(int x, int y) {
     const int width = kWidth + 2 * kFrame, height = kHeight + 2 * kFrame;
     std::vector<Pixel> frame(std::size_t(width) * height);
-    platform::ComposeWindow(form_, platform::FrameTarget{frame.data(), width, height, width});
+    forms::ComposeWindow(form_, forms::FrameTarget{frame.data(), width, height, width});
     return 0xFF000000 | frame[std::size_t(kFrame + y) * width + kFrame + x];
   }
   // The client's copy of the form's image, brought up to date from the server's.
@@ -110,23 +110,23 @@ class X11DeviceTest : public ::testing::Test {
     return form_.Picture().At(x, y);
   }
   void Present() {
-    const platform::Rect changed = form_.WritablePicture().TakeChanged();
+    const imaging::Rect changed = form_.WritablePicture().TakeChanged();
     device_->Present(&changed, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   }
   void Tick(const Image& canvas, int top) {
-    platform::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight, canvas, 0, top);
+    imaging::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight, canvas, 0, top);
   }
 
   Display* display_ = nullptr;
   ::Window window_ = 0;
-  platform::Form form_{Layout(), "/nonexistent"};
+  forms::Form form_{Layout(), "/nonexistent"};
   // In the bottom right corner, away from the pixels the copies are checked at.
-  platform::CommandButton button_{form_, platform::Rect{30, 20, 10, 10}, "OK", Layout().font};
-  std::unique_ptr<platform::X11Device> device_;
+  forms::CommandButton button_{form_, imaging::Rect{30, 20, 10, 10}, "OK", Layout().font};
+  std::unique_ptr<backends::X11Device> device_;
 };
 
 TEST_F(X11DeviceTest, ScrollingThroughManyBandsShowsAndKeepsTheLastCopy) {
-  const Image canvas = NumberedCanvas(20 * platform::kBandRows);
+  const Image canvas = NumberedCanvas(20 * imaging::kBandRows);
   for (const int top : {0, 1, 63, 64, 65, 200, 700, 1240}) {
     Tick(canvas, top);
     Present();
@@ -140,17 +140,17 @@ TEST_F(X11DeviceTest, ScrollingThroughManyBandsShowsAndKeepsTheLastCopy) {
 }
 
 TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
-  const Image canvas = NumberedCanvas(4 * platform::kBandRows);
+  const Image canvas = NumberedCanvas(4 * imaging::kBandRows);
   // A whole copy, then one over the top half only: the bottom half keeps the first.
   Tick(canvas, 10);
-  platform::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight / 2, canvas, 0, 100);
+  imaging::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight / 2, canvas, 0, 100);
   EXPECT_EQ(InPixmap(3, 2), canvas.At(3, 102));
   EXPECT_EQ(InPixmap(3, kHeight - 2), canvas.At(3, 10 + kHeight - 2));
   // The client draws a pixel, then a copy goes over one row of it: the copy wins there only.
   device_->PullPixelsForDrawing(0, 0, kWidth, kHeight);
   form_.WritablePicture().Set(4, 4, 0xFF00FF00);
   form_.WritablePicture().Set(4, 20, 0xFF00FF00);
-  platform::CopyBlock(form_.WritablePicture(), 0, 4, kWidth, 1, canvas, 0, 50);
+  imaging::CopyBlock(form_.WritablePicture(), 0, 4, kWidth, 1, canvas, 0, 50);
   Present();
   EXPECT_EQ(OnScreen(4, 4), canvas.At(4, 50));
   EXPECT_EQ(OnScreen(4, 20), 0xFF00FF00u);
@@ -159,7 +159,7 @@ TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
 }
 
 TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
-  const Image canvas = NumberedCanvas(6 * platform::kBandRows);
+  const Image canvas = NumberedCanvas(6 * imaging::kBandRows);
   for (int top = 0; top < 150; ++top) Tick(canvas, top);
   // As after an expose: whatever the window showed is gone, and all of it comes back.
   GC gc = XCreateGC(display_, window_, 0, nullptr);
@@ -175,7 +175,7 @@ TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
 // clock: a slow machine can only see it later.
 TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
   ASSERT_TRUE(device_->CanHold()) << "the X server has no SYNC clock";
-  const Image canvas = NumberedCanvas(4 * platform::kBandRows);
+  const Image canvas = NumberedCanvas(4 * imaging::kBandRows);
   Display* watcher = XOpenDisplay(nullptr);
   ASSERT_NE(watcher, nullptr);
   // The copy must be seen held before its time, so a hold that this machine's polling did
@@ -211,7 +211,7 @@ TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
 // A button's look goes around whatever the server holds: the press shows while a tick sent
 // before it still waits (had it gone behind the tick, both would show at once).
 TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
-  const Image canvas = NumberedCanvas(4 * platform::kBandRows);
+  const Image canvas = NumberedCanvas(4 * imaging::kBandRows);
   Display* watcher = XOpenDisplay(nullptr);
   ASSERT_NE(watcher, nullptr);
   // The press must be seen before the held tick's time, by the server's clock: a hold that
@@ -252,10 +252,10 @@ TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
   form_.WritablePicture().SetRetainedImage(nullptr);
   device_.reset();
   const auto earlier = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  device_ = platform::X11Device::Make(display_, window_, form_);
+  device_ = backends::X11Device::Make(display_, window_, form_);
   ASSERT_NE(device_, nullptr);
   form_.WritablePicture().SetRetainedImage(device_.get());
-  const Image canvas = NumberedCanvas(2 * platform::kBandRows);
+  const Image canvas = NumberedCanvas(2 * imaging::kBandRows);
   XDestroyWindow(display_, window_);
   XSync(display_, False);
   Tick(canvas, 0);
@@ -263,7 +263,7 @@ TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
   try {
     device_->Sync();
     FAIL() << "the refused copy went unreported";
-  } catch (const platform::Failure& failure) {
+  } catch (const base::Failure& failure) {
     EXPECT_EQ(std::string(failure.what()).rfind("the X server refused a drawing request: ", 0), 0u) << failure.what();
   }
   // Torn down without the window: what the device frees is refused too, and reported to

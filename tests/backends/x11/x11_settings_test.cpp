@@ -41,7 +41,7 @@ TEST(Xsettings, ReadsTheDaemonsResolution) {
   ASSERT_NE(display, nullptr) << "needs DISPLAY";
   {
     const Daemon daemon(192 * 1024);
-    EXPECT_EQ(platform::x11::DotsPerInch(display), 192.0);
+    EXPECT_EQ(backends::x11::DotsPerInch(display), 192.0);
   }
   XCloseDisplay(display);
 }
@@ -52,13 +52,13 @@ TEST(Xsettings, ADaemonThatGoesBetweenFindingAndReadingItSaysNothing) {
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr) << "needs DISPLAY";
   Daemon daemon(192 * 1024);
-  const unsigned long owner = platform::x11::XsettingsOwner(display);
+  const unsigned long owner = backends::x11::XsettingsOwner(display);
   ASSERT_EQ(owner, daemon.window);
   XDestroyWindow(daemon.display, daemon.window);
   XSync(daemon.display, False);
-  EXPECT_EQ(platform::x11::XsettingsOfOwner(display, owner), std::nullopt);
+  EXPECT_EQ(backends::x11::XsettingsOfOwner(display, owner), std::nullopt);
   // The connection is still good for what comes after.
-  EXPECT_EQ(platform::x11::DotsPerInch(display), std::nullopt);
+  EXPECT_EQ(backends::x11::DotsPerInch(display), std::nullopt);
   XCloseDisplay(display);
 }
 

@@ -10,7 +10,7 @@
 #include "io/text_file.h"
 #include "support.h"
 
-namespace platform::win32 {
+namespace os::win32 {
 namespace {
 
 // A relative name that is short on its own but long once the working folder is before it
@@ -35,9 +35,9 @@ TEST(Win32Files, AFileHeldOpenIsReportedInTheSystemsWords) {
   HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   try {
-    TextFile file(path);
+    io::TextFile file(path);
     ADD_FAILURE() << "a file held open without sharing was opened";
-  } catch (const Failure& failure) {
+  } catch (const base::Failure& failure) {
     const std::string said = SystemText(ERROR_SHARING_VIOLATION);
     ASSERT_FALSE(said.empty());
     EXPECT_NE(std::string(failure.what()).find(said), std::string::npos) << failure.what();
@@ -46,4 +46,4 @@ TEST(Win32Files, AFileHeldOpenIsReportedInTheSystemsWords) {
 }
 
 }  // namespace
-}  // namespace platform::win32
+}  // namespace os::win32

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace platform::win32 {
+namespace os::win32 {
 namespace {
 
 TEST(Wide, ConvertsEveryPlaneBothWays) {
@@ -40,4 +40,4 @@ TEST(Wide, WhatIsNotTextBecomesTheReplacementCharacter) {
 }
 
 }  // namespace
-}  // namespace platform::win32
+}  // namespace os::win32
