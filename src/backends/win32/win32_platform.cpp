@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "backends/win32/win32_device.h"
+#include "backends/win32/win32_layered.h"
 #include "base/failure.h"
 #include "base/utf8.h"
 #include "forms/box_text.h"
@@ -221,9 +222,17 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
   if (RegisterClassExW(&frame_class) == 0 || RegisterClassExW(&client_class) == 0) {
     throw base::Failure(LastError("cannot register the window's class"));
   }
+  // See-through: a layered window, where the desktop composites. Said once where it does
+  // not, and the background drawn as always.
+  bool see_through = false;
+  if (monitor_choice_.see_through) {
+    std::string why_not;
+    see_through = win32::DesktopComposites(&why_not);
+    if (!see_through) std::fprintf(stderr, "%s: %s: the window's background is drawn\n", name_.c_str(), why_not.c_str());
+  }
   // Made now, hidden, so that a desktop that cannot show one says so before the file loads.
   SetLastError(0);
-  frame_ = CreateWindowExW(WS_EX_APPWINDOW, kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
+  frame_ = CreateWindowExW(WS_EX_APPWINDOW | (see_through ? WS_EX_LAYERED : 0), kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
                            instance, nullptr);
   if (frame_ == nullptr) {
     if (GetLastError() == 0) throw base::Failure("cannot open a window: there is no display to show it on");
@@ -247,6 +256,7 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
                   .WithRefresh(RefreshOf(filled_))
                   .Filling(SizeOf(MonitorRect(filled_)));
   }
+  screen_ = screen_.WithSeeThrough(see_through);
 }
 
 std::optional<forms::Screen> Win32Platform::FillMonitor(bool fill) {
@@ -351,7 +361,7 @@ forms::Presenter& Win32Platform::Show(forms::Form& form) {
   Pump();
   quit_target.store(frame_);
   shown_ = true;
-  return *device_;
+  return Presenting();
 }
 
 // Centred on the work area of the monitor that holds the pointer; filling a monitor, over
@@ -378,8 +388,13 @@ void Win32Platform::PlaceClient(forms::Form& form) {
   SetWindowPos(client_, nullptr, frame, frame, form.Picture().Width(), form.Picture().Height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
   device_.reset();
-  device_ = std::make_unique<Win32Device>(client_, form);
-  form.WritablePicture().SetRetainedImage(device_.get());
+  layered_.reset();
+  if (form.OnScreen().SeeThrough()) {
+    layered_ = std::make_unique<win32::LayeredPresenter>(frame_, frame_width_, frame_height_);
+  } else {
+    device_ = std::make_unique<Win32Device>(client_, form);
+    form.WritablePicture().SetRetainedImage(device_.get());
+  }
   HFONT before = button_font_;
   button_font_ = nullptr;
   for (std::size_t i = 0; i < buttons_.size() && i < form.Buttons().size(); ++i) {
@@ -420,6 +435,11 @@ forms::Presenter& Win32Platform::ShowAgain(forms::Form& form) {
   ShowButtonsAsTheFormHasThem();
   InvalidateRect(frame_, nullptr, FALSE);
   InvalidateRect(client_, nullptr, FALSE);
+  return Presenting();
+}
+
+forms::Presenter& Win32Platform::Presenting() {
+  if (layered_ != nullptr) return *layered_;
   return *device_;
 }
 
@@ -561,6 +581,7 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
         self->screen_ = forms::Screen(changed.dots_per_inch)
                             .WithLessMotion(self->screen_.LessMotion())
                             .WithRefresh(self->screen_.RefreshHz())
+                            .WithSeeThrough(self->screen_.SeeThrough())
                             .Filling(self->screen_.Filled());
         self->events_.push_back(changed);
       }

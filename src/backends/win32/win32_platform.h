@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "backends/win32/wheel.h"
+#include "backends/win32/win32_layered.h"
 #include "forms/platform.h"
 #include "forms/event_loop.h"
 #include "forms/accessibility_bridge.h"
@@ -76,6 +77,7 @@ class Win32Platform : public forms::Platform {
   void UseFineTimer(bool fine);
   void Place(const forms::Form& form);
   void ShowButtonsAsTheFormHasThem();
+  forms::Presenter& Presenting();
 
   std::string name_;
   forms::MonitorChoice monitor_choice_;
@@ -89,6 +91,7 @@ class Win32Platform : public forms::Platform {
   std::vector<HWND> buttons_;
   HFONT button_font_ = nullptr;
   std::unique_ptr<Win32Device> device_;
+  std::unique_ptr<win32::LayeredPresenter> layered_;  // in its place, where the window is see-through
   std::vector<std::uint32_t> frame_pixels_;  // the whole window composed, for the frame's repaints
   int frame_width_ = 0;
   int frame_height_ = 0;

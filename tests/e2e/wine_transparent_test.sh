@@ -1,0 +1,41 @@
+# --transparent under Wine, as on Windows: where the desktop does not composite (Wine's window
+# manager says so) it says so once and draws the background as always; where it does
+# (CREDITS_DWM_COMPOSITION=1, with xcompmgr owning _NET_WM_CM_S0 for Wine's X11 windows) the
+# window is a layered window with per-pixel alpha and no frame: its pixels are clear where
+# nothing is drawn, and the compositor shows the desktop through them.
+source "$(dirname "$0")/wine_lib.sh"
+
+{ printf '30\r\n'; for i in $(seq 1 30); do printf 'Name number %d\r\n' "$i"; done; } | install_program
+wine "$APP_DIR/credits.exe" --transparent </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
+APP_PID=$!
+window=$(find_window)
+painted() { pixels "$window" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
+wait_until "the background was drawn where the desktop does not composite" painted
+[ "$(grep -c "the desktop does not composite.*: the window's background is drawn" "$WORK/stderr")" = 1 ] ||
+  fail "no single report that the desktop does not composite: $(cat "$WORK/stderr")"
+kill "$APP_PID"
+wait_program
+
+xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
+COMPOSITOR_PID=$!
+wait_until "xcompmgr took _NET_WM_CM_S0" eval '"$XPROBE" owner _NET_WM_CM_S0 >/dev/null'
+CREDITS_DWM_COMPOSITION=1 wine "$APP_DIR/credits.exe" --transparent </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
+APP_PID=$!
+window=$(find_window)
+wait_until "yellow lines rose into the see-through window" \
+  eval '[ "$(pixels "$window" | awk '\''$3 == 255 && $4 == 255 && $5 == 0 && $6 == 255'\'' | wc -l)" -gt 500 ]'
+read -r x y width height < <(window_geometry "$window")
+[ "$width x $height" = "446 x 270" ] || fail "the see-through window is ${width}x$height, not the client area alone"
+clear=$(pixels "$window" | awk '$6 == 0' | wc -l)
+[ "$clear" -gt $((446 * 270 / 2)) ] || fail "only $clear of the see-through window's pixels are clear"
+root=$(xwininfo -root | awk '/Window id/ {print $4}')
+through=$(pixels "$root" | awk -v x="$x" -v y="$y" '$1 >= x && $1 < x + 446 && $2 >= y && $2 < y + 270 &&
+  $3 == 128 && $4 == 128 && $5 == 128' | wc -l)
+[ "$through" -gt $((446 * 270 / 2)) ] || fail "the desktop shows through only $through of the window's pixels"
+grep -q "background is drawn" "$WORK/stderr" && fail "it drew the background: $(cat "$WORK/stderr")"
+kill "$APP_PID"
+wait_program
+kill "$COMPOSITOR_PID"
+wait "$COMPOSITOR_PID" 2>/dev/null || true
+COMPOSITOR_PID=
+echo PASS
