@@ -1,5 +1,5 @@
-// The texts a surface has printed, kept for the form's own use (a window built anew prints
-// its lines again from them) and for whoever reads the window out.
+// The texts a surface has printed, for the form's own use (a window built anew prints its
+// lines again from them) and for whoever reads the window out.
 #pragma once
 
 #include <deque>

@@ -55,14 +55,14 @@ void Surface::Print(const std::string& text) {
   if (text.empty()) {
   } else if (image_.Recording()) {
     // A pen placed by this text's width stays unmeasured until the record draws it.
-    const std::string_view held =
-        image_.RecordText(text, current_x_px_, pen_y, imaging::PixelFromColour(fore_colour_), font_);
-    KeepText(text, held, pen_y);
+    image_.RecordText(text, current_x_px_, pen_y, imaging::PixelFromColour(fore_colour_), font_);
     // Where its glyphs may land, generously: the rows a tall fallback face can reach.
     const int line = font_->LineHeight();
     image_.MarkRows(pen_y - 2 * line, 5 * line);
   } else {
-    KeepText(text, {}, pen_y);
+    if (texts_.use_count() > 1) texts_ = std::make_shared<PrintedTexts>(*texts_);
+    texts_->drawn->push_back(text);
+    Keep(*texts_, texts_->drawn->back(), pen_y, pen_y + font_->LineHeight());
     const std::int64_t pen_x = typeset::PenPixel(current_x_px_);
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
   }
@@ -70,26 +70,25 @@ void Surface::Print(const std::string& text) {
   current_y_px_ += double(font_->LineHeight());
 }
 
-// `held` is the text as the recording holds it, if it does.
-void Surface::KeepText(const std::string& text, std::string_view held, int pen_y) {
-  const double top = pen_y, bottom = top + font_->LineHeight();
-  const auto& texts = texts_->texts;
-  // Over itself: a line's own rows, not the next line's, which may say the same.
+// Over itself: a text's own rows, not the next line's, which may say the same.
+void Surface::Keep(PrintedTexts& kept, std::string_view text, double top, double bottom) {
+  std::deque<PrintedText>& texts = kept.texts;
   if (!texts.empty() && texts.back().text == text && top >= texts.back().top && top < texts.back().bottom) {
-    if (bottom > texts.back().bottom) {
-      if (texts_.use_count() > 1) texts_ = std::make_shared<PrintedTexts>(*texts_);
-      texts_->texts.back().bottom = bottom;
-    }
+    texts.back().bottom = std::max(texts.back().bottom, bottom);
     return;
   }
-  if (texts_.use_count() > 1) texts_ = std::make_shared<PrintedTexts>(*texts_);
-  if (held.data() == nullptr) {
-    texts_->drawn->push_back(text);
-    held = texts_->drawn->back();
-  } else if (texts_->recorded.empty() || texts_->recorded.back() != image_.RecordedTexts()) {
-    texts_->recorded.push_back(image_.RecordedTexts());  // a recording cleared meanwhile keeps its own
-  }
-  texts_->texts.push_back({held, top, bottom});
+  texts.push_back({text, top, bottom});
+}
+
+// A recording holds what it drew, so the list is made from it when asked for: a canvas of
+// millions of lines keeps no second list for a reader who may never come.
+std::shared_ptr<const PrintedTexts> Surface::Texts() const {
+  if (!image_.Recording()) return texts_;
+  auto kept = std::make_shared<PrintedTexts>();
+  kept->recorded.push_back(image_.RecordedTexts());
+  image_.ForEachRecordedText(
+      [&](std::string_view text, std::int64_t y, int line) { Keep(*kept, text, double(y), double(y + line)); });
+  return kept;
 }
 
 void Surface::Cls() {

@@ -74,9 +74,9 @@ class Surface {
   // Clears the image to the background colour, and the position to the top left.
   void Cls();
 
-  // Every text printed since the surface was last cleared (Cls), in order. The list is the
-  // surface's until it prints again: one kept elsewhere stays as it was.
-  std::shared_ptr<const PrintedTexts> Texts() const { return texts_; }
+  // Every text printed since the surface was last cleared (Cls), in order, each once though
+  // printed over itself. A list taken stays as it was when the surface prints again.
+  std::shared_ptr<const PrintedTexts> Texts() const;
 
   HDC hDC() { return this; }
   const imaging::Image& Picture() const { return image_; }
@@ -95,7 +95,7 @@ class Surface {
 
  private:
   void DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y);
-  void KeepText(const std::string& text, std::string_view held, int pen_y);
+  static void Keep(PrintedTexts& kept, std::string_view text, double top, double bottom);
   const typeset::GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   friend std::int32_t BitBlt(HDC, std::int32_t, std::int32_t, std::int32_t, std::int32_t, HDC, std::int32_t,
@@ -110,7 +110,7 @@ class Surface {
   imaging::Colour fore_colour_ = 0x000000;
   imaging::Colour back_colour_;
   std::shared_ptr<const typeset::Font> font_;
-  std::shared_ptr<PrintedTexts> texts_ = std::make_shared<PrintedTexts>();
+  std::shared_ptr<PrintedTexts> texts_ = std::make_shared<PrintedTexts>();  // drawn straight onto pixels
 
   // The last line rendered: a shadowed line prints the same text four times over.
   std::string cached_text_;

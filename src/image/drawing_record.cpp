@@ -178,13 +178,13 @@ inline void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
   index_stale_ = true;
 }
 
-std::string_view DrawingRecord::AddText(const std::string& text, const typeset::DeferredFloat& x, int pen_y,
-                                        Pixel colour, const std::shared_ptr<const typeset::Font>& font) {
+void DrawingRecord::AddText(const std::string& text, const typeset::DeferredFloat& x, int pen_y, Pixel colour,
+                            const std::shared_ptr<const typeset::Font>& font) {
   const std::int64_t line = font->LineHeight();
   // Below the image, or above it by more than the glyphs can reach: drawn into nothing.
   const std::int64_t top = std::int64_t(pen_y) - kRoomAbove * line;
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(pen_y) + kRoomBelow * line, height_);
-  if (bottom <= top || bottom <= 0) return {};
+  if (bottom <= top || bottom <= 0) return;
   // The same text again, by the same width, in the same font, with the image as tall and no
   // band drawn yet: the last run goes on, as below, with less to find out. A shadowed line
   // of a long file comes this way three times in four.
@@ -194,7 +194,7 @@ std::string_view DrawingRecord::AddText(const std::string& text, const typeset::
     const std::int64_t dy = std::int64_t(pen_y) - runs_.back().pen_y;
     if (dy >= INT16_MIN && dy <= INT16_MAX) {
       Extend(runs_.back(), Stamp::Of(0, std::int32_t(dy), colour, x.Steps().Name()), line);
-      return last_text_view_;
+      return;
     }
   }
   by_width_font_ = nullptr;
@@ -236,7 +236,6 @@ std::string_view DrawingRecord::AddText(const std::string& text, const typeset::
   // Bands already drawn that the text reaches get it too.
   const std::size_t run = runs_.size() - 1;
   for (Band& band : bands_) DrawStamp(band, run, stamp);
-  return last_text_view_;
 }
 
 void DrawingRecord::StartRun(std::uint64_t text, std::uint16_t font, bool by_width, std::int64_t pen_x, int pen_y) {

@@ -37,12 +37,24 @@ class DrawingRecord {
   // A change of width forgets everything; a lower height cuts what lies below it for good.
   void Resize(int width, int height);
   // A pen that waits on the width of `text` in `font` (a centred line) is kept as the steps
-  // from that width, and measured when a band it reaches is first drawn. Returns the text as
-  // the record holds it (Texts() keeps it), or an empty view where it lands on nothing.
-  std::string_view AddText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
-                           const std::shared_ptr<const typeset::Font>& font);
+  // from that width, and measured when a band it reaches is first drawn.
+  void AddText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
+               const std::shared_ptr<const typeset::Font>& font);
   // What holds the texts added since the last Clear: it only grows, and never moves them.
   const std::shared_ptr<const void>& Texts() const { return texts_held_; }
+
+  // Every text drawn, in drawing order: the text as the store holds it, the row its pen stood
+  // on, and its font's line height.
+  template <typename Visit>
+  void ForEachText(Visit&& visit) const {
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const Run& run = runs_[i];
+      if (run.pattern == kNoPattern) continue;
+      const std::string_view text = texts_->At(TextOf(run));
+      const int line = fonts_[run.font]->LineHeight();
+      for (const Stamp& stamp : patterns_[run.pattern].stamps) visit(text, std::int64_t(run.pen_y) + stamp.dy, line);
+    }
+  }
 
   // Row y, drawn if it was not in memory. The pointer lasts until the next call.
   const Pixel* Row(int y) const;

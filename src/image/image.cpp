@@ -24,9 +24,9 @@ void Image::StartRecording() {
   MarkAllChanged();
 }
 
-std::string_view Image::RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y,
-                                   Pixel colour, const std::shared_ptr<const typeset::Font>& font) {
-  return record_->AddText(text, pen_x, pen_y, colour, font);
+void Image::RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
+                       const std::shared_ptr<const typeset::Font>& font) {
+  record_->AddText(text, pen_x, pen_y, colour, font);
 }
 
 const std::shared_ptr<const void>& Image::RecordedTexts() const {
@@ -71,6 +71,10 @@ void Image::Resize(int width, int height) {
   height_ = height;
   if (height_ > old_height) FillRows(old_height, height_);
   MarkAllChanged();
+}
+
+void Image::ForEachRecordedText(const std::function<void(std::string_view, std::int64_t, int)>& visit) const {
+  if (record_ != nullptr) record_->ForEachText(visit);
 }
 
 void Image::Clear() {

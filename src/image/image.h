@@ -70,12 +70,13 @@ class Image {
   bool Recording() const { return record_ != nullptr; }
   // A pen that waits on the width of this text in this font is measured only when a band of
   // rows it reaches is drawn.
-  // Returns the text as the recording holds it (RecordedTexts() keeps it), or an empty view
-  // where it lands on nothing.
-  std::string_view RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
-                              const std::shared_ptr<const typeset::Font>& font);
+  void RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
+                  const std::shared_ptr<const typeset::Font>& font);
   // What holds a recording's texts: it only grows, and never moves them. None unrecorded.
   const std::shared_ptr<const void>& RecordedTexts() const;
+  // Every text a recording image has drawn, in order: visit(text, pen row, line height), the
+  // text as RecordedTexts() holds it.
+  void ForEachRecordedText(const std::function<void(std::string_view, std::int64_t, int)>& visit) const;
   // Rows [top, bottom) are about to be read together (a block copy's source).
   void WillReadRows(int top, int bottom) const;
 
