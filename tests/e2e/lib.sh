@@ -155,8 +155,23 @@ window_geometry() {
     END {print x, y, w, h}'
 }
 
-# Prints "x y r g b" for every pixel of window $1.
+# Prints "x y r g b" for every pixel of window $1 (and " a" where its visual has alpha).
 pixels() { "$XPROBE" pixels "$1"; }
+
+# Fails unless see-through window $1 (of a 32-bit visual) is clear in most of its pixels, holds
+# no colour where it is clear (premultiplied), and the compositor shows the desktop there: on
+# the root window, most of the window's place is xcompmgr's grey.
+desktop_shows_through() {
+  local x y width height clear through root
+  read -r x y width height < <(window_geometry "$1")
+  clear=$(pixels "$1" | awk '$6 == 0' | wc -l)
+  [ "$clear" -gt $((width * height / 2)) ] || fail "only $clear of the see-through window's pixels are clear"
+  [ "$(pixels "$1" | awk '$6 == 0 && ($3 || $4 || $5)' | wc -l)" = 0 ] || fail "clear pixels hold colour (not premultiplied)"
+  root=$(xwininfo -root | awk '/Window id/ {print $4}')
+  through=$(pixels "$root" | awk -v x="$x" -v y="$y" -v w="$width" -v h="$height" '$1 >= x && $1 < x + w &&
+    $2 >= y && $2 < y + h && $3 == 128 && $4 == 128 && $5 == 128' | wc -l)
+  [ "$through" -gt $((width * height / 2)) ] || fail "the desktop shows through only $through of the window's pixels"
+}
 
 # Writes a PNG of window $1 to $2 (for a person to look at; tests read `pixels`).
 screenshot() {

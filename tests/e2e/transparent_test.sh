@@ -32,14 +32,7 @@ read -r _ _ width height < <(window_geometry "$window")
 # makes of them, on the root window: where the window is, mostly xcompmgr's grey desktop.
 wait_until "yellow lines rose into the see-through window" \
   eval '[ "$(pixels "$window" | awk '\''$3 == 255 && $4 == 255 && $5 == 0 && $6 == 255'\'' | wc -l)" -gt 500 ]'
-clear=$(pixels "$window" | awk '$6 == 0' | wc -l)
-[ "$clear" -gt $((446 * 270 / 2)) ] || fail "only $clear of the see-through window's pixels are clear"
-[ "$(pixels "$window" | awk '$6 == 0 && ($3 || $4 || $5)' | wc -l)" = 0 ] || fail "clear pixels hold colour (not premultiplied)"
-read -r x y _ < <(window_geometry "$window")
-root=$(xwininfo -root | awk '/Window id/ {print $4}')
-through=$(pixels "$root" | awk -v x="$x" -v y="$y" '$1 >= x && $1 < x + 446 && $2 >= y && $2 < y + 270 &&
-  $3 == 128 && $4 == 128 && $5 == 128' | wc -l)
-[ "$through" -gt $((446 * 270 / 2)) ] || fail "the desktop shows through only $through of the window's pixels"
+desktop_shows_through "$window"
 kill "$APP_PID"
 wait_program
 echo PASS

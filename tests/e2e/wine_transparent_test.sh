@@ -24,14 +24,9 @@ APP_PID=$!
 window=$(find_window)
 wait_until "yellow lines rose into the see-through window" \
   eval '[ "$(pixels "$window" | awk '\''$3 == 255 && $4 == 255 && $5 == 0 && $6 == 255'\'' | wc -l)" -gt 500 ]'
-read -r x y width height < <(window_geometry "$window")
+read -r _ _ width height < <(window_geometry "$window")
 [ "$width x $height" = "446 x 270" ] || fail "the see-through window is ${width}x$height, not the client area alone"
-clear=$(pixels "$window" | awk '$6 == 0' | wc -l)
-[ "$clear" -gt $((446 * 270 / 2)) ] || fail "only $clear of the see-through window's pixels are clear"
-root=$(xwininfo -root | awk '/Window id/ {print $4}')
-through=$(pixels "$root" | awk -v x="$x" -v y="$y" '$1 >= x && $1 < x + 446 && $2 >= y && $2 < y + 270 &&
-  $3 == 128 && $4 == 128 && $5 == 128' | wc -l)
-[ "$through" -gt $((446 * 270 / 2)) ] || fail "the desktop shows through only $through of the window's pixels"
+desktop_shows_through "$window"
 grep -q "background is drawn" "$WORK/stderr" && fail "it drew the background: $(cat "$WORK/stderr")"
 kill "$APP_PID"
 wait_program

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/win32/bitmap.h"
 #include "image/band_cache.h"
 #include "image/bands.h"
 #include "forms/presenter.h"
@@ -52,21 +53,7 @@ class Win32Device : public imaging::RetainedImage, public forms::Presenter {
   std::size_t BandsHeld() const { return bands_.Count(); }
 
  private:
-  // A DIB section selected into a memory DC, freed with its holder.
-  struct Bitmap {
-    ::HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-    imaging::Pixel* bits = nullptr;
-    int width = 0;
-    int height = 0;
-
-    // Throws Failure when GDI cannot make it.
-    Bitmap(int width, int height);
-    ~Bitmap();
-    Bitmap(const Bitmap&) = delete;
-    Bitmap& operator=(const Bitmap&) = delete;
-  };
+  using Bitmap = win32::Bitmap;
   // A copy from a band into the window, not yet in the window's bitmap: it keeps the band
   // until the window's bitmap has taken it in.
   struct PendingCopy {

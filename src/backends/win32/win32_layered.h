@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "backends/win32/bitmap.h"
 #include "forms/presenter.h"
 
 namespace backends::win32 {
@@ -22,23 +23,15 @@ bool DesktopComposites(std::string* why_not);
 
 class LayeredPresenter : public forms::Presenter {
  public:
-  // Presents into `window`, a top-level window made with WS_EX_LAYERED. Throws base::Failure
-  // when GDI cannot make its picture.
+  // Presents into `window`, a top-level window of that size made with WS_EX_LAYERED. Throws
+  // base::Failure when GDI cannot make its picture.
   LayeredPresenter(HWND window, int width, int height);
-  ~LayeredPresenter() override;
-  LayeredPresenter(const LayeredPresenter&) = delete;
-  LayeredPresenter& operator=(const LayeredPresenter&) = delete;
 
   void Present(forms::Form& form, const imaging::Rect* changed) override;
 
  private:
   HWND window_;
-  int width_;
-  int height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  std::uint32_t* bits_ = nullptr;
+  Bitmap picture_;
 };
 
 }  // namespace backends::win32
