@@ -20,11 +20,7 @@ double FillScale(forms::Size filled) {
 
 forms::Screen ScreenForForm(const forms::Screen& desktop) {
   if (!desktop.Filled()) return desktop;
-  return Screen::AtResolution(Screen::kDefaultDotsPerInch * FillScale(*desktop.Filled()))
-      .WithLessMotion(desktop.LessMotion())
-      .WithRefresh(desktop.RefreshHz())
-      .WithSeeThrough(desktop.SeeThrough())
-      .Filling(desktop.Filled());
+  return desktop.WithChosenDotsPerInch(Screen::kDefaultDotsPerInch * FillScale(*desktop.Filled()));
 }
 
 imaging::Rect ClientArea(const forms::Screen& screen) {

@@ -26,7 +26,7 @@ struct PrintedText {
 // never moves, so a reader on another thread may keep a list as long as it likes.
 struct PrintedTexts {
   std::deque<PrintedText> texts;  // in blocks: a long canvas's list never moves to grow
-  std::vector<std::shared_ptr<const void>> recorded;     // the recordings' texts
+  std::shared_ptr<const void> recorded;  // the recording's texts, where the list is made from one
   std::shared_ptr<std::deque<std::string>> drawn = std::make_shared<std::deque<std::string>>();
 };
 

@@ -37,6 +37,19 @@ class Screen {
     return screen;
   }
 
+  // The same desktop at another resolution, as read from it (or as the program chose it):
+  // whatever else it says stays as it was.
+  Screen WithDotsPerInch(double dots_per_inch) const {
+    Screen screen = *this;
+    screen.dots_per_inch_ = Screen(dots_per_inch).dots_per_inch_;
+    return screen;
+  }
+  Screen WithChosenDotsPerInch(double dots_per_inch) const {
+    Screen screen = *this;
+    screen.dots_per_inch_ = AtResolution(dots_per_inch).dots_per_inch_;
+    return screen;
+  }
+
   // The same desktop where it asks for less motion (animations turned off): what moves by
   // itself then waits to be asked.
   Screen WithLessMotion(bool less) const {

@@ -61,8 +61,7 @@ void Surface::Print(const std::string& text) {
     image_.MarkRows(pen_y - 2 * line, 5 * line);
   } else {
     if (texts_.use_count() > 1) texts_ = std::make_shared<PrintedTexts>(*texts_);
-    texts_->drawn->push_back(text);
-    Keep(*texts_, texts_->drawn->back(), pen_y, pen_y + font_->LineHeight());
+    Keep(*texts_, text, pen_y, pen_y + font_->LineHeight(), /*copy=*/true);
     const std::int64_t pen_x = typeset::PenPixel(current_x_px_);
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
   }
@@ -70,12 +69,17 @@ void Surface::Print(const std::string& text) {
   current_y_px_ += double(font_->LineHeight());
 }
 
-// Over itself: a text's own rows, not the next line's, which may say the same.
-void Surface::Keep(PrintedTexts& kept, std::string_view text, double top, double bottom) {
+// Over itself: a text's own rows, not the next line's, which may say the same. A new text is
+// held where it is (a recording's) or, with `copy`, in the list's own store.
+void Surface::Keep(PrintedTexts& kept, std::string_view text, double top, double bottom, bool copy) {
   std::deque<PrintedText>& texts = kept.texts;
   if (!texts.empty() && texts.back().text == text && top >= texts.back().top && top < texts.back().bottom) {
     texts.back().bottom = std::max(texts.back().bottom, bottom);
     return;
+  }
+  if (copy) {
+    kept.drawn->emplace_back(text);
+    text = kept.drawn->back();
   }
   texts.push_back({text, top, bottom});
 }
@@ -85,9 +89,9 @@ void Surface::Keep(PrintedTexts& kept, std::string_view text, double top, double
 std::shared_ptr<const PrintedTexts> Surface::Texts() const {
   if (!image_.Recording()) return texts_;
   auto kept = std::make_shared<PrintedTexts>();
-  kept->recorded.push_back(image_.RecordedTexts());
+  kept->recorded = image_.RecordedTexts();
   image_.ForEachRecordedText(
-      [&](std::string_view text, std::int64_t y, int line) { Keep(*kept, text, double(y), double(y + line)); });
+      [&](std::string_view text, std::int64_t y, int line) { Keep(*kept, text, double(y), double(y + line), false); });
   return kept;
 }
 

@@ -95,7 +95,7 @@ class Surface {
 
  private:
   void DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y);
-  static void Keep(PrintedTexts& kept, std::string_view text, double top, double bottom);
+  static void Keep(PrintedTexts& kept, std::string_view text, double top, double bottom, bool copy);
   const typeset::GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   friend std::int32_t BitBlt(HDC, std::int32_t, std::int32_t, std::int32_t, std::int32_t, HDC, std::int32_t,

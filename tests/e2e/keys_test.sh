@@ -77,8 +77,7 @@ start_program
 window=$(find_window)
 # The window's first picture (its background showing) already has the first line at the
 # top; a scroll that starts by itself shows nothing of the canvas for its first 2.7 s.
-painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
-wait_until "the window was painted" painted "$window"
+wait_until "the window was painted" background_painted "$window"
 [ "$(yellow_at_top "$window")" -gt 30 ] || fail "with less motion asked for, the credits did not open at their first line"
 # Paused, the window never changes; started, it does.
 paused_look=$("$XPROBE" hash "$window")

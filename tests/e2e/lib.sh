@@ -158,11 +158,32 @@ window_geometry() {
 # Prints "x y r g b" for every pixel of window $1 (and " a" where its visual has alpha).
 pixels() { "$XPROBE" pixels "$1"; }
 
-# Fails unless see-through window $1 (of a 32-bit visual) is clear in most of its pixels, holds
+# Whether window $1 shows its background colour at (200, 200).
+background_painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {f = 1} END {exit !f}'; }
+
+# Waits until window $1, asked to be see-through where nothing composites, has drawn its
+# background, and fails unless the program said once why ($2, a grep pattern of the report).
+background_drawn_once() {
+  wait_until "the background was drawn where nothing composites" background_painted "$1"
+  [ "$(grep -c "$2" "$WORK/stderr")" = 1 ] || fail "no single report that nothing composites: $(cat "$WORK/stderr")"
+}
+
+# Starts xcompmgr, a compositing manager, on this test's display, once it owns _NET_WM_CM_S0.
+# Sets COMPOSITOR_PID, which the cleanup ends.
+start_xcompmgr() {
+  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  wait_until "xcompmgr took _NET_WM_CM_S0" eval '"$XPROBE" owner _NET_WM_CM_S0 >/dev/null'
+}
+
+# Once yellow lines have risen into see-through window $1, fails unless it (of a 32-bit
+# visual) is clear in most of its pixels, holds
 # no colour where it is clear (premultiplied), and the compositor shows the desktop there: on
 # the root window, most of the window's place is xcompmgr's grey.
+opaque_yellow_in() { [ "$(pixels "$1" | awk '$3 == 255 && $4 == 255 && $5 == 0 && $6 == 255' | wc -l)" -gt 500 ]; }
 desktop_shows_through() {
   local x y width height clear through root
+  wait_until "yellow lines rose into the see-through window" opaque_yellow_in "$1"
   read -r x y width height < <(window_geometry "$1")
   clear=$(pixels "$1" | awk '$6 == 0' | wc -l)
   [ "$clear" -gt $((width * height / 2)) ] || fail "only $clear of the see-through window's pixels are clear"

@@ -10,16 +10,11 @@ start_xvfb 1024x768x24 +extension Composite
 "$WORK/app/credits" --transparent 2>"$WORK/stderr" &
 APP_PID=$!
 window=$(find_window)
-painted() { pixels "$window" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
-wait_until "the background was drawn with no compositor" painted
-[ "$(grep -c "no compositing manager runs (nothing owns _NET_WM_CM_S0): the window's background is drawn" "$WORK/stderr")" = 1 ] ||
-  fail "no single report of the missing compositor: $(cat "$WORK/stderr")"
+background_drawn_once "$window" "no compositing manager runs (nothing owns _NET_WM_CM_S0): the window's background is drawn"
 kill "$APP_PID"
 wait_program
 
-xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-COMPOSITOR_PID=$!
-wait_until "xcompmgr took _NET_WM_CM_S0" eval '"$XPROBE" owner _NET_WM_CM_S0 >/dev/null'
+start_xcompmgr
 "$WORK/app/credits" --transparent 2>"$WORK/stderr" &
 APP_PID=$!
 window=$(find_window)
@@ -30,8 +25,6 @@ read -r _ _ width height < <(window_geometry "$window")
 [ -s "$WORK/stderr" ] && fail "it said something with a compositor: $(cat "$WORK/stderr")"
 # Its own pixels: clear where nothing is drawn, opaque in the yellow face. What the compositor
 # makes of them, on the root window: where the window is, mostly xcompmgr's grey desktop.
-wait_until "yellow lines rose into the see-through window" \
-  eval '[ "$(pixels "$window" | awk '\''$3 == 255 && $4 == 255 && $5 == 0 && $6 == 255'\'' | wc -l)" -gt 500 ]'
 desktop_shows_through "$window"
 kill "$APP_PID"
 wait_program

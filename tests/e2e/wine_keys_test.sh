@@ -44,11 +44,10 @@ animation=${3:?usage: $0 credits.exe xprobe client_area_animation.exe}
 trap 'wine "$animation" 1 >/dev/null 2>&1 || true; cleanup' EXIT
 wine "$animation" 0 || fail "could not turn the desktop's animations off"
 yellow_at_top() { pixels "$1" | awk '$2 >= 3 && $2 < 30 && $3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
-painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
 start_program
 window=$(find_window)
 limit=$(deadline 60000)
-until painted "$window"; do
+until background_painted "$window"; do
   before "$limit" || fail "the window was never painted"
   sleep 0.05
 done

@@ -9,24 +9,17 @@ source "$(dirname "$0")/wine_lib.sh"
 wine "$APP_DIR/credits.exe" --transparent </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
 APP_PID=$!
 window=$(find_window)
-painted() { pixels "$window" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
-wait_until "the background was drawn where the desktop does not composite" painted
-[ "$(grep -c "the desktop does not composite.*: the window's background is drawn" "$WORK/stderr")" = 1 ] ||
-  fail "no single report that the desktop does not composite: $(cat "$WORK/stderr")"
+background_drawn_once "$window" "the desktop does not composite.*: the window's background is drawn"
 kill "$APP_PID"
 wait_program
 
-xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-COMPOSITOR_PID=$!
-wait_until "xcompmgr took _NET_WM_CM_S0" eval '"$XPROBE" owner _NET_WM_CM_S0 >/dev/null'
+start_xcompmgr
 CREDITS_DWM_COMPOSITION=1 wine "$APP_DIR/credits.exe" --transparent </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
 APP_PID=$!
 window=$(find_window)
-wait_until "yellow lines rose into the see-through window" \
-  eval '[ "$(pixels "$window" | awk '\''$3 == 255 && $4 == 255 && $5 == 0 && $6 == 255'\'' | wc -l)" -gt 500 ]'
+desktop_shows_through "$window"
 read -r _ _ width height < <(window_geometry "$window")
 [ "$width x $height" = "446 x 270" ] || fail "the see-through window is ${width}x$height, not the client area alone"
-desktop_shows_through "$window"
 grep -q "background is drawn" "$WORK/stderr" && fail "it drew the background: $(cat "$WORK/stderr")"
 kill "$APP_PID"
 wait_program

@@ -53,11 +53,7 @@ forms::InputEvent OffscreenPlatform::Wait(std::optional<Clock::time_point> deadl
     now_ = std::max(now_, script_.front().at);
     const forms::InputEvent event = script_.front().event;
     script_.pop_front();
-    if (event.kind == forms::InputKind::kScreenChanged)
-      screen_ = forms::Screen(event.dots_per_inch)
-                    .WithLessMotion(screen_.LessMotion())
-                    .WithRefresh(screen_.RefreshHz())
-                    .Filling(screen_.Filled());
+    if (event.kind == forms::InputKind::kScreenChanged) screen_ = screen_.WithDotsPerInch(event.dots_per_inch);
     return event;
   }
   now_ = std::max(now_, until);

@@ -476,21 +476,14 @@ std::optional<forms::InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event&
     SDL_GetWindowSizeInPixels(window_, &pixels_wide, &pixels_high);
     const forms::Size size{pixels_wide, pixels_high};
     if (pixels_wide > 0 && pixels_high > 0 && size != *screen_.Filled()) {
-      const forms::Screen base = now ? now->WithLessMotion(screen_.LessMotion())
-                                           .WithRefresh(screen_.RefreshHz())
-                                           .WithSeeThrough(screen_.SeeThrough())
-                                     : screen_;
-      screen_ = base.Filling(size);
+      screen_ = (now ? screen_.WithDotsPerInch(now->DotsPerInch()) : screen_).Filling(size);
       forms::InputEvent changed{forms::InputKind::kScreenChanged};
       changed.dots_per_inch = screen_.DotsPerInch();
       return changed;
     }
   }
   if (!now || now->DotsPerInch() == screen_.DotsPerInch()) return std::nullopt;
-  screen_ = now->WithLessMotion(screen_.LessMotion())
-                .WithRefresh(screen_.RefreshHz())
-                .WithSeeThrough(screen_.SeeThrough())
-                .Filling(screen_.Filled());
+  screen_ = screen_.WithDotsPerInch(now->DotsPerInch());
   forms::InputEvent changed{forms::InputKind::kScreenChanged};
   changed.dots_per_inch = screen_.DotsPerInch();
   return changed;

@@ -251,8 +251,7 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
                           " to fill: this desktop has " + std::to_string(monitors.size()));
     }
     filled_ = monitor_choice_.monitor > 0 ? monitors[std::size_t(monitor_choice_.monitor - 1)] : PointerMonitor();
-    screen_ = forms::Screen(MonitorDpi(filled_))
-                  .WithLessMotion(!animations)
+    screen_ = screen_.WithDotsPerInch(MonitorDpi(filled_))
                   .WithRefresh(RefreshOf(filled_))
                   .Filling(SizeOf(MonitorRect(filled_)));
   }
@@ -578,11 +577,7 @@ LRESULT CALLBACK Win32Platform::FrameProc(HWND window, UINT message, WPARAM w, L
         if (l != 0) self->suggested_ = OnAWorkArea(*reinterpret_cast<const RECT*>(l));
         forms::InputEvent changed{forms::InputKind::kScreenChanged};
         changed.dots_per_inch = double(HIWORD(w));
-        self->screen_ = forms::Screen(changed.dots_per_inch)
-                            .WithLessMotion(self->screen_.LessMotion())
-                            .WithRefresh(self->screen_.RefreshHz())
-                            .WithSeeThrough(self->screen_.SeeThrough())
-                            .Filling(self->screen_.Filled());
+        self->screen_ = self->screen_.WithDotsPerInch(changed.dots_per_inch);
         self->events_.push_back(changed);
       }
       return 0;
