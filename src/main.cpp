@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,6 @@ int Render(const credits_window::CommandLine& line) {
   std::signal(SIGTERM, StopRendering);
   try {
     const std::filesystem::path folder = ProgramFolder();
-    const credits_window::RenderPlan plan = credits_window::PlanRender(choices);
     std::string settings = "raw frames";
     std::unique_ptr<io::FrameFile> out;
     switch (choices.format) {
@@ -139,18 +139,28 @@ int Render(const credits_window::CommandLine& line) {
         }
       }
     }
-    std::fprintf(stderr, "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.0f dpi), %s\n",
-                 choices.width, choices.height, Rate(choices).c_str(), plan.step, plan.step == 1 ? "" : "s",
-                 plan.dots_per_inch, settings.c_str());
     const auto started = std::chrono::steady_clock::now();
     auto last_shown = started;
     int total = 0;
-    const int frames = credits_window::RenderFrames(
+    const credits_window::RenderResult rendered = credits_window::RenderFrames(
         folder, line.file.empty() ? std::filesystem::path() : Named(line.file), choices,
         [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) { out->Write(pixels, pitch); },
         [] { return stop_signal != 0; },
         [&](const credits_window::RenderProgress& progress) {
           total = progress.total;
+          if (progress.frames == 0) {
+            const double rate = double(choices.fps_num) / choices.fps_den;
+            std::fprintf(stderr,
+                         "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.0f dpi), the end "
+                         "message held %.2f s, %s\n",
+                         choices.width, choices.height, Rate(choices).c_str(), progress.step,
+                         progress.step == 1 ? "" : "s", progress.dots_per_inch, progress.hold / rate, settings.c_str());
+            if (progress.held_longer) {
+              std::fprintf(stderr, "credits: even the slowest pace, a quarter of the window's, ends the scroll sooner: "
+                                   "the end message holds the rest\n");
+            }
+            return;
+          }
           const auto now = std::chrono::steady_clock::now();
           if (!terminal || (now - last_shown < std::chrono::milliseconds(250) && progress.frames != progress.total)) {
             return;
@@ -161,6 +171,8 @@ int Render(const credits_window::CommandLine& line) {
           std::fprintf(stderr, "\rcredits: frame %d of %d, %.0f fps, %.0f s left   ", progress.frames, progress.total,
                        rate, rate > 0 ? (progress.total - progress.frames) / rate : 0.0);
         });
+    const int frames = rendered.frames;
+    if (rendered.status != 0) return rendered.status;  // the credits' report is out already
     if (terminal) std::fputc('\n', stderr);
     if (stop_signal != 0) {
       std::fprintf(stderr, "credits: stopped after %d of %d frames; nothing written\n", frames, total);
@@ -174,6 +186,12 @@ int Render(const credits_window::CommandLine& line) {
   } catch (const base::Failure& failure) {
     if (terminal) std::fputc('\n', stderr);
     std::fprintf(stderr, "credits: %s\n", failure.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // A frame too large for the memory there is: reported as the window's own would be, and
+    // what was written is removed with the file that held it.
+    if (terminal) std::fputc('\n', stderr);
+    std::fprintf(stderr, "credits: out of memory for frames of %dx%d\n", choices.width, choices.height);
     return 1;
   }
 }

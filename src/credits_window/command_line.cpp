@@ -155,6 +155,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.showing.speed = speed;
       continue;
     }
+    if (argument == "--duration") {
+      const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
+      char* end = nullptr;
+      const double seconds = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+      // Up to a day: a roll fitted to music, not a clock.
+      if (end == nullptr || *end != '\0' || !(seconds > 0 && seconds <= 86400)) {
+        return UsageError("--duration takes the seconds the roll lasts, as 95 or 62.5, not '" + value + "'");
+      }
+      line.showing.duration = seconds;
+      line.render.duration = seconds;
+      continue;
+    }
     if (argument == "--fps" || argument == "--size") {
       render_option = argument;
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
@@ -195,6 +207,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return UsageError(show_option + " goes with the window, not with --check or --render");
   }
   if (line.showing.monitor != 0 && !line.showing.full_screen) return UsageError("--monitor goes with --fullscreen");
+  if (line.showing.duration > 0 && !line.showing.full_screen && line.action != CommandLine::Action::kRender) {
+    return UsageError("--duration goes with --fullscreen or --render: a window keeps its own pace");
+  }
+  if (line.showing.duration > 0 && line.showing.speed != 1.0) {
+    return UsageError("--duration and --speed go one at a time: the duration sets the pace");
+  }
   if (transparent && line.action != CommandLine::Action::kShow && line.action != CommandLine::Action::kRender) {
     return UsageError("--transparent goes with the window or with --render");
   }
@@ -211,8 +229,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string Usage(const std::string& name) {
-  return "Usage: " + name + " [--fullscreen [--monitor N]] [--speed FACTOR] [--loop] [--transparent] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
-         " --render OUT [--fps RATE] [--size WxH] [--transparent] [FILE]\n" + "       " + name + " --help | --version\n" +
+  return "Usage: " + name + " [--fullscreen [--monitor N] [--duration SECONDS]] [--speed FACTOR] [--loop]\n" +
+         "       " + name + "     [--transparent] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " +
+         name + " --render OUT [--fps RATE] [--size WxH] [--duration SECONDS] [--transparent] [FILE]\n" + "       " +
+         name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
          "\n"
@@ -222,11 +242,14 @@ std::string Usage(const std::string& name) {
          "  --render OUT\n"
          "             write the scroll to OUT with no window: OUT.mp4 (H.264), OUT.webm\n"
          "             (VP9), OUT.mov (ProRes 422 HQ), OUT.y4m (raw frames, for any encoder)\n"
-         "             or a PNG sequence (credits%04d.png); every frame moves the same whole\n"
-         "             pixels\n"
+         "             or a PNG sequence (credits%04d.png): the window enlarged to the frame,\n"
+         "             every frame moving the same whole pixels, the end message held 2 s\n"
          "  --fps RATE 23.976, 24, 25, 29.97, 30, 50 (the default), 59.94, 60, 100, or N/D\n"
          "  --size WxH the frame's size, 1920x1080 by default; the window's client area is\n"
          "             drawn at the resolution that fits it, centred\n"
+         "  --duration SECONDS\n"
+         "             with --render or --fullscreen, fit the roll to SECONDS (to the music):\n"
+         "             the pace that ends the scroll in time, the end message held for the rest\n"
          "  --transparent\n"
          "             a window the desktop shows through where it composites (Wayland,\n"
          "             Windows, X11 with a compositing manager): only the lines, their\n"

@@ -28,6 +28,7 @@ struct RenderChoices {
   int width = 1920;  // the frame's size
   int height = 1080;
   bool transparent = false;  // the background left transparent, with an alpha channel
+  double duration = 0.0;     // seconds the video lasts, or 0 for the window's own pace
 };
 
 struct CommandLine {

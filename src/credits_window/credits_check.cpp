@@ -219,7 +219,7 @@ class Checker {
     }
     // The canvas grows to hold each line, as the window's does, and the window refuses the
     // file at the first line that needs more than the canvas can take.
-    const double needed = CanvasPlan::HeightWithLine(y_, line_height_);
+    const double needed = plan_.HeightWithLine(y_, line_height_);
     if (needed > plan_.MaxHeight() && !refused_) {
       Report(number, "the credits lines need a canvas " + Number(needed) + " pixels high, more than the " +
                          Number(plan_.MaxHeight()) + " it can take: the window will refuse the file");

@@ -16,7 +16,6 @@
 
 namespace {
 
-using credits_window::kCanvasSpare;
 using credits_window::kShadowSteps;
 using credits_window::kTickMilliseconds;
 
@@ -51,7 +50,8 @@ frmVesk::frmVesk(std::filesystem::path app_path, const forms::Screen& screen, st
   Timer1.OnTimer = [this] { Timer1_Timer(); };
   Timer2.OnTimer = [this] { Timer2_Timer(); };
   Timer3.OnTimer = [this] { Timer3_Timer(); };
-  if (OnScreen().Filled()) pace_scale_ = credits_window::FillScale(*OnScreen().Filled());
+  if (OnScreen().Filled()) unit_ = credits_window::FillScale(*OnScreen().Filled());
+  area_ = credits_window::ClientArea(OnScreen());
   Command1.OnClick = [this] { Command1_Click(); };
 }
 
@@ -70,6 +70,9 @@ void frmVesk::SetUpCanvas() {
   P1.SetBackColor(BackColor());
   P1.SetScaleMode(forms::kScalePixels);
   SetScaleMode(forms::kScalePixels);
+  plan_ = MakePlan();
+  // Filling a monitor, the credits rise through the client area alone, as through a window.
+  if (OnScreen().Filled()) SetClipRect(area_);
   Timer3.SetInterval(kPointerRestMilliseconds);
   // Filling a monitor, the pointer and "OK" wait until the pointer moves.
   ShowPointer(!OnScreen().Filled());
@@ -84,32 +87,32 @@ void frmVesk::Form_Load() {
   SetUpCanvas();
   credits_.Open(AppPath());
   credits_.ReadCountLine(LineText);
-  const double h = P1.TextHeight("Test Height");
   counted_ = credits_file::CountLineValue(LineText);
-  SizeCanvas(counted_, h);
+  SizeCanvas(counted_);
   while (!credits_.AtEnd()) {
     credits_.ReadLine(LineText);
     PrintText(LineText);
   }
   credits_.Close();
 
-  PicLeft = credits_window::ClientArea(OnScreen()).left;
-  PicTop = RoundToInt32(ScaleHeight());
+  PicLeft = area_.left;
+  PicTop = area_.Bottom();
   PicHeight = RoundToInt32(P1.ScaleHeight());
   PicWidth = RoundToInt32(P1.ScaleWidth());
   Timer1.SetEnabled(true);
   SetSpeed(showing_.speed);
   Timer2.SetInterval(kLoopHoldMilliseconds);
+  if (showing_.duration > 0 && OnScreen().Filled()) FitDuration();
   // A desktop that asks for less motion gets the credits paused, their first line at the
   // window's top: they move when moved, and P starts the scroll.
-  if (OnScreen().LessMotion()) MoveTo(0);
+  if (OnScreen().LessMotion()) MoveTo(area_.top);
 }
 
 void frmVesk::Form_Reload(forms::Form& before_form) {
   frmVesk& before = static_cast<frmVesk&>(before_form);
   SetUpCanvas();
   counted_ = before.counted_;
-  SizeCanvas(counted_, P1.TextHeight("Test Height"));
+  SizeCanvas(counted_);
   // Each line stood a whole number of steps down the canvas, blank ones too: the canvas kept
   // each text it printed once, at the rows of its first print.
   const double step_before = before.LineStep(), step = LineStep();
@@ -127,23 +130,25 @@ void frmVesk::Form_Reload(forms::Form& before_form) {
   P1.SetCurrentY(slots * step);
   LineText = before.LineText;
 
-  PicLeft = credits_window::ClientArea(OnScreen()).left;
+  PicLeft = area_.left;
   PicHeight = RoundToInt32(P1.ScaleHeight());
   PicWidth = RoundToInt32(P1.ScaleWidth());
-  // The same place in the credits: below the window's top, the same share of the window;
-  // above it, the same share of a line step.
-  if (before.PicTop < -before.PicHeight) {
-    PicTop = -PicHeight - 1;
-  } else if (before.PicTop >= 0) {
-    PicTop = RoundToInt32(before.PicTop * ScaleHeight() / before.ScaleHeight());
+  // The same place in the credits: below the client area's top, the same share of it; above
+  // it, the same share of a line step.
+  const double from_top = before.PicTop - before.area_.top;
+  if (before.PastTheEnd()) {
+    PicTop = area_.top - PicHeight - 1;
+  } else if (from_top >= 0) {
+    PicTop = area_.top + RoundToInt32(from_top * area_.height / before.area_.height);
   } else {
-    PicTop = std::max(RoundToInt32(before.PicTop * step / step_before), -PicHeight);
+    PicTop = area_.top + std::max(RoundToInt32(from_top * step / step_before), -PicHeight);
   }
   paused_ = before.paused_;
   Timer1.SetInterval(kTickMilliseconds);
   Timer1.SetEnabled(before.Timer1.Enabled());
   SetSpeed(before.showing_.speed);
   Timer2.SetInterval(kLoopHoldMilliseconds);
+  if (showing_.duration > 0 && OnScreen().Filled()) FitDuration();
   Timer2.SetEnabled(before.Timer2.Enabled());
   Redraw();
 }
@@ -151,13 +156,21 @@ void frmVesk::Form_Reload(forms::Form& before_form) {
 // What the window shows with the canvas's top at PicTop, past the end the message.
 void frmVesk::Redraw() {
   Cls();
-  if (PicTop < -PicHeight) return ShowEndMessage();
+  if (PastTheEnd()) return ShowEndMessage();
   forms::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, forms::SRCCOPY);
 }
 
+// The rules' lengths in this form's pixels: a window's own; filling a monitor, the 96-dpi
+// window's enlarged, its text line included.
+credits_window::CanvasPlan frmVesk::MakePlan() const {
+  const double line = OnScreen().Filled() ? unit_ * P1.TextHeightAt(forms::Screen::kDefaultDotsPerInch)
+                                          : P1.TextHeight("Test Height");
+  return credits_window::CanvasPlan(line, P1.MaxHeight(), unit_);
+}
+
 // One text line height for every counted line, and a flat spare below.
-void frmVesk::SizeCanvas(double count, double line_height) {
-  const credits_window::CanvasPlan plan(line_height, P1.MaxHeight());
+void frmVesk::SizeCanvas(double count) {
+  const credits_window::CanvasPlan& plan = Plan();
   const double height = plan.CountedHeight(count);
   const std::string cause = "the count line gives " + Number(count) + " credits lines, so the canvas would be ";
   switch (plan.Judge(height)) {
@@ -176,7 +189,7 @@ void frmVesk::SizeCanvas(double count, double line_height) {
 // The count line may promise fewer lines than the file holds, and each drawn line takes 3
 // pixels more than the count allows for: the canvas grows so that no line is lost.
 void frmVesk::MakeRoomForLine(const std::string& Text) {
-  const double needed = credits_window::CanvasPlan::HeightWithLine(P1.CurrentY(), P1.TextHeight(Text));
+  const double needed = Plan().HeightWithLine(P1.CurrentY(), P1.TextHeight(Text));
   if (needed <= P1.ScaleHeight()) return;
   if (needed > P1.MaxHeight()) {
     base::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + HeightLimitSuffix());
@@ -184,22 +197,23 @@ void frmVesk::MakeRoomForLine(const std::string& Text) {
   P1.SetHeight(needed);
 }
 
-// Centred across the canvas: three black copies stepping down and right, then the yellow face.
+// Centred across the canvas: three black copies stepping down and right, then the yellow face;
+// then the position at the next line, a text line and the steps below this one's top.
 void frmVesk::PrintText(const std::string& Text) {
+  const credits_window::CanvasPlan& plan = Plan();
   MakeRoomForLine(Text);
   P1.SetCurrentX(P1.ScaleWidth() / 2 - P1.TextWidth(Text) / 2);
   P1.SetForeColor(kShadowColour);
-  typeset::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
-  double y = P1.CurrentY();
+  const typeset::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
+  const double y = P1.CurrentY();
   for (int step = 1; step <= kShadowSteps; ++step) {
     P1.Print(Text);
-    x = x + 1;
-    y = y + 1;
-    P1.SetCurrentX(x);
-    P1.SetCurrentY(y);
+    P1.SetCurrentX(x + float(plan.Length(step)));
+    P1.SetCurrentY(y + plan.Length(step));
   }
   P1.SetForeColor(kFaceColour);
   P1.Print(Text);
+  P1.SetCurrentY(plan.NextLine(y));
 }
 
 std::string frmVesk::HeightLimitSuffix() const {
@@ -210,9 +224,19 @@ void frmVesk::Timer1_Timer() {
   const forms::HDC window = hDC();
   const forms::HDC canvas = P1.hDC();
   forms::BitBlt(window, PicLeft, PicTop, PicWidth, PicHeight, canvas, 0, 0, forms::SRCCOPY);
+  // A move of one pixel leaves the row below the copy the canvas's last, which is blank; a
+  // longer move leaves more rows of the copy before, which take that blank row too. Only
+  // those in the client area are copied.
+  const std::int64_t below = std::int64_t(PicTop) + PicHeight;
+  for (std::int32_t row = 0; row + 1 < pixels_a_tick_ && below + row < area_.Bottom(); ++row) {
+    forms::BitBlt(window, PicLeft, std::int32_t(below + row), PicWidth, 1, canvas, 0, PicHeight - 1, forms::SRCCOPY);
+  }
   PicTop = PicTop - pixels_a_tick_;
-  if (PicTop < -PicHeight) {
+  if (PastTheEnd()) {
     Timer1.SetEnabled(false);
+    // A move of several pixels may end with the canvas's last rows still at the top: the
+    // message shows on the background alone, as after a pixel's move.
+    Cls();
     ShowEndMessage();
     if (showing_.loop) Timer2.SetEnabled(true);
   }
@@ -221,7 +245,7 @@ void frmVesk::Timer1_Timer() {
 // The loop's two seconds on the end message are over: the credits rise again from below.
 void frmVesk::Timer2_Timer() {
   Timer2.SetEnabled(false);
-  PicTop = RoundToInt32(ScaleHeight());
+  PicTop = area_.Bottom();
   Redraw();
   Timer1.SetEnabled(true);
 }
@@ -232,11 +256,56 @@ void frmVesk::Timer2_Timer() {
 // the change on, ticks count from now.
 void frmVesk::SetSpeed(double speed) {
   showing_.speed = std::clamp(speed, credits_window::Showing::kSlowest, credits_window::Showing::kFastest);
-  const double pace = showing_.speed * pace_scale_;  // pixels each 10 ms
+  const double pace = showing_.speed * unit_;  // device pixels each 10 ms
   const double hertz = OnScreen().RefreshHz();
-  const double shortest = hertz > 0 ? std::min(double(kTickMilliseconds), 1000.0 / hertz) : kTickMilliseconds;
-  pixels_a_tick_ = std::max(1, std::int32_t(std::ceil(pace * shortest / kTickMilliseconds - 1e-9)));
-  Timer1.SetInterval(std::max(1, int(std::lround(kTickMilliseconds * pixels_a_tick_ / pace))));
+  constexpr double kTickNanoseconds = kTickMilliseconds * 1e6;
+  if (OnScreen().Filled() && hertz > 0) {
+    // Filling a monitor of a known refresh, or a video's frame: a tick a frame, and every
+    // frame the same whole pixels, the nearest to the pace, so that none moves more than
+    // another.
+    const double frame = std::round(1e9 / hertz);
+    pixels_a_tick_ = std::max(1, std::int32_t(std::lround(pace * frame / kTickNanoseconds)));
+    Timer1.SetPeriod(std::chrono::nanoseconds(std::int64_t(frame)));
+    return;
+  }
+  const double shortest = hertz > 0 ? std::min(kTickNanoseconds, 1e9 / hertz) : kTickNanoseconds;
+  pixels_a_tick_ = std::max(1, std::int32_t(std::ceil(pace * shortest / kTickNanoseconds - 1e-9)));
+  Timer1.SetPeriod(std::chrono::nanoseconds(std::max<std::int64_t>(
+      1000000, std::llround(kTickNanoseconds * pixels_a_tick_ / pace))));
+}
+
+std::int64_t frmVesk::TicksToEnd() const {
+  if (PastTheEnd()) return 0;
+  return credits_window::CanvasPlan::TicksToEnd(std::int64_t(PicTop) - area_.top + PicHeight, pixels_a_tick_);
+}
+
+// A round of the time asked for: the slowest whole pace that shows the end message within it
+// (a tick still a frame), and the message held for the rest. Past the fastest pace no pace
+// fits, which is the credits' failure; short of the slowest, the message holds longer.
+void frmVesk::FitDuration() {
+  const std::chrono::nanoseconds tick = Timer1.Period();
+  const double tick_seconds = double(tick.count()) / 1e9;
+  const std::int64_t ticks = std::max<std::int64_t>(1, std::llround(showing_.duration / tick_seconds));
+  const std::int64_t travel = std::int64_t(area_.height) + PicHeight;
+  const double one = unit_ * tick_seconds * 100.0;  // pixels a tick at the window's own pace
+  const auto at = [&](double speed) { return std::max<std::int64_t>(1, std::llround(speed * one)); };
+  const std::int64_t fastest = at(credits_window::Showing::kFastest);
+  std::int64_t step = credits_window::CanvasPlan::StepToFit(travel, ticks);
+  if (step > fastest) {
+    const double shortest = double(credits_window::CanvasPlan::TicksToEnd(travel, fastest) + 1) * tick_seconds;
+    std::ostringstream text;
+    text.precision(2);
+    text << std::fixed << "these credits need at least " << std::ceil(shortest * 100) / 100
+         << " s to scroll at the fastest pace, 8 times the window's: --duration "
+         << credits_window::Number(showing_.duration) << " is too short";
+    base::FailAt(credits_.Path(), text.str());
+  }
+  held_longer_ = step < at(credits_window::Showing::kSlowest);
+  step = std::max(step, at(credits_window::Showing::kSlowest));
+  pixels_a_tick_ = std::int32_t(step);
+  showing_.speed = double(step) / one;
+  const std::int64_t hold = ticks - credits_window::CanvasPlan::TicksToEnd(travel, step);
+  Timer2.SetPeriod(tick * std::max<std::int64_t>(hold, 1));
 }
 
 void frmVesk::ShowPointer(bool shown) {
@@ -255,26 +324,24 @@ void frmVesk::Timer3_Timer() {
   ShowPointer(false);
 }
 
+// In the middle of the client area: of the window, or of the monitor it fills.
 void frmVesk::ShowEndMessage() {
   const std::string message = "Finished With Scrolling";
-  SetCurrentY(ScaleHeight() / 2);
-  SetCurrentX((ScaleWidth() - TextWidth(message)) / 2);
+  SetCurrentY(area_.top + area_.height / 2.0);
+  SetCurrentX(float(area_.left) + (float(area_.width) - TextWidth(message)) / 2);
   Print(message);
 }
-
-// What a credits line takes of the canvas: one text line and the shadow's steps.
-std::int32_t frmVesk::LineStep() const { return std::int32_t(P1.TextHeight("Test Height")) + kShadowSteps; }
 
 void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
   using credits_window::KeyAction;
   const std::optional<KeyAction> action = credits_window::KeyActionFor(key, repeat);
   if (!action) return;
-  const std::int32_t line = LineStep();
-  const std::int32_t page = RoundToInt32(ScaleHeight());
+  const std::int32_t line = RoundToInt32(LineStep());
+  const std::int32_t page = area_.height;
   switch (*action) {
     case KeyAction::kPause:
       // Resumed from where it stands; past the end there is nothing left to scroll.
-      paused_ = !paused_ || PicTop < -PicHeight;
+      paused_ = !paused_ || PastTheEnd();
       Timer1.SetEnabled(!paused_);
       return;
     case KeyAction::kLineBack:
@@ -286,9 +353,9 @@ void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
     case KeyAction::kPageOn:
       return MoveTo(PicTop - page);
     case KeyAction::kFirst:
-      return MoveTo(0);
+      return MoveTo(area_.top);
     case KeyAction::kLast:
-      return MoveTo(-PicHeight - 1);
+      return MoveTo(area_.top - PicHeight - 1);
     case KeyAction::kEndProgram:
       forms::End();
     case KeyAction::kFaster:
@@ -303,7 +370,7 @@ void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
 }
 
 void frmVesk::Form_MouseWheel(int lines, bool pages) {
-  const std::int64_t step = pages ? RoundToInt32(ScaleHeight()) : LineStep();
+  const std::int64_t step = pages ? area_.height : RoundToInt32(LineStep());
   MoveTo(std::int32_t(std::clamp<std::int64_t>(std::int64_t(PicTop) - lines * step, INT32_MIN, INT32_MAX)));
 }
 
@@ -313,7 +380,7 @@ void frmVesk::MoveTo(std::int32_t top) {
   paused_ = true;
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
-  PicTop = std::clamp(top, -PicHeight - 1, RoundToInt32(ScaleHeight()));
+  PicTop = std::clamp(top, area_.top - PicHeight - 1, area_.Bottom());
   Redraw();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "credits_file/credits_file.h"
+#include "credits_window/canvas_plan.h"
 #include "credits_window/layout.h"
 #include "credits_window/showing.h"
 #include "forms/controls.h"
@@ -34,8 +35,13 @@ class frmVesk : public forms::Form {
   // Filling a monitor, the pointer and "OK" show while the pointer moves, and hide once it
   // has rested a while.
   void Form_MouseMove(int x, int y) override;
-  // For a video: each tick moves `pixels`, whatever the pace.
-  void SetPixelsATick(std::int32_t pixels) { pixels_a_tick_ = pixels; }
+  // What a tick moves, and the ticks from where the credits stand until the end message
+  // shows: what a video's frames are counted by.
+  std::int32_t PixelsATick() const { return pixels_a_tick_; }
+  std::int64_t TicksToEnd() const;
+  // With a duration, where the slowest pace still leaves the end message more than the rest of
+  // it: the scroll ends sooner, and the message holds longer.
+  bool HeldLonger() const { return held_longer_; }
 
   // Controls.
   forms::PictureBox P1;
@@ -57,9 +63,13 @@ class frmVesk : public forms::Form {
   void SetUpCanvas();
   void Redraw();
   void MoveTo(std::int32_t top);
-  std::int32_t LineStep() const;
+  bool PastTheEnd() const { return PicTop < area_.top - PicHeight; }
+  credits_window::CanvasPlan MakePlan() const;
+  const credits_window::CanvasPlan& Plan() const { return plan_; }
+  double LineStep() const { return plan_.NextLine(0.0); }
+  void FitDuration();
   void ShowEndMessage();
-  void SizeCanvas(double count, double line_height);
+  void SizeCanvas(double count);
   void MakeRoomForLine(const std::string& Text);
   std::string HeightLimitSuffix() const;
   void SetSpeed(double speed);
@@ -69,7 +79,12 @@ class frmVesk : public forms::Form {
   bool paused_ = false;   // by a key, the wheel or a move: the timer waits for P
   credits_window::Showing showing_;
   std::int32_t pixels_a_tick_ = 1;
-  // The window's pace is a pixel a tick; filling a monitor, the same share of its height.
-  double pace_scale_ = 1.0;
+  bool held_longer_ = false;
+  // Device pixels to one of the window's procedures: 1 for a window of its own size; filling a
+  // monitor or a video's frame, the fit, by which every length and the pace grow.
+  double unit_ = 1.0;
+  // The client area in the form: all of a window, centred in a monitor it fills.
+  imaging::Rect area_;
+  credits_window::CanvasPlan plan_{0.0, 0.0};  // once the canvas's font is set
   double counted_ = 0.0;  // the lines the count line gives
 };

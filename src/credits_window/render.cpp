@@ -3,21 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "backends/offscreen/offscreen_platform.h"
 #include "credits_window/frm_vesk.h"
-#include "credits_window/layout.h"
 
 namespace credits_window {
 
-RenderPlan PlanRender(const RenderChoices& choices) {
-  const double scale = FillScale(forms::Size{choices.width, choices.height});
-  RenderPlan plan;
-  plan.dots_per_inch = forms::Screen::kDefaultDotsPerInch * scale;
-  // The window moves 100 of its pixels a second; at `scale` that many times as many.
-  const double per_frame = 100.0 * scale * choices.fps_den / choices.fps_num;
-  plan.step = std::max(1, int(std::lround(per_frame)));
-  return plan;
+forms::Screen RenderScreen(const RenderChoices& choices) {
+  return forms::Screen()
+      .WithSeeThrough(choices.transparent)
+      .WithRefresh(double(choices.fps_num) / choices.fps_den)
+      .Filling(forms::Size{choices.width, choices.height});
 }
 
 namespace {
@@ -33,60 +31,56 @@ std::uint32_t Straight(std::uint32_t premultiplied) {
   return pixel;
 }
 
-// `step` ticks of a pixel at once. What the window shows after them is what the last one
-// copied: each copy covers the one before but for `step` rows below it, which show the
-// canvas's spare rows of background either way. So the ticks before it are skipped, but
-// where the end comes among them, or the step passes the spare.
-void Advance(frmVesk& form, int step) {
-  const std::int64_t to_the_end = std::int64_t(form.PicTop) + form.PicHeight + 1;
-  if (step > kCanvasSpare) {
-    for (int tick = 0; tick < step && form.Timer1.Enabled(); ++tick) form.Timer1_Timer();
-    return;
-  }
-  if (to_the_end <= step) {
-    form.PicTop = -form.PicHeight;  // the tick that ends it
-  } else {
-    form.PicTop -= step - 1;
-  }
-  form.Timer1_Timer();
-}
-
 }  // namespace
 
-int RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
-                 const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
-                 const std::function<void(const RenderProgress&)>& progress) {
-  const RenderPlan plan = PlanRender(choices);
-  // The window filling the frame, as it fills a monitor: the client area centred on the
-  // background, at the resolution that fits it in; see-through for a transparent one.
-  const forms::Screen screen =
-      forms::Screen().WithSeeThrough(choices.transparent).Filling(forms::Size{choices.width, choices.height});
-  frmVesk form(program_folder, screen, file);
-  form.Form_Load();
-  form.SetPixelsATick(1);  // and `step` ticks a frame
-  const imaging::Image& picture = form.Picture();
-  std::vector<std::uint32_t> frame(std::size_t(choices.width) * choices.height);
-  // From the canvas just below the window until its last row has gone.
-  const std::int64_t ticks = std::int64_t(form.PicTop) + form.PicHeight + 1;
-  RenderProgress done{0, int(1 + (ticks + plan.step - 1) / plan.step)};
-  for (;;) {
-    if (stop && stop()) break;
-    for (int y = 0; y < choices.height; ++y) {
-      std::uint32_t* out = frame.data() + std::size_t(y) * choices.width;
-      const imaging::Pixel* row = picture.Row(y);
-      if (!choices.transparent) {
-        std::copy_n(row, choices.width, out);
-        continue;
-      }
-      for (int x = 0; x < choices.width; ++x) out[x] = Straight(row[x]);
+RenderResult RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
+                          const RenderChoices& choices, const FrameConsumer& consume,
+                          const std::function<bool()>& stop,
+                          const std::function<void(const RenderProgress&)>& progress) {
+  backends::OffscreenPlatform platform;
+  platform.SetScreen(RenderScreen(choices));
+  Showing showing;
+  showing.duration = choices.duration;
+  frmVesk* form = nullptr;
+  forms::EventLoop loop(platform, [&](const forms::Screen& screen) {
+    auto made = std::make_unique<frmVesk>(program_folder, screen, file, showing);
+    form = made.get();
+    return made;
+  });
+  // Transparent frames are told apart from the window's premultiplied ones as they come.
+  std::vector<std::uint32_t> straight;
+  platform.Sink().SetConsumer([&](std::span<const imaging::Pixel> pixels, int, int) {
+    if (!choices.transparent) return;
+    straight.resize(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), straight.begin(), Straight);
+  });
+  RenderResult result;
+  if (!loop.Start()) {
+    result.status = loop.ExitStatus();
+    return result;
+  }
+  // The window's pace a frame: the form's tick is the frame, from the still frame of the
+  // canvas below the window to the end message held.
+  const std::chrono::nanoseconds frame = form->Timer1.Period();
+  RenderProgress done;
+  done.step = form->PixelsATick();
+  done.dots_per_inch = form->OnScreen().DotsPerInch();
+  done.hold = int(std::max<std::int64_t>(1, std::llround(double(form->Timer2.Period().count()) / frame.count())));
+  done.held_longer = form->HeldLonger();
+  done.total = int(form->TicksToEnd() + done.hold);
+  if (progress) progress(done);
+  while (done.frames < done.total && !(stop && stop())) {
+    if (done.frames > 0) platform.RunUntil(loop, frame * done.frames);
+    if (loop.Ended()) {
+      result.status = loop.ExitStatus();
+      break;
     }
-    consume(frame.data(), choices.width);
+    consume(choices.transparent ? straight.data() : platform.Frame().data(), platform.FrameWidth());
     ++done.frames;
     if (progress) progress(done);
-    if (!form.Timer1.Enabled()) break;
-    Advance(form, plan.step);
   }
-  return done.frames;
+  result.frames = done.frames;
+  return result;
 }
 
 }  // namespace credits_window

@@ -18,6 +18,9 @@ struct Showing {
   int monitor = 0;
   // A window the desktop shows through, where it composites.
   bool transparent = false;
+  // Filling a monitor or a video's frame, seconds each round lasts, the end message held for
+  // what the scroll leaves of it; 0 for the window's own pace and a 2 s hold.
+  double duration = 0.0;
 };
 
 }  // namespace credits_window

@@ -1,5 +1,7 @@
 #include "forms/controls.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <sstream>
 
@@ -40,8 +42,10 @@ void Timer::SetEnabled(bool enabled) {
   ++settings_changes_;
 }
 
-void Timer::SetInterval(int milliseconds) {
-  interval_ms_ = milliseconds < 0 ? 0 : milliseconds;
+void Timer::SetInterval(int milliseconds) { SetPeriod(std::chrono::milliseconds(milliseconds)); }
+
+void Timer::SetPeriod(std::chrono::nanoseconds period) {
+  period_ = std::max(period, std::chrono::nanoseconds(0));
   ++settings_changes_;
 }
 

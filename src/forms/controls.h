@@ -59,9 +59,12 @@ class Timer {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  int Interval() const { return interval_ms_; }
+  int Interval() const { return int(std::chrono::duration_cast<std::chrono::milliseconds>(period_).count()); }
   void SetInterval(int milliseconds);
-  bool Running() const { return enabled_ && interval_ms_ > 0; }
+  // A tick of a frame's length, which whole milliseconds may not give (24 or 30000/1001 a second).
+  std::chrono::nanoseconds Period() const { return period_; }
+  void SetPeriod(std::chrono::nanoseconds period);
+  bool Running() const { return enabled_ && period_.count() > 0; }
 
   std::function<void()> OnTimer;
 
@@ -71,7 +74,7 @@ class Timer {
 
  private:
   bool enabled_ = false;
-  int interval_ms_ = 0;
+  std::chrono::nanoseconds period_{0};
   std::uint64_t settings_changes_ = 0;
 };
 

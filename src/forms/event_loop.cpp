@@ -189,7 +189,7 @@ std::optional<Platform::Clock::time_point> EventLoop::ScheduleTimers() {
     // A timer started or changed since its last tick counts its interval from now.
     Schedule& schedule = schedules_[timer];
     if (schedule.settings_seen != timer->SettingsChanges()) {
-      schedule.due = platform_.Now() + std::chrono::milliseconds(timer->Interval());
+      schedule.due = platform_.Now() + timer->Period();
       schedule.settings_seen = timer->SettingsChanges();
     }
     if (!deadline || schedule.due < *deadline) deadline = schedule.due;
@@ -232,7 +232,7 @@ void EventLoop::RunDueTimers() {
     if (timer->OnTimer) timer->OnTimer();
     if (observer_ != nullptr) observer_->OnTick(late ? now : due);
     if (schedule->settings_seen != timer->SettingsChanges()) continue;  // the handler changed the timer
-    const auto interval = std::chrono::milliseconds(timer->Interval());
+    const auto interval = timer->Period();
     schedule->due = due + interval;
     if (now - due > kMaxLateTicks * interval) schedule->due = now + interval;
   }

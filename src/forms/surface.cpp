@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cmath>
 
 #include "image/block_copy.h"
@@ -37,6 +38,10 @@ void Surface::SetFontSize(float points) {
   typeset::FontRequest request = font_->Request();
   request.points = points;
   font_ = typeset::Font::Open(request, screen_.DotsPerInch());
+}
+
+float Surface::TextHeightAt(double dots_per_inch) const {
+  return float(typeset::Font::Open(font_->Request(), dots_per_inch)->LineHeight());
 }
 
 namespace {
@@ -129,6 +134,20 @@ void Surface::DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int p
 std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
                     std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop) {
   if (hDestDC == nullptr || hSrcDC == nullptr || dwRop != SRCCOPY) return 0;
+  if (const std::optional<imaging::Rect>& clip = hDestDC->clip_) {
+    // What falls outside the clip is never asked of the source: both corners move together.
+    // Worked in 64 bits, as the arguments may be anything.
+    const std::int64_t left = std::max<std::int64_t>(x, clip->left), top = std::max<std::int64_t>(y, clip->top);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + nWidth, clip->Right());
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(y) + nHeight, clip->Bottom());
+    if (right <= left || bottom <= top) return 1;
+    xSrc = std::int32_t(std::clamp<std::int64_t>(xSrc + (left - x), INT32_MIN, INT32_MAX));
+    ySrc = std::int32_t(std::clamp<std::int64_t>(ySrc + (top - y), INT32_MIN, INT32_MAX));
+    x = std::int32_t(left);
+    y = std::int32_t(top);
+    nWidth = std::int32_t(right - left);
+    nHeight = std::int32_t(bottom - top);
+  }
   const imaging::Rect to = imaging::CopyBlock(hDestDC->image_, x, y, nWidth, nHeight, hSrcDC->image_, xSrc, ySrc);
   if (hDestDC != hSrcDC && !to.Empty()) {
     // The source's corner lies as far from the rectangle asked for as the written part does.

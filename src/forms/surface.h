@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,9 @@ class Surface {
     return typeset::DeferredFloat::WidthOf(font_, text) * UnitsPerPixel();
   }
   float TextHeight(const std::string& text) const { return float(font_->Height(text)) * UnitsPerPixel(); }
+  // One text line of this font on a screen of another resolution, in that screen's pixels:
+  // what a window enlarged to fill a monitor measures its lines by.
+  float TextHeightAt(double dots_per_inch) const;
 
   // Draws `text` with its top-left corner at the current position, then moves the position
   // to the start of the next text line.
@@ -77,6 +81,10 @@ class Surface {
   // Every text printed since the surface was last cleared (Cls), in order, each once though
   // printed over itself. A list taken stays as it was when the surface prints again.
   std::shared_ptr<const PrintedTexts> Texts() const;
+
+  // Where block copies into this surface may write: all of it unless set. A window filling a
+  // monitor keeps what it copies inside its client area, as a window of its own size would.
+  void SetClipRect(std::optional<imaging::Rect> clip) { clip_ = clip; }
 
   HDC hDC() { return this; }
   const imaging::Image& Picture() const { return image_; }
@@ -102,6 +110,7 @@ class Surface {
                              std::int32_t, std::uint32_t);
 
   imaging::Image image_;
+  std::optional<imaging::Rect> clip_;
   CopiedIn copied_in_;
   Screen screen_;
   int scale_mode_ = kScaleTwips;

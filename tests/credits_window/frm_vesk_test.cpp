@@ -722,20 +722,21 @@ TEST(frmVesk, PauseStopsTheScrollAndPResumesItFromWhereItStands) {
 }
 
 // Every speed moves whole pixels: slower is ticks further apart, faster more pixels a tick,
-// and the canvas stands where that pace puts it.
+// the ticks as far apart as the pace asks, to the nanosecond, and the canvas stands where that
+// pace puts it.
 TEST(frmVesk, SpeedsMoveWholePixelsAtTheirPace) {
   const struct {
     double speed;
-    int interval_ms;
+    std::chrono::nanoseconds period;
     int pixels;
-  } cases[] = {{0.25, 40, 1}, {0.5, 20, 1}, {1, 10, 1}, {1.5, 13, 2}, {2, 10, 2}, {8, 10, 8}};
+  } cases[] = {{0.25, 40ms, 1}, {0.5, 20ms, 1}, {1, 10ms, 1}, {1.5, 13333333ns, 2}, {2, 10ms, 2}, {8, 10ms, 8}};
   for (const auto& c : cases) {
     Credits run(ManyNames());
     run.showing.speed = c.speed;
     ASSERT_TRUE(run.loop.Start());
-    EXPECT_EQ(run.form->Timer1.Interval(), c.interval_ms) << c.speed;
+    EXPECT_EQ(run.form->Timer1.Period(), c.period) << c.speed;
     run.offscreen.RunUntil(run.loop, 1000ms);
-    EXPECT_EQ(run.form->PicTop, kWindowHeight - c.pixels * (1000 / c.interval_ms)) << c.speed;
+    EXPECT_EQ(run.form->PicTop, kWindowHeight - c.pixels * int(1000ms / c.period)) << c.speed;
     ExpectCanvasAt(run, run.form->PicTop + c.pixels, std::to_string(c.speed).c_str());
   }
 }
@@ -746,16 +747,18 @@ TEST(frmVesk, SpeedsMoveWholePixelsAtTheirPace) {
 TEST(frmVesk, FasterIsTicksCloserTogetherDownToTheMonitorsFrame) {
   const struct {
     double hertz, speed;
-    int interval_ms, pixels;
-  } cases[] = {{144, 1.44, 7, 1}, {144, 2, 10, 2}, {240, 2, 5, 1}, {240, 4, 5, 2}, {60, 2, 10, 2}, {0, 3, 10, 3}};
+    std::chrono::nanoseconds period;
+    int pixels;
+  } cases[] = {{144, 1.44, 6944444ns, 1}, {144, 2, 10ms, 2}, {240, 2, 5ms, 1},
+               {240, 4, 5ms, 2},          {60, 2, 10ms, 2},  {0, 3, 10ms, 3}};
   for (const auto& c : cases) {
     Credits run(ManyNames());
     run.offscreen.SetScreen(forms::Screen().WithRefresh(c.hertz));
     run.showing.speed = c.speed;
     ASSERT_TRUE(run.loop.Start());
-    EXPECT_EQ(run.form->Timer1.Interval(), c.interval_ms) << c.hertz << " Hz at " << c.speed;
+    EXPECT_EQ(run.form->Timer1.Period(), c.period) << c.hertz << " Hz at " << c.speed;
     run.offscreen.RunUntil(run.loop, 700ms);
-    EXPECT_EQ(run.form->PicTop, kWindowHeight - c.pixels * (700 / c.interval_ms)) << c.hertz << " Hz at " << c.speed;
+    EXPECT_EQ(run.form->PicTop, kWindowHeight - c.pixels * int(700ms / c.period)) << c.hertz << " Hz at " << c.speed;
   }
 }
 
@@ -935,17 +938,19 @@ std::pair<int, int> ColumnsDrawn(const backends::OffscreenPlatform& offscreen, i
 
 // Filling a monitor, the client area is drawn at the resolution at which it fits (its height
 // on a wide monitor, its width on a narrow one), centred, and the scroll keeps the 96-dpi
-// window's pace in the monitor's share: whole pixels a tick, that many more.
+// window's pace enlarged as much: whole pixels a tick, that many more, through the client
+// area from its foot.
 TEST(frmVesk, FillingAMonitorDrawsTheClientAreaToFitItCentred) {
   const struct {
     Size monitor;
     double dots_per_inch;
-    int left;  // the client area's
-    int pixels, interval_ms;
+    int left, top;  // the client area's
+    int pixels;
+    std::chrono::nanoseconds period;
   } cases[] = {
-      {{1920, 1080}, 384, 68, 4, 10},        // 4 x: four pixels every 10 ms
-      {{2560, 1440}, 512, 90, 6, 11},        // 5.33 x: six pixels every 11.25 ms
-      {{1024, 768}, 96 * 1024 / 446.0, 0, 3, 13},  // 4:3, the width's: 2.3 x
+      {{1920, 1080}, 384, 68, 0, 4, 10ms},                 // 4 x: four pixels every 10 ms
+      {{2560, 1440}, 512, 90, 0, 6, 11250us},              // 5.33 x: six pixels every 11.25 ms
+      {{1024, 768}, 96 * 1024 / 446.0, 0, 74, 3, 13066406ns},  // 4:3, the width's: 2.3 x
   };
   for (const auto& c : cases) {
     Credits run(ManyNames());
@@ -957,12 +962,12 @@ TEST(frmVesk, FillingAMonitorDrawsTheClientAreaToFitItCentred) {
     EXPECT_NEAR(run.form->OnScreen().DotsPerInch(), c.dots_per_inch, 1e-9) << monitor;
     EXPECT_EQ(run.form->PicLeft, c.left) << monitor;
     EXPECT_EQ(run.form->P1.CurrentFont().PixelSize(), int(std::lround(12 * c.dots_per_inch / 72))) << monitor;
-    EXPECT_EQ(run.form->Timer1.Interval(), c.interval_ms) << monitor;
-    EXPECT_EQ(run.form->PicTop, c.monitor.height) << "from just below the monitor";
+    EXPECT_EQ(run.form->Timer1.Period(), c.period) << monitor;
+    EXPECT_EQ(run.form->PicTop, c.monitor.height - c.top) << "from just below the client area";
     run.offscreen.RunUntil(run.loop, 2000ms);
-    const int moved = c.monitor.height - run.form->PicTop;
+    const int moved = c.monitor.height - c.top - run.form->PicTop;
     EXPECT_EQ(moved % c.pixels, 0) << monitor;
-    EXPECT_EQ(moved, c.pixels * (2000 / c.interval_ms)) << monitor;
+    EXPECT_EQ(moved, c.pixels * int(2000ms / c.period)) << monitor;
     // The lines, in the client area's columns only.
     const auto [first, last] = ColumnsDrawn(run.offscreen, 0, c.monitor.height);
     EXPECT_GE(first, c.left + 1) << monitor;

@@ -1,5 +1,6 @@
-// --render's frames: the step and resolution a frame size and rate give, every frame the
-// window's client area at that tick, the client area centred in a larger frame, and a stop.
+// --render's frames: the window enlarged to the frame (its lengths, its pace, its look), every
+// frame the window's client area at that moment, whole pixels a frame whatever the canvas's
+// growth, a duration fitted, the end message held, and a stop.
 #include "credits_window/render.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "backends/offscreen/offscreen_platform.h"
-#include "base/failure.h"
 #include "credits_window/frm_vesk.h"
 #include "support.h"
 
@@ -27,7 +27,57 @@ RenderChoices Choices(int width, int height, int fps_num, int fps_den = 1) {
   return choices;
 }
 
+struct Rendered {
+  std::vector<std::vector<std::uint32_t>> frames;
+  int width = 0;
+  credits_window::RenderProgress plan;  // as told before the first frame
+  credits_window::RenderResult result;
+};
+
+// Every frame, or with `last_only` only the last (a 4K frame is 33 MB); with `kept`, only the
+// frames it names, the others left empty.
+Rendered Render(const testing_support::ScratchFolder& folder, const RenderChoices& choices,
+                const std::function<bool()>& stop = {}, bool last_only = false,
+                const std::function<bool(int)>& kept = {}) {
+  Rendered rendered;
+  rendered.width = choices.width;
+  rendered.result = credits_window::RenderFrames(
+      folder.Path(), {}, choices,
+      [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) {
+        if (last_only && !rendered.frames.empty()) rendered.frames.pop_back();
+        if (kept && !kept(int(rendered.frames.size()))) {
+          rendered.frames.emplace_back();
+          return;
+        }
+        rendered.frames.emplace_back(pixels, pixels + pitch * choices.height);
+      },
+      stop,
+      [&](const credits_window::RenderProgress& progress) {
+        if (progress.frames == 0) rendered.plan = progress;
+      });
+  return rendered;
+}
+
+// What a render would do, told before its first frame.
+credits_window::RenderProgress PlanOf(const testing_support::ScratchFolder& folder, const RenderChoices& choices) {
+  bool asked = false;
+  return Render(folder, choices, [&] { return std::exchange(asked, true); }).plan;
+}
+
+const char kCredits[] = "4\r\nDirected by\r\nSomeone\r\n\r\nThe End\r\n";
+
+// More lines than the count's spare rows hold, so that the canvas grows line by line and keeps
+// one blank row at its foot, and descenders on the last, which a longer move would leave
+// behind as streaks.
+std::string GrownCredits() {
+  std::string credits = "100\n";
+  for (int line = 1; line < 100; ++line) credits += "Line " + std::to_string(line) + " gjpqy\n";
+  return credits + "gjpqy Qg,\n";
+}
+
 TEST(Render, TheStepIsTheWindowsPaceInWholePixels) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(kCredits);
   struct Case {
     RenderChoices choices;
     double dots_per_inch;
@@ -43,89 +93,169 @@ TEST(Render, TheStepIsTheWindowsPaceInWholePixels) {
       {Choices(446, 270, 1000), 96, 1},             // never still
   };
   for (const Case& c : cases) {
-    const credits_window::RenderPlan plan = credits_window::PlanRender(c.choices);
+    const credits_window::RenderProgress plan = PlanOf(folder, c.choices);
     EXPECT_DOUBLE_EQ(plan.dots_per_inch, c.dots_per_inch) << c.choices.width << "x" << c.choices.height;
     EXPECT_EQ(plan.step, c.step) << c.choices.width << "x" << c.choices.height << " at " << c.choices.fps_num;
   }
 }
 
-struct Rendered {
-  std::vector<std::vector<std::uint32_t>> frames;
-  int width = 0;
-};
-
-// Every frame, or with `last_only` only the last (a 4K frame is 33 MB).
-Rendered Render(const testing_support::ScratchFolder& folder, const RenderChoices& choices,
-                const std::function<bool()>& stop = {}, bool last_only = false) {
-  Rendered rendered;
-  rendered.width = choices.width;
-  credits_window::RenderFrames(
-      folder.Path(), {}, choices,
-      [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) {
-        if (last_only && !rendered.frames.empty()) rendered.frames.pop_back();
-        rendered.frames.emplace_back(pixels, pixels + pitch * choices.height);
-      },
-      stop);
-  return rendered;
-}
-
-const char kCredits[] = "4\r\nDirected by\r\nSomeone\r\n\r\nThe End\r\n";
-
-// At the window's own size and tick, frame k is the window's client area after k ticks, but
-// for "OK", which is the window's furniture: from the canvas below the window to the end
-// message after its last row has left.
-TEST(Render, EachFrameIsTheWindowsClientAreaAtThatTick) {
-  testing_support::ScratchFolder folder;
-  folder.WriteCredits(kCredits);
-  const Rendered rendered = Render(folder, Choices(446, 270, 100));
-
-  backends::OffscreenPlatform offscreen;
-  frmVesk* form = nullptr;
-  forms::EventLoop loop{offscreen, [&](const forms::Screen& screen) {
-                          auto made = std::make_unique<frmVesk>(folder.Path(), screen);
-                          form = made.get();
-                          return made;
-                        }};
-  ASSERT_TRUE(loop.Start());
-  const int ticks = form->PicTop + form->PicHeight + 1;
-  ASSERT_EQ(rendered.frames.size(), std::size_t(ticks + 1));
-  const int frame = form->Layout().frame;
-  const imaging::Rect ok = form->Command1.Bounds();
-  for (std::size_t k = 0; k < rendered.frames.size(); ++k) {
-    if (k > 0) offscreen.RunUntil(loop, int(k) * 10ms);
-    int differ = 0;
+// The window of its own size, run by the loop as the desktop runs it, a tick each 10 ms.
+struct Window {
+  explicit Window(const testing_support::ScratchFolder& folder)
+      : loop(offscreen, [&](const forms::Screen& screen) {
+          auto made = std::make_unique<frmVesk>(folder.Path(), screen);
+          form = made.get();
+          return made;
+        }) {
+    EXPECT_TRUE(loop.Start());
+  }
+  // The client area after `ticks` ticks, "OK" left out as the video leaves it out.
+  std::vector<std::uint32_t> After(int ticks) {
+    offscreen.RunUntil(loop, ticks * 10ms);
+    std::vector<std::uint32_t> client(446 * 270);
+    const int frame = form->Layout().frame;
+    const imaging::Rect ok = form->Command1.Bounds();
     for (int y = 0; y < 270; ++y) {
       for (int x = 0; x < 446; ++x) {
-        if (ok.Contains(x, y)) continue;
-        const std::uint32_t window = offscreen.FrameAt(frame + x, frame + y) & 0xFFFFFF;
-        differ += (rendered.frames[k][std::size_t(y) * 446 + x] & 0xFFFFFF) != window ? 1 : 0;
+        client[std::size_t(y) * 446 + x] =
+            ok.Contains(x, y) ? imaging::PixelFromColour(form->BackColor()) & 0xFFFFFF : offscreen.FrameAt(frame + x, frame + y) & 0xFFFFFF;
       }
     }
-    ASSERT_EQ(differ, 0) << "frame " << k;
+    return client;
   }
-  EXPECT_FALSE(form->Timer1.Enabled()) << "the last frame is the end message's";
+  backends::OffscreenPlatform offscreen;
+  frmVesk* form = nullptr;
+  forms::EventLoop loop;
+};
+
+// At the window's own size, each frame is the window's client area where its ticks of a pixel
+// each brought the canvas to the same place, at any whole step, however the canvas grew: a
+// move of several pixels leaves the background below the canvas, as a pixel's does. The end
+// message then holds 2 s.
+TEST(Render, EachFrameIsTheWindowsClientAreaAtThatMoment) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(GrownCredits());
+  const imaging::Pixel background = imaging::PixelFromColour(credits_window::kWindowBackColour) & 0xFFFFFF;
+  struct Case {
+    int fps_num, fps_den, step;
+  };
+  for (const Case c : {Case{100, 1, 1}, Case{50, 1, 2}, Case{25, 1, 4}, Case{25, 2, 8}}) {
+    const Rendered rendered = Render(folder, Choices(446, 270, c.fps_num, c.fps_den));
+    ASSERT_EQ(rendered.plan.step, c.step);
+    Window window(folder);
+    const int canvas_height = window.form->PicHeight;
+    const int ticks = window.form->PicTop + canvas_height + 1;
+    const int moves = (ticks - 1) / c.step + 1;  // frames until the end message
+    const int hold = 2 * c.fps_num / c.fps_den;
+    ASSERT_EQ(rendered.frames.size(), std::size_t(moves + hold)) << c.step << " pixels a frame";
+    for (std::size_t k = 0; k < rendered.frames.size(); ++k) {
+      // A frame's tick copies, then moves: it shows the copy the window's tick showed that
+      // started from the same place, and the end message once the window has ended.
+      const int copy = k == 0 ? 0 : int(k - 1) * c.step + 1;
+      const std::vector<std::uint32_t> client = window.After(int(k) < moves ? copy : ticks);
+      int differ = 0, below = 0;
+      const int canvas_top = 270 - std::max(copy - 1, 0);  // of the frame's copy
+      for (int y = 0; y < 270; ++y) {
+        for (int x = 0; x < 446; ++x) {
+          const std::uint32_t pixel = rendered.frames[k][std::size_t(y) * 446 + x] & 0xFFFFFF;
+          differ += pixel != client[std::size_t(y) * 446 + x] ? 1 : 0;
+          if (int(k) + 1 < moves && y >= canvas_top + canvas_height && !window.form->Command1.Bounds().Contains(x, y)) {
+            below += pixel != background ? 1 : 0;
+          }
+        }
+      }
+      ASSERT_EQ(differ, 0) << "frame " << k << " at " << c.step << " pixels a frame";
+      ASSERT_EQ(below, 0) << "frame " << k << " at " << c.step << " pixels a frame: streaks below the copy";
+    }
+  }
 }
 
-// A frame of several pixels' move is the window after that many ticks of a pixel each, to
-// the end message: only the last tick's copy shows, the earlier ones' rows below it being
-// the canvas's spare background.
-TEST(Render, AFrameOfManyPixelsIsTheWindowAfterThatManyTicks) {
-  testing_support::ScratchFolder folder;
-  folder.WriteCredits(kCredits);
-  const Rendered rendered = Render(folder, Choices(892, 540, 25));  // 192 dpi, 8 pixels a frame
-  frmVesk form(folder.Path(), forms::Screen().Filling(forms::Size{892, 540}));
-  form.Form_Load();
-  form.SetPixelsATick(1);
-  for (std::size_t k = 0; k < rendered.frames.size(); ++k) {
-    for (int tick = 0; k > 0 && tick < 8 && form.Timer1.Enabled(); ++tick) form.Timer1_Timer();
-    int differ = 0;
-    for (int y = 0; y < 540; ++y) {
-      const imaging::Pixel* row = form.Picture().Row(y);
-      for (int x = 0; x < 892; ++x) differ += rendered.frames[k][std::size_t(y) * 892 + x] != row[x] ? 1 : 0;
+// Average of each s x s block of `frame`'s client area (`left`, `top`, 446 s x 270 s), one
+// channel at `shift`: the frame seen at the window's size.
+std::vector<int> ScaledDown(const std::vector<std::uint32_t>& frame, int width, int left, int top, int s, int shift) {
+  std::vector<int> out(446 * 270);
+  for (int y = 0; y < 270; ++y) {
+    for (int x = 0; x < 446; ++x) {
+      int sum = 0;
+      for (int dy = 0; dy < s; ++dy) {
+        for (int dx = 0; dx < s; ++dx) {
+          sum += int(frame[std::size_t(top + y * s + dy) * width + left + x * s + dx] >> shift & 0xFF);
+        }
+      }
+      out[std::size_t(y) * 446 + x] = (sum + s * s / 2) / (s * s);
     }
-    ASSERT_EQ(differ, 0) << "frame " << k;
   }
-  EXPECT_FALSE(form.Timer1.Enabled()) << "the last frame is the end message's";
+  return out;
+}
+
+// At 1920x1080 the frame is the 96-dpi window enlarged four times: scaled back down, mid-scroll,
+// it is the window's client area at that moment. What differs is what a face drawn four times
+// larger draws otherwise: its advances round otherwise (a line's ends up to two pixels to
+// either side) and its edges are finer. So against the window's pixels as near along the row,
+// nearly every pixel matches closely, and the lines, the shadow's steps and the rows between
+// them stand where the window has them: a line a row off, or the shadow a hairline, moves
+// thousands of pixels by far more.
+TEST(Render, AFullHdFrameScaledDownIsTheWindow) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(GrownCredits());
+  const RenderChoices choices = Choices(1920, 1080, 50);  // 8 pixels, 2 of the window's, a frame
+  const int looked_at[] = {60, 600, 1150};  // the first lines; the middle; the last lines leaving
+  const Rendered rendered = Render(folder, choices, {}, false, [&](int k) {
+    return std::find(std::begin(looked_at), std::end(looked_at), k) != std::end(looked_at);
+  });
+  Window window(folder);
+  ASSERT_EQ(rendered.frames.size(), std::size_t((window.form->PicTop + window.form->PicHeight) / 2 + 1 + 100))
+      << "as long as the window's scroll, and the end message held 2 s";
+  const int left = (1920 - 446 * 4) / 2;
+  for (const int k : looked_at) {
+    const std::vector<std::uint32_t> client = window.After(2 * (k - 1) + 1);  // the same copy
+    int close = 0, far = 0;
+    for (int shift : {0, 8, 16}) {
+      const std::vector<int> scaled = ScaledDown(rendered.frames[std::size_t(k)], 1920, left, 0, 4, shift);
+      for (std::size_t i = 0; i < scaled.size(); ++i) {
+        // The nearest of the window's pixels up to two to either side on the same row: the
+        // larger face's advances round otherwise, and a centred line's ends move that much.
+        const int x = int(i % 446);
+        int difference = 255;
+        for (int dx = std::max(-2, -x); dx <= std::min(2, 445 - x); ++dx) {
+          difference = std::min(difference, std::abs(scaled[i] - int(client[i + dx] >> shift & 0xFF)));
+        }
+        close += difference <= 48 ? 1 : 0;
+        far += difference > 128 ? 1 : 0;
+      }
+    }
+    EXPECT_GE(close, 0.97 * 3 * 446 * 270) << "frame " << k;
+    EXPECT_LE(far, 0.01 * 3 * 446 * 270) << "frame " << k;
+  }
+}
+
+// A duration gives exactly its frames: the pace that ends the scroll by the last, and the end
+// message for the rest; one too short for the fastest pace is refused with the shortest that
+// will do; one past the slowest holds the message longer.
+TEST(Render, ADurationFitsTheRollToIt) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits(GrownCredits());
+  RenderChoices choices = Choices(446, 270, 100);  // a pixel a frame at the window's pace
+  const int travel = PlanOf(folder, choices).total - 200 - 1;  // the pixels until the end shows
+  for (const double seconds : {30.0, 15.0, 10.0}) {
+    choices.duration = seconds;
+    const int frames = int(seconds * 100);
+    const Rendered rendered = Render(folder, choices, {}, true);
+    ASSERT_EQ(rendered.result.status, 0) << seconds;
+    EXPECT_EQ(rendered.plan.total, frames) << seconds;
+    const int step = rendered.plan.step;
+    EXPECT_EQ(rendered.plan.hold, frames - (travel / step + 1)) << seconds << " s: the end message for the rest";
+    EXPECT_GE(rendered.plan.hold, 1) << seconds << " s: the end message shows by the last frame";
+    if (step > 1) {
+      EXPECT_GT(travel / (step - 1) + 1, frames - 1) << seconds << " s: the slowest pace that fits";
+    }
+    EXPECT_FALSE(rendered.plan.held_longer);
+  }
+  choices = Choices(1920, 1080, 50);  // 8 pixels a frame at the window's pace, 2 at a quarter
+  choices.duration = 600;
+  EXPECT_TRUE(PlanOf(folder, choices).held_longer);
+  choices.duration = 1;
+  EXPECT_EQ(Render(folder, choices).result.status, 1) << "shorter than the fastest pace allows";
 }
 
 // A wider frame than the client area's shape: the client area drawn at the height's
@@ -217,7 +347,9 @@ TEST(Render, AStopEndsItBeforeTheNextFrame) {
 TEST(Render, ACreditsFileTheWindowRefusesIsAFailure) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits("");
-  EXPECT_THROW(Render(folder, Choices(446, 270, 100)), base::Failure);
+  const Rendered rendered = Render(folder, Choices(446, 270, 100));
+  EXPECT_EQ(rendered.result.status, 1);
+  EXPECT_TRUE(rendered.frames.empty());
 }
 
 }  // namespace

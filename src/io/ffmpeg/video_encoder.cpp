@@ -172,7 +172,9 @@ class Encoder : public io::VideoEncoder {
   // while the next one is made.
   bool Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
     std::unique_lock lock(lock_);
-    changed_.wait(lock, [this] { return !given_; });
+    // An encoder that failed takes no frame again, the one given it included: it is waited
+    // for no longer.
+    changed_.wait(lock, [this] { return !given_ || failed_; });
     if (failed_) return false;
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     given_pixels_.assign(pixels, pixels + pitch * frame_->height);
@@ -185,7 +187,7 @@ class Encoder : public io::VideoEncoder {
   bool Finish() override {
     {
       std::unique_lock lock(lock_);
-      changed_.wait(lock, [this] { return !given_ && !working_; });
+      changed_.wait(lock, [this] { return (!given_ && !working_) || failed_; });
       ending_ = true;
       changed_.notify_all();
     }
