@@ -23,6 +23,7 @@ cleanup() {
   [ -n "${COMPOSITOR_PID:-}" ] && kill "$COMPOSITOR_PID" 2>/dev/null || true
   [ -n "${MUTTER_BUS_PID:-}" ] && kill "$MUTTER_BUS_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "${MOUNTED:-}" ] && umount "$MOUNTED" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -27,6 +27,19 @@ size=$(stat -c %s out.y4m)
 [ "$size" = $((${#header} + 1 + frames * (6 + 446 * 270 * 3 / 2))) ] || fail "$size bytes for $frames frames"
 [ "$frames" -gt 270 ] || fail "only $frames frames"
 [ ! -e out.y4m.partial ] || fail "the partial file was left"
+grep -q "the end message held 2.00 s" "$WORK/stderr" || fail "the hold was not said: $(cat "$WORK/stderr")"
+# The ticks until the end message, a pixel each, and 2 s of it.
+moves=$((frames - 200))
+
+# Fitted to a length: exactly its frames; too short for the fastest pace, the shortest said.
+./credits --render fitted.y4m --size 446x270 --fps 25 --duration 20 2>"$WORK/stderr" ||
+  fail "render of 20 s: $(cat "$WORK/stderr")"
+grep -q ": 500 frames (20.00 s of video)" "$WORK/stderr" || fail "20 s at 25 fps: $(cat "$WORK/stderr")"
+status=0
+./credits --render short.y4m --size 446x270 --duration 0.5 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] && grep -q "need at least [0-9.]* s" "$WORK/stderr" ||
+  fail "a duration too short gave $status: $(cat "$WORK/stderr")"
+[ ! -e short.y4m ] && [ ! -e short.y4m.partial ] || fail "a duration too short left a file"
 
 # The encoded formats, as a player or an editor reads them back.
 if command -v ffprobe >/dev/null && [ -f credits-video.so ]; then
@@ -39,8 +52,9 @@ if command -v ffprobe >/dev/null && [ -f credits-video.so ]; then
       *.webm) codec=vp9 ;;
       *.mov) codec=prores ;;
     esac
-    # Four pixels a frame at 25 fps: a quarter of the frames of the window's ticks, and one more.
-    [ "$probe" = "$codec,446,270,bt709,25/1,$(((frames - 1 + 3) / 4 + 1))" ] || fail "$out probed as $probe"
+    # Four pixels a frame at 25 fps: a quarter of the frames of the window's ticks, and the
+    # end message's 2 s.
+    [ "$probe" = "$codec,446,270,bt709,25/1,$(((moves - 1) / 4 + 1 + 50))" ] || fail "$out probed as $probe"
   done
   # With an alpha channel: VP9's, which the track says it has, and ProRes 4444's.
   ./credits --render clear.webm --size 446x270 --transparent 2>"$WORK/stderr" || fail "clear.webm: $(cat "$WORK/stderr")"
@@ -65,6 +79,25 @@ status=0
 ./credits --render "$WORK/no/such/folder/out.y4m" 2>"$WORK/stderr" || status=$?
 [ "$status" = 1 ] && grep -q "cannot write the video" "$WORK/stderr" ||
   fail "an unwritable folder gave $status: $(cat "$WORK/stderr")"
+
+# A disk that fills mid-render: the failure said, status 1, and nothing left, in every format.
+if [ "$(id -u)" = 0 ] && mkdir -p "$WORK/full" && mount -t tmpfs -o size=64k tmpfs "$WORK/full" 2>/dev/null; then
+  MOUNTED=$WORK/full
+  { echo 300; for i in $(seq 300); do echo "Name number $i"; done; } >"$WORK/many.txt"
+  outs="full.y4m full%d.png"
+  [ -f credits-video.so ] && outs="$outs full.mp4 full.webm full.mov"
+  for out in $outs; do
+    status=0
+    timeout 120 ./credits --render "$WORK/full/$out" "$WORK/many.txt" 2>"$WORK/stderr" || status=$?
+    [ "$status" = 1 ] && grep -q "No space left on device" "$WORK/stderr" ||
+      fail "a full disk gave $status for $out: $(tail -c 300 "$WORK/stderr")"
+    [ -z "$(ls "$WORK/full")" ] || fail "a full disk left $(ls "$WORK/full" | head -3) for $out"
+  done
+  umount "$WORK/full"
+  MOUNTED=
+else
+  echo "SKIP: a full disk (needs root to mount a small tmpfs)"
+fi
 
 # Stopped as soon as it has begun to write: long enough at 4K that it is still at work.
 for signal in INT TERM; do
