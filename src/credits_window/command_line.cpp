@@ -229,10 +229,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string Usage(const std::string& name) {
-  return "Usage: " + name + " [--fullscreen [--monitor N] [--duration SECONDS]] [--speed FACTOR] [--loop]\n" +
-         "       " + name + "     [--transparent] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " +
-         name + " --render OUT [--fps RATE] [--size WxH] [--duration SECONDS] [--transparent] [FILE]\n" + "       " +
-         name + " --help | --version\n" +
+  const std::string more(name.size() + 8, ' ');  // a usage line's continuation, under its options
+  return "Usage: " + name + " [--fullscreen [--monitor N] [--duration SECONDS]] [--speed FACTOR]\n" + more +
+         "[--loop] [--transparent] [FILE]\n" + "       " + name + " --check [FILE]\n" + "       " + name +
+         " --render OUT [--fps RATE] [--size WxH] [--duration SECONDS]\n" + more + "[--transparent] [FILE]\n" +
+         "       " + name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
          "through a small window; \"OK\" ends it.\n"
          "\n"

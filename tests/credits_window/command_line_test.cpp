@@ -84,6 +84,25 @@ TEST(CommandLine, FullScreenSpeedAndLoopGoWithTheWindow) {
   }
 }
 
+// --duration fits a video or a filled monitor to a length; a window keeps its own pace, and the
+// pace is the duration's, not --speed's.
+TEST(CommandLine, ADurationGoesWithARenderOrFullScreen) {
+  EXPECT_EQ(credits_window::ParseCommandLine({"--render", "o.mp4", "--duration", "95"}).render.duration, 95.0);
+  EXPECT_EQ(credits_window::ParseCommandLine({"--fullscreen", "--duration", "62.5", "--loop"}).showing.duration, 62.5);
+  for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
+           {"--duration", "10"},
+           {"--fullscreen", "--duration"},
+           {"--fullscreen", "--duration", "0"},
+           {"--fullscreen", "--duration", "-3"},
+           {"--fullscreen", "--duration", "10s"},
+           {"--fullscreen", "--duration", "inf"},
+           {"--fullscreen", "--duration", "10", "--speed", "2"},
+           {"--check", "--duration", "10"}}) {
+    EXPECT_EQ(credits_window::ParseCommandLine(refused).action, CommandLine::Action::kUsageError)
+        << ::testing::PrintToString(refused);
+  }
+}
+
 // OUT's name picks the format; --fps and --size take what a video can be, in any order.
 TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
   using credits_window::VideoFormat;

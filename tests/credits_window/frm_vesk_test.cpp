@@ -811,6 +811,24 @@ TEST(frmVesk, ALoopRisesAgainTwoSecondsAfterTheEnd) {
   }
 }
 
+// Filling a monitor with a duration, each round of a loop lasts it: the end message shows
+// before the round is out, and the credits start below the client area again on the round.
+TEST(frmVesk, FilledWithADurationEachRoundLastsIt) {
+  Credits run(ManyNames());
+  run.offscreen.SetScreen(forms::Screen().Filling(forms::Size{1920, 1080}));
+  run.showing.loop = true;
+  run.showing.duration = 12;
+  ASSERT_TRUE(run.loop.Start());
+  const int start = run.form->PicTop;
+  for (int round = 1; round <= 2; ++round) {
+    run.offscreen.RunUntil(run.loop, round * 12s - 10ms);
+    EXPECT_FALSE(run.form->Timer1.Enabled()) << "round " << round << ": the end message shows by its last tick";
+    run.offscreen.RunUntil(run.loop, round * 12s);
+    EXPECT_TRUE(run.form->Timer1.Enabled()) << "round " << round;
+    EXPECT_EQ(run.form->PicTop, start) << "round " << round << ": from below again";
+  }
+}
+
 // A held P pauses once, however long the desktop repeats it; a held Escape ends the program
 // once, with status 0, as its first press does.
 TEST(frmVesk, HeldPPausesOnceAndEscapeEndsTheProgram) {
