@@ -110,10 +110,26 @@ std::string Rate(const credits_window::RenderChoices& choices) {
 int Render(const credits_window::CommandLine& line) {
   const credits_window::RenderChoices& choices = line.render;
   const bool terminal = StandardErrorIsTerminal();
-  std::signal(SIGINT, StopRendering);
-  std::signal(SIGTERM, StopRendering);
+  // Ctrl-C, SIGTERM and a closed terminal (SIGHUP) stop it, unless the shell started it with
+  // one ignored (a background job), which it keeps; a reader of its standard error that goes
+  // away (2>&1 | head -1) only loses what it is told.
+  for (const int signal : {SIGINT, SIGTERM,
+#ifdef SIGHUP
+                           SIGHUP
+#endif
+       }) {
+    if (std::signal(signal, StopRendering) == SIG_IGN) std::signal(signal, SIG_IGN);
+  }
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  const std::string shown = credits_window::ShownAs(choices.out);
   try {
-    const std::filesystem::path folder = ProgramFolder();
+    // The program's own folder only where something of its own is needed: the about.txt beside
+    // it, or the video module. A render of a file named to .y4m or PNG needs neither.
+    const bool encoded = choices.format != credits_window::VideoFormat::kY4m &&
+                         choices.format != credits_window::VideoFormat::kPngSequence;
+    const std::filesystem::path folder = line.file.empty() || encoded ? ProgramFolder() : std::filesystem::path();
     std::string settings = "raw frames";
     std::unique_ptr<io::FrameFile> out;
     switch (choices.format) {
@@ -151,7 +167,7 @@ int Render(const credits_window::CommandLine& line) {
           if (progress.frames == 0) {
             const double rate = double(choices.fps_num) / choices.fps_den;
             std::fprintf(stderr,
-                         "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.0f dpi), the end "
+                         "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.3g dpi), the end "
                          "message held %.2f s, %s\n",
                          choices.width, choices.height, Rate(choices).c_str(), progress.step,
                          progress.step == 1 ? "" : "s", progress.dots_per_inch, progress.hold / rate, settings.c_str());
@@ -180,7 +196,7 @@ int Render(const credits_window::CommandLine& line) {
     }
     out->Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "credits: wrote %s: %d frames (%.2f s of video) in %.1f s\n", choices.out.c_str(), frames,
+    std::fprintf(stderr, "credits: wrote %s: %d frames (%.2f s of video) in %.1f s\n", shown.c_str(), frames,
                  frames * double(choices.fps_den) / choices.fps_num, seconds);
     return 0;
   } catch (const base::Failure& failure) {
@@ -226,7 +242,8 @@ int main(int argc, char** argv) {
       std::cout << credits_window::VersionLine() << '\n';
       return Written(0);
     case Action::kUsageError:
-      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), credits_window::Usage(name).c_str());
+      // The reason, and where the rest is: the whole usage would scroll it off a terminal.
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.c_str(), line.error.c_str(), name.c_str());
       return 2;
     case Action::kCheck:
       return Written(Check(line.file));

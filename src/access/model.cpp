@@ -4,43 +4,35 @@
 #include <cmath>
 #include <ranges>
 
+#include "base/utf8.h"
+
 namespace accessibility {
 
 namespace {
 
-bool IsC1(std::string_view text, std::size_t i) {
-  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
-         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-}
-
 // Whether ReadAloud(text) is empty, without building it.
 bool Silent(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (IsC1(text, i)) {
-      ++i;
-    } else if (byte > 0x20 && byte != 0x7F) {
-      return false;
-    }
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t cp = base::NextCodePoint(text, at);
+    if (cp != U' ' && cp != U'\t' && !base::IsSilentControl(cp)) return false;
   }
   return true;
 }
 
 }  // namespace
 
+// What the window draws, said: the characters that draw nothing left out (as the window
+// leaves them out), a tab a blank, and no blanks at either end.
 std::string ReadAloud(std::string_view text) {
   std::string spoken;
   spoken.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\t') {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    const char32_t cp = base::NextCodePoint(text, at);
+    if (cp == U'\t') {
       spoken += ' ';
-    } else if (byte < 0x20 || byte == 0x7F) {
-      // C0 controls and DEL are drawn as nothing.
-    } else if (IsC1(text, i)) {
-      ++i;  // a C1 control, U+0080 to U+009F
-    } else {
-      spoken += char(byte);
+    } else if (!base::IsSilentControl(cp)) {
+      spoken.append(text.substr(from, at - from));
     }
   }
   const std::size_t first = spoken.find_first_not_of(' ');

@@ -14,6 +14,13 @@ void AppendUtf8(std::string& out, char32_t cp);
 // surrogates and values past U+10FFFF included) read as U+FFFD, one byte at a time.
 char32_t NextCodePoint(std::string_view text, std::size_t& at);
 
+// C0 but the tab, DEL and C1, and the line and paragraph separators: nothing to draw, no room
+// taken, and nothing to read aloud. A credits line is one line on its own rows, whatever it
+// holds: a layout would break at a separator and draw the rest over the line below.
+inline bool IsSilentControl(char32_t cp) {
+  return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
 // Whether all of `text` is UTF-8 as NextCodePoint reads it.
 bool IsValidUtf8(std::string_view text);
 

@@ -12,8 +12,26 @@ namespace {
 
 bool IsOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
 
+// `end` in any case: .MP4 is an MP4, as a file manager takes it.
 bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - std::ptrdiff_t(end.size()), [](char a, char b) {
+    return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
+  });
+}
+
+// A number as every option takes it, on every system: decimal digits with an optional
+// fraction, nothing before or after (no blank, sign, exponent or 0x).
+std::optional<double> Decimal(const std::string& text) {
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+  auto digits = [](const std::string& part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(fraction)) return std::nullopt;
+  if (point != std::string::npos && fraction.empty()) return std::nullopt;
+  return std::strtod(text.c_str(), nullptr);  // digits and a point only: the C locale's reading
 }
 
 // A whole number of at most `digits` digits, and nothing else.
@@ -40,6 +58,10 @@ bool IsFramePattern(const std::string& name) {
 }
 
 std::optional<std::string> FormatOf(const std::string& out, VideoFormat& format) {
+  if (out == "-") {  // standard output: raw frames, for a pipe into any encoder
+    format = VideoFormat::kY4m;
+    return std::nullopt;
+  }
   static const std::pair<const char*, VideoFormat> kByEnd[] = {
       {".mp4", VideoFormat::kMp4}, {".webm", VideoFormat::kWebm}, {".mov", VideoFormat::kMov}, {".y4m", VideoFormat::kY4m}};
   for (const auto& [end, named] : kByEnd) {
@@ -113,6 +135,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
         return UsageError("--render takes OUT, the file to write");
       }
+      if (!line.render.out.empty()) return UsageError("--render takes one OUT, not '" + arguments[i + 1] + "' too");
       line.render.out = arguments[++i];
       if (std::optional<std::string> wrong = FormatOf(line.render.out, line.render.format)) {
         return UsageError(*wrong);
@@ -136,20 +159,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (argument == "--monitor") {
       show_option = argument;
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
-      char* end = nullptr;
-      const long monitor = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
-      if (end == nullptr || *end != '\0' || monitor < 1 || monitor > 64) {
+      const std::optional<int> monitor = Count(value, 2);
+      if (!monitor || *monitor < 1 || *monitor > 64) {
         return UsageError("--monitor takes the monitor's number, from 1, not '" + value + "'");
       }
-      line.showing.monitor = int(monitor);
+      line.showing.monitor = *monitor;
       continue;
     }
     if (argument == "--speed") {
       show_option = argument;
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
-      char* end = nullptr;
-      const double speed = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
-      if (end == nullptr || *end != '\0' || !(speed >= Showing::kSlowest && speed <= Showing::kFastest)) {
+      const double speed = Decimal(value).value_or(0.0);
+      if (!(speed >= Showing::kSlowest && speed <= Showing::kFastest)) {
         return UsageError("--speed takes a factor from 0.25 to 8 (1 is the window's own pace), not '" + value + "'");
       }
       line.showing.speed = speed;
@@ -157,10 +178,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument == "--duration") {
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
-      char* end = nullptr;
-      const double seconds = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
+      const double seconds = Decimal(value).value_or(0.0);
       // Up to a day: a roll fitted to music, not a clock.
-      if (end == nullptr || *end != '\0' || !(seconds > 0 && seconds <= 86400)) {
+      if (!(seconds > 0 && seconds <= 86400)) {
         return UsageError("--duration takes the seconds the roll lasts, as 95 or 62.5, not '" + value + "'");
       }
       line.showing.duration = seconds;

@@ -59,14 +59,16 @@ std::string Quoted(std::string_view text) {
   return out + "\"";
 }
 
-// The file's name as the report lines begin: as given, or quoted where it holds a control
-// character (a newline would split a report line).
+}  // namespace
+
 std::string ShownAs(const std::string& name) {
   for (std::size_t at = 0; at < name.size();) {
     if (typeset::line_rules::IsSilentControl(base::NextCodePoint(name, at))) return Quoted(name);
   }
   return name;
 }
+
+namespace {
 
 // A UTF-16 line as the window draws it, from what the file held (TextFile's `as_read`
 // form): each lone surrogate and an odd last byte become U+FFFD, and each is named in `faults`.

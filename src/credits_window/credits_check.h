@@ -18,6 +18,10 @@ inline constexpr double kCanvasMaxHeight = forms::PictureBox::kMaxHeight;
 // `progress` is set, how far it has got to `errors`. Returns the exit status: 0 when nothing
 // was found, 1 when something was, 2 when the file cannot be read (the reason on `errors`).
 // `max_height` is the most the canvas can take, as the window's canvas has it.
+// A file's name as a report gives it: as given, or quoted where it holds a control character
+// (a newline would split a report line, an escape sequence act on the reader's terminal).
+std::string ShownAs(const std::string& name);
+
 int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
                  std::ostream& errors, bool progress, double max_height = kCanvasMaxHeight);
 

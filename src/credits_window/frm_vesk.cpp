@@ -340,18 +340,24 @@ void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
   const std::int32_t page = area_.height;
   switch (*action) {
     case KeyAction::kPause:
-      // Resumed from where it stands; past the end there is nothing left to scroll.
-      paused_ = !paused_ || PastTheEnd();
+      // Resumed from where it stands; past the end there is nothing left to scroll, but a
+      // loop's hold on the end message waits too, and holds afresh when resumed.
+      if (PastTheEnd()) {
+        paused_ = showing_.loop && !paused_;
+        Timer2.SetEnabled(showing_.loop && !paused_);
+        return;
+      }
+      paused_ = !paused_;
       Timer1.SetEnabled(!paused_);
       return;
     case KeyAction::kLineBack:
-      return MoveTo(PicTop + line);
+      return MoveTo(std::int64_t(PicTop) + line);
     case KeyAction::kLineOn:
-      return MoveTo(PicTop - line);
+      return MoveTo(std::int64_t(PicTop) - line);
     case KeyAction::kPageBack:
-      return MoveTo(PicTop + page);
+      return MoveTo(std::int64_t(PicTop) + page);
     case KeyAction::kPageOn:
-      return MoveTo(PicTop - page);
+      return MoveTo(std::int64_t(PicTop) - page);
     case KeyAction::kFirst:
       return MoveTo(area_.top);
     case KeyAction::kLast:
@@ -371,16 +377,16 @@ void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
 
 void frmVesk::Form_MouseWheel(int lines, bool pages) {
   const std::int64_t step = pages ? area_.height : RoundToInt32(LineStep());
-  MoveTo(std::int32_t(std::clamp<std::int64_t>(std::int64_t(PicTop) - lines * step, INT32_MIN, INT32_MAX)));
+  MoveTo(std::int64_t(PicTop) - lines * step);
 }
 
 // The credits moved by hand, and paused there: the window shows the canvas with its top at
 // `top`, between just below the window and just past the end, where the end message shows.
-void frmVesk::MoveTo(std::int32_t top) {
+void frmVesk::MoveTo(std::int64_t top) {
   paused_ = true;
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
-  PicTop = std::clamp(top, area_.top - PicHeight - 1, area_.Bottom());
+  PicTop = std::int32_t(std::clamp<std::int64_t>(top, std::int64_t(area_.top) - PicHeight - 1, area_.Bottom()));
   Redraw();
 }
 

@@ -62,7 +62,7 @@ class frmVesk : public forms::Form {
   imaging::Rect InClientArea(const credits_window::TwipsRect& rect) const;
   void SetUpCanvas();
   void Redraw();
-  void MoveTo(std::int32_t top);
+  void MoveTo(std::int64_t top);
   bool PastTheEnd() const { return PicTop < area_.top - PicHeight; }
   credits_window::CanvasPlan MakePlan() const;
   const credits_window::CanvasPlan& Plan() const { return plan_; }

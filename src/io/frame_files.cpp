@@ -12,21 +12,50 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "base/failure.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+#include <cwctype>
+
+#include "os/win32/files.h"
+#endif
 
 namespace io {
 
 namespace {
 
+// What cannot take a file, found before a frame is made rather than after the last: a folder
+// of that name, or on Windows a device's (NUL, CON, COM1), which every folder has.
+void CheckWritable(const std::filesystem::path& out, const std::string& what) {
+  std::error_code error;
+  if (std::filesystem::is_directory(out, error)) base::FailAt(out, "cannot write " + what + " there: it is a folder");
+#ifdef _WIN32
+  std::wstring stem = out.stem().wstring();
+  for (wchar_t& c : stem) c = wchar_t(std::towupper(c));
+  static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"COM1", L"COM2", L"COM3", L"COM4",
+                                            L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3"};
+  for (const wchar_t* device : kDevices) {
+    if (stem == device) base::FailAt(out, "cannot write " + what + " there: it is the name of a device");
+  }
+#endif
+}
+
 // A file's temporary name beside it ("NAME.partial"): renamed over NAME by Keep, removed
 // with this if never kept.
 class PartialName {
  public:
-  explicit PartialName(std::filesystem::path out) : out_(std::move(out)), partial_(out_) { partial_ += ".partial"; }
+  explicit PartialName(std::filesystem::path out, const std::string& what = "the video")
+      : out_(std::move(out)), partial_(out_), what_(what) {
+    CheckWritable(out_, what_);
+    partial_ += ".partial";
+  }
   ~PartialName() {
     if (kept_) return;
     std::error_code ignored;
@@ -39,25 +68,45 @@ class PartialName {
   void Keep() {
     std::error_code error;
     std::filesystem::rename(partial_, out_, error);
-    if (error) base::FailAt(out_, "cannot put the video in place: " + error.message());
+    if (error) base::FailAt(out_, "cannot put " + what_ + " in place: " + error.message());
     kept_ = true;
   }
+  const std::string& What() const { return what_; }
 
  private:
   std::filesystem::path out_;
   std::filesystem::path partial_;
+  std::string what_;
   bool kept_ = false;
 };
 
-// One file written under its temporary name until Keep closes it and renames it.
+std::FILE* OpenToWrite(const std::filesystem::path& path) {
+#ifdef _WIN32
+  // Wide, and past 260 characters: the ANSI code page cannot name most of the world's files.
+  return _wfopen(os::win32::LongPathForm(path).c_str(), L"wb");
+#else
+  return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+// One file written under its temporary name until Keep closes it and renames it; or, named
+// "-", standard output, which is written as it comes.
 class PartialFile {
  public:
-  explicit PartialFile(std::filesystem::path out) : name_(std::move(out)) {
-    file_ = std::fopen(name_.Path().string().c_str(), "wb");
+  explicit PartialFile(std::filesystem::path out, const std::string& what = "the video") {
+    if (out == "-") {
+#ifdef _WIN32
+      _setmode(_fileno(stdout), _O_BINARY);
+#endif
+      file_ = stdout;
+      return;
+    }
+    name_.emplace(std::move(out), what);
+    file_ = OpenToWrite(name_->Path());
     if (file_ == nullptr) Fail();
   }
   ~PartialFile() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr && file_ != stdout) std::fclose(file_);
   }
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
@@ -67,17 +116,24 @@ class PartialFile {
   }
   // All of it written: a full disk says so here at the latest.
   void Close() {
+    if (file_ == stdout) {
+      if (std::fflush(stdout) != 0) Fail();
+      return;
+    }
     if (file_ != nullptr && std::fclose(std::exchange(file_, nullptr)) != 0) Fail();
   }
   // Closed, then renamed over any file of the name asked for.
   void Keep() {
     Close();
-    name_.Keep();
+    if (name_) name_->Keep();
   }
 
  private:
-  [[noreturn]] void Fail() { base::FailAt(name_.Path(), "cannot write the video: " + base::LastOsReason()); }
-  PartialName name_;  // destroyed after the file is closed
+  [[noreturn]] void Fail() {
+    if (!name_) throw base::Failure("cannot write the video to standard output: " + base::LastOsReason());
+    base::FailAt(name_->Path(), "cannot write " + name_->What() + ": " + base::LastOsReason());
+  }
+  std::optional<PartialName> name_;  // destroyed after the file is closed
   std::FILE* file_ = nullptr;
 };
 
@@ -163,7 +219,9 @@ void Chunk(std::vector<std::uint8_t>& png, const char type[5], const std::uint8_
 class PngSequence : public FrameFile {
  public:
   PngSequence(std::string pattern, int width, int height, bool alpha)
-      : pattern_(std::move(pattern)), width_(width), height_(height), channels_(alpha ? 4 : 3) {}
+      : pattern_(std::move(pattern)), width_(width), height_(height), channels_(alpha ? 4 : 3) {
+    CheckWritable(Named(1), "a frame");
+  }
 
   void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
     // Each row: filter type 0, then RGB or RGBA.
@@ -195,17 +253,29 @@ class PngSequence : public FrameFile {
     Chunk(png, "IHDR", header.data(), header.size());
     Chunk(png, "IDAT", packed_.data(), packed_size);
     Chunk(png, "IEND", nullptr, 0);
-    frames_.push_back(std::make_unique<PartialFile>(FrameName(pattern_, int(frames_.size()) + 1)));
+    frames_.push_back(std::make_unique<PartialFile>(Named(int(frames_.size()) + 1), "a frame"));
     frames_.back()->Put(png.data(), png.size());
     // Closed now, so that a long sequence holds one file open at a time; named at Finish.
     frames_.back()->Close();
   }
 
+  // Each frame takes its name; the frames a longer sequence left past this one's end, named
+  // by the same pattern, go, so that the sequence there is this one.
   void Finish() override {
     for (const auto& frame : frames_) frame->Keep();
+    for (int number = int(frames_.size()) + 1;; ++number) {
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(Named(number), error)) break;
+      if (!std::filesystem::remove(Named(number), error)) base::FailAt(Named(number), "cannot remove an older frame: " + error.message());
+    }
   }
 
  private:
+  // Frame `number`'s file: the pattern is UTF-8, as the command line gave it.
+  std::filesystem::path Named(int number) const {
+    const std::string name = FrameName(pattern_, number);
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+  }
   std::string pattern_;
   int width_;
   int height_;
@@ -245,12 +315,21 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
       (void)settings;
   return nullptr;
 #else
+  std::error_code missing;
+  if (!std::filesystem::exists(module, missing)) {
+    base::FailAt(module, "cannot write this video: the program's video module is not there (reinstall the "
+                         "program, or write .y4m and encode it)");
+  }
   // Never unloaded: FFmpeg's libraries stay for the rest of the run.
   void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto open = library != nullptr ? reinterpret_cast<OpenVideo>(dlsym(library, "credits_open_video")) : nullptr;
   if (open == nullptr) {
-    throw base::Failure(std::string("cannot write this video: ") + dlerror() +
-                        " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)");
+    const std::string why = dlerror();
+    // Only FFmpeg's libraries missing are the user's to install; anything else is a broken module.
+    const bool ffmpeg = why.find("libav") != std::string::npos || why.find("libsw") != std::string::npos;
+    throw base::Failure("cannot write this video: " + why +
+                        (ffmpeg ? " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)"
+                                : " (the program's video module is broken: reinstall the program)"));
   }
   auto name = std::make_unique<PartialName>(out);
   std::string error;

@@ -9,16 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "text/font.h"
 
 namespace typeset::line_rules {
 
-// C0 but the tab, DEL and C1, and the line and paragraph separators: nothing to draw and no
-// room taken. A credits line is one line on its own rows, whatever it holds: a layout would
-// break at a separator and draw the rest over the line below.
-inline bool IsSilentControl(char32_t cp) {
-  return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
-}
+// The characters that draw nothing, as every layer judges them.
+using base::IsSilentControl;
 
 // The tests' family substitutes, by the family asked for (Font::SubstituteFamily).
 std::map<std::string, std::string>& Substitutes();

@@ -26,8 +26,10 @@ TEST(ReadAloud, LeavesOutControlsAndBlankEnds) {
        "\xc2\xa0"
        "Ada"},                                                   // a no-break space is text
       {"\xd7\xa9\xd7\xa8\xd7\x94", "\xd7\xa9\xd7\xa8\xd7\x94"},  // right to left, as stored
+      {"Ada\xe2\x80\xa8Lovelace\xe2\x80\xa9", "AdaLovelace"},  // the separators the window draws as nothing
       {"", ""},
       {" \t \x02 ", ""},
+      {"\xe2\x80\xa9 ", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAloud(c.text), c.spoken) << c.text;
 }

@@ -77,6 +77,9 @@ TEST(CommandLine, FullScreenSpeedAndLoopGoWithTheWindow) {
   EXPECT_EQ(credits_window::ParseCommandLine({"--speed", "0.25"}).showing.speed, 0.25);
   for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
            {"--speed"}, {"--speed", "9"}, {"--speed", "0.1"}, {"--speed", "2x"}, {"--speed", "nan"},
+           // Numbers one way on every system: no blank, sign, exponent or 0x.
+           {"--speed", " 2"}, {"--speed", "0x2"}, {"--speed", "+2"}, {"--speed", "2e0"}, {"--speed", "2."},
+           {"--fullscreen", "--monitor", " 1"}, {"--fullscreen", "--monitor", "0x1"},
            {"--check", "--loop"}, {"--render", "out.y4m", "--speed", "2"}, {"--monitor", "1"},
            {"--fullscreen", "--monitor", "0"}, {"--fullscreen", "--monitor"}, {"--render", "o.y4m", "--fullscreen"}}) {
     const CommandLine line = credits_window::ParseCommandLine(refused);
@@ -122,6 +125,9 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
       {{"--render", "out.y4m", "--fps", "100"}, VideoFormat::kY4m, 100, 1, 1920, 1080, ""},
       {{"--render", "f%d.png", "--", "--odd.txt"}, VideoFormat::kPngSequence, 50, 1, 1920, 1080, "--odd.txt"},
       {{"--transparent", "--render", "out.webm"}, VideoFormat::kWebm, 50, 1, 1920, 1080, ""},
+      {{"--render", "OUT.MP4"}, VideoFormat::kMp4, 50, 1, 1920, 1080, ""},  // a name's case is the user's
+      {{"--render", "x%d.PNG"}, VideoFormat::kPngSequence, 50, 1, 1920, 1080, ""},
+      {{"--render", "-"}, VideoFormat::kY4m, 50, 1, 1920, 1080, ""},  // raw frames to standard output
   };
   for (const auto& c : taken) {
     const CommandLine line = credits_window::ParseCommandLine(c.arguments);
@@ -146,6 +152,8 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
            {"--render", "out.y4m", "--fps", "1/2"},
            {"--render", "out.y4m", "--fps", "2000"},
            {"--render", "out.y4m", "--fps", "25fps"},
+           {"--render", "out.y4m", "--fps", " 30"},
+           {"--render", "x.y4m", "--render", "y.y4m"},  // one OUT, not the last of several
            {"--render", "out.y4m", "--size", "1921x1080"},
            {"--render", "out.y4m", "--size", "0x0"},
            {"--render", "out.y4m", "--size", "1920"},

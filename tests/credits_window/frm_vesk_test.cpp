@@ -811,6 +811,38 @@ TEST(frmVesk, ALoopRisesAgainTwoSecondsAfterTheEnd) {
   }
 }
 
+// P during a loop's hold on the end message holds it there until P again, which holds it
+// afresh; then the credits rise again.
+TEST(frmVesk, PPausesALoopsHoldToo) {
+  Credits run("2\r\nDirected by\r\nSomeone\r\n");
+  run.showing.loop = true;
+  ASSERT_TRUE(run.loop.Start());
+  const int ticks = run.form->PicTop + run.form->PicHeight + 1;
+  run.offscreen.Script(ticks * 10ms + 500ms, KeyDown(kP));
+  run.offscreen.RunUntil(run.loop, ticks * 10ms + 5000ms);
+  EXPECT_FALSE(run.form->Timer1.Enabled()) << "held past the two seconds";
+  EXPECT_FALSE(run.form->Timer2.Enabled());
+  run.offscreen.Script(ticks * 10ms + 5000ms, KeyDown(kP));
+  run.offscreen.RunUntil(run.loop, ticks * 10ms + 6990ms);
+  EXPECT_FALSE(run.form->Timer1.Enabled()) << "two seconds afresh";
+  run.offscreen.RunUntil(run.loop, ticks * 10ms + 7010ms);
+  EXPECT_TRUE(run.form->Timer1.Enabled()) << "and round again";
+}
+
+// Moving a page past the end of a canvas within a page of the largest counts no further than
+// the end: the window's place is worked in 64 bits.
+TEST(frmVesk, PagesPastTheTallestCanvasStopAtTheEnd) {
+  const int lines = (forms::PictureBox::kMaxHeight - 300) / 19;  // DejaVu Sans Bold, 12 pt: 19
+  Credits run(std::to_string(lines) + "\nSomeone\n");
+  ASSERT_TRUE(run.loop.Start());
+  ASSERT_GT(run.form->PicHeight, INT32_MAX - 300);
+  run.offscreen.Script(10ms, KeyDown(KeyName::kEnd));
+  run.offscreen.Script(20ms, KeyDown(KeyName::kPageDown));
+  run.offscreen.Script(30ms, KeyDown(KeyName::kPageDown));
+  run.offscreen.RunUntil(run.loop, 40ms);
+  EXPECT_EQ(run.form->PicTop, -run.form->PicHeight - 1);
+}
+
 // Filling a monitor with a duration, each round of a loop lasts it: the end message shows
 // before the round is out, and the credits start below the client area again on the round.
 TEST(frmVesk, FilledWithADurationEachRoundLastsIt) {

@@ -13,7 +13,7 @@ for arguments in "--render out.avi" "--render frames.png" "--render out.y4m --fp
   status=0
   eval "./credits $arguments" >/dev/null 2>"$WORK/stderr" || status=$?
   [ "$status" = 2 ] || fail "credits $arguments gave status $status, not 2: $(cat "$WORK/stderr")"
-  grep -q "Usage:" "$WORK/stderr" || fail "credits $arguments gave no usage: $(cat "$WORK/stderr")"
+  grep -q "Try 'credits --help'." "$WORK/stderr" || fail "credits $arguments gave no hint of the help: $(cat "$WORK/stderr")"
 done
 [ -z "$(ls "$WORK/app" | grep -v -e '^credits' -e '^about.txt$')" ] || fail "a usage error left files: $(ls "$WORK/app")"
 
@@ -80,6 +80,26 @@ status=0
 [ "$status" = 1 ] && grep -q "cannot write the video" "$WORK/stderr" ||
   fail "an unwritable folder gave $status: $(cat "$WORK/stderr")"
 
+# Raw frames to standard output, for a pipe: the same bytes as the file.
+./credits --render - --size 446x270 --fps 100 2>"$WORK/stderr" >piped.y4m || fail "render to -: $(cat "$WORK/stderr")"
+cmp -s piped.y4m out.y4m || fail "the frames piped differ from the file's"
+# A reader of its standard error that goes away loses only what it is told.
+status=0
+./credits --render quiet.y4m --size 446x270 2>&1 | head -c 1 >/dev/null || true
+[ -s quiet.y4m ] && [ ! -e quiet.y4m.partial ] || fail "a closed standard error stopped the render: $(ls quiet*)"
+# OUT a folder: said at once, before any frame is made.
+mkdir dir.y4m
+status=0
+./credits --render dir.y4m 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] && grep -q "it is a folder" "$WORK/stderr" && ! grep -q "pixels a frame" "$WORK/stderr" ||
+  fail "a folder as OUT gave $status: $(cat "$WORK/stderr")"
+# No video module beside the program: said as that, not as FFmpeg missing.
+mkdir bare && cp credits about.txt bare/
+status=0
+bare/credits --render bare/x.mp4 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] && grep -q "video module is not there" "$WORK/stderr" && ! grep -q "apt install" "$WORK/stderr" ||
+  fail "no video module gave $status: $(cat "$WORK/stderr")"
+
 # A disk that fills mid-render: the failure said, status 1, and nothing left, in every format.
 if [ "$(id -u)" = 0 ] && mkdir -p "$WORK/full" && mount -t tmpfs -o size=64k tmpfs "$WORK/full" 2>/dev/null; then
   MOUNTED=$WORK/full
@@ -100,9 +120,10 @@ else
 fi
 
 # Stopped as soon as it has begun to write: long enough at 4K that it is still at work.
-for signal in INT TERM; do
+for signal in INT TERM HUP; do
   rm -f big*
-  ./credits --render "big%04d.png" --size 3840x2160 --fps 100 2>"$WORK/stderr" &
+  # As from a terminal: a script's background job starts with SIGINT ignored, which it keeps.
+  (trap - INT && exec ./credits --render "big%04d.png" --size 3840x2160 --fps 100 2>"$WORK/stderr") &
   APP_PID=$!
   wait_until "the render's first frame" test -e big0001.png.partial
   kill -"$signal" "$APP_PID"
@@ -111,7 +132,20 @@ for signal in INT TERM; do
   APP_PID=
   expected=130
   [ "$signal" = TERM ] && expected=143
+  [ "$signal" = HUP ] && expected=129
   [ "$status" = "$expected" ] || fail "SIG$signal gave status $status: $(cat "$WORK/stderr")"
   [ -z "$(ls | grep '^big')" ] || fail "SIG$signal left $(ls | grep '^big' | head -3)"
 done
+# Started with SIGINT ignored (a background job in a script), it keeps the ignore: Ctrl-C is
+# not for it, and only the SIGTERM after it ends it.
+rm -f big*
+(trap '' INT && exec ./credits --render "big%04d.png" --size 3840x2160 --fps 100 2>"$WORK/stderr") &
+APP_PID=$!
+wait_until "the render's first frame" test -e big0001.png.partial
+kill -INT "$APP_PID"
+kill -TERM "$APP_PID"
+status=0
+wait "$APP_PID" || status=$?
+APP_PID=
+[ "$status" = 143 ] || fail "an ignored SIGINT then SIGTERM gave status $status: $(cat "$WORK/stderr")"
 echo PASS

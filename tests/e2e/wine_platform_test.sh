@@ -108,7 +108,7 @@ usage=$(wine "$APP_DIR/credits.exe" --help 2>/dev/null) || fail "--help failed"
 grep -q -- "--version" <<<"$usage" || fail "--help printed no usage"
 status=0
 wine "$APP_DIR/credits.exe" --no-such-option >/dev/null 2>"$WORK/usage" || status=$?
-[ "$status" = 2 ] && grep -q "Usage: " "$WORK/usage" || fail "an unknown option gave status $status: $(cat "$WORK/usage")"
+[ "$status" = 2 ] && grep -q "Try 'credits --help'." "$WORK/usage" || fail "an unknown option gave status $status: $(cat "$WORK/usage")"
 
 # The program's name in its reports is its file's, wide: not "Cr?dits ??.exe".
 mv "$APP_DIR/credits.exe" "$APP_DIR/Crédits 日本.exe"

@@ -11,6 +11,7 @@
 #include <zlib.h>
 #endif
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -75,9 +76,45 @@ TEST(FrameFiles, Y4mIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(written.substr(header.size()), one + one);
 }
 
-TEST(FrameFiles, AFolderThatCannotBeWrittenIsAFailure) {
+// What cannot take the file is found out on opening, before any frame is made: a folder that
+// is not there, a folder of OUT's name, one of a sequence's first frame's name.
+TEST(FrameFiles, WhatCannotBeWrittenIsAFailureOnOpening) {
   testing_support::ScratchFolder folder;
   EXPECT_THROW(io::OpenY4m(folder.Path() / "missing" / "out.y4m", 4, 2, 50, 1), base::Failure);
+  std::filesystem::create_directory(folder.Path() / "dir.y4m");
+  EXPECT_THROW(io::OpenY4m(folder.Path() / "dir.y4m", 4, 2, 50, 1), base::Failure);
+  if (CREDITS_PNG) {
+    std::filesystem::create_directory(folder.Path() / "f1.png");
+    EXPECT_THROW(io::OpenPngSequence((folder.Path() / "f%d.png").string(), 2, 2), base::Failure);
+  }
+  try {
+    io::OpenY4m(folder.Path() / "dir.y4m", 4, 2, 50, 1);
+  } catch (const base::Failure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("it is a folder"), std::string::npos) << failure.what();
+  }
+}
+
+// A sequence written over a longer one of the same pattern: the longer one's frames past this
+// one's end go; other files stay.
+TEST(FrameFiles, ASequenceReplacesALongerOneWhole) {
+  if (!CREDITS_PNG) GTEST_SKIP() << "built without zlib: no PNG frames";
+  testing_support::ScratchFolder folder;
+  const std::string pattern = (folder.Path() / "f%03d.png").string();
+  const std::vector<std::uint32_t> frame(4, 0xFFFF00);
+  for (const int count : {5, 2}) {
+    auto frames = io::OpenPngSequence(pattern, 2, 2);
+    for (int i = 0; i < count; ++i) frames->Write(frame.data(), 2);
+    frames->Finish();
+    // Past a gap, not the sequence's: a file of the user's that the pattern happens to name.
+    folder.Write("f010.png", "not of the run before");
+    folder.Write("notes.txt", "mine");
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"f001.png", "f002.png", "f010.png", "notes.txt"}));
 }
 
 // What a PNG's IDAT holds, inflated: a filter byte and RGB for each row.
