@@ -20,6 +20,7 @@
 #if CREDITS_WAYLAND
 #include <wayland-client.h>
 
+#include "backends/wayland/seat.h"
 #include "backends/wayland/wayland_device.h"
 #endif
 #include "backends/sdl/sdl_failure.h"
@@ -165,6 +166,19 @@ void SdlPlatform::Open(const std::function<void()>& alongside) {
   // A borderless window has no decorations to draw: libdecor's plugins would only be looked
   // for, and their absence said, on every Wayland start.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
+#if CREDITS_WAYLAND
+  // SDL starts on Wayland where asked to, or where no X display is named; and crashes there on
+  // a compositor with no seat. Such a compositor is said so, as a display that cannot be used.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const char* x_display = std::getenv("DISPLAY");
+  const bool wayland = asked != nullptr ? std::strncmp(asked, "wayland", 7) == 0 : x_display == nullptr || !*x_display;
+  if (wayland && WaylandCompositorHasSeat() == false) {
+    display_lost_ = true;  // nobody there could dismiss a failure box either
+    throw base::Failure(
+        "cannot open a window: the Wayland compositor has no input seat (no keyboard, pointer or touch), and this "
+        "system's SDL cannot start without one");
+  }
+#endif
   // Video only: a joystick or sensor subsystem would turn the wait for events into polling.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw base::Failure(std::string("cannot open a window: ") + SDL_GetError());
   video_ = true;
@@ -704,7 +718,8 @@ std::optional<forms::InputEvent> SdlPlatform::Translate(const SDL_Event& event) 
 }
 
 void SdlPlatform::ShowFailure(const std::string& message) {
-  if (display_lost_) return;  // nothing to show it on; it is on standard error already
+  // Nothing to show it on, or nobody to dismiss it: it is on standard error already.
+  if (display_lost_) return;
   // The box runs a loop of its own that reads no signals: from here a quit signal ends the
   // program with the failure's status.
   relay_.reset();

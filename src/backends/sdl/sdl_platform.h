@@ -131,7 +131,7 @@ class SdlPlatform : public forms::Platform {
   WaylandDevice* wayland_ = nullptr;             // presenter_, where it is Wayland buffers
 
   int display_fd_ = -1;  // where this platform waits on the display's connection itself
-  bool display_lost_ = false;
+  bool display_lost_ = false;  // or one with no seat, where nobody could answer a failure box
   // What the last wait on the display's connection saw: SDL is asked for events only then,
   // or when Xlib holds some, or once in a while for SDL's own deferred work.
   bool display_readable_ = true;
