@@ -17,6 +17,21 @@ for key in Escape Return; do
   [ "$STATUS" = 0 ] || fail "$key gave status $STATUS"
 done
 
+# A key held from before the window showed was pressed for something else: the window shows
+# and scrolls through its repeats, and the key acts once pressed again.
+for key in Escape Return; do
+  xdotool keydown "$key"
+  start_program
+  window=$(find_window)
+  wait_shadowed_text "$window"
+  running || fail "$key held from before the window ended the program"
+  xdotool keyup "$key"
+  xdotool key --clearmodifiers "$key"
+  wait_program
+  [ "$STATUS" = 0 ] || fail "$key pressed again gave status $STATUS"
+  echo "$key held from before: acted only when pressed again"
+done
+
 start_program
 window=$(find_window)
 [ "$(button_corner "$window")" = up ] || fail "the button does not look up at the start"

@@ -314,6 +314,14 @@ forms::Presenter& SdlPlatform::Show(forms::Form& form) {
   SDL_SetWindowTitle(window_, (layout.caption.empty() ? layout.name : layout.caption).c_str());
   SetIcon(window_, layout.icon_xpm);
   SizeWindow(form);
+#if CREDITS_X11
+  if (x11_ != nullptr) {
+    // Asked while nothing shows yet, so that no key meant for the window can be among them;
+    // the server's key events are heard from now, to know when each goes up.
+    held_before_ = x11::KeycodesDown(x11_);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
+#endif
   SDL_ShowWindow(window_);
   NotePointer();
   // The way of presenting, chosen once.
@@ -321,7 +329,6 @@ forms::Presenter& SdlPlatform::Show(forms::Form& form) {
   if (x11_ != nullptr) {
     // The desktop's settings are watched from now: a change of resolution builds the window anew.
     settings_watch_ = std::make_unique<x11::SettingsWatch>(x11_);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     way_ = Way::kServerCopy;
     return PresenterFor(form);
   }
@@ -668,6 +675,18 @@ void SdlPlatform::NotePointer() {
 }
 
 std::optional<forms::InputEvent> SdlPlatform::Translate(const SDL_Event& event) {
+#if CREDITS_X11
+  // The server's own word on a key held from before the window: SDL's key event for it
+  // follows, and is dropped while it is held; once it goes up, it is a key like any other.
+  if (event.type == SDL_SYSWMEVENT && !held_before_.empty() && event.syswm.msg != nullptr &&
+      event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+    if (const std::optional<x11::KeyChange> change = x11::KeyChangeOf(event.syswm.msg->msg.x11.event)) {
+      const auto held = std::find(held_before_.begin(), held_before_.end(), change->keycode);
+      if (held != held_before_.end() && !change->down) held_before_.erase(held);
+      held_key_next_ = held != held_before_.end() && change->down;
+    }
+  }
+#endif
   // The pointer is in the compositor's units; the form is in pixels.
   switch (event.type) {
     case SDL_QUIT:
@@ -690,6 +709,9 @@ std::optional<forms::InputEvent> SdlPlatform::Translate(const SDL_Event& event) 
     case SDL_KEYUP: {
       const forms::KeyName key = NameOf(event.key.keysym.sym);
       if (key == forms::KeyName::kOther) break;
+      // A key held before the window showed was pressed for something else: its repeats read
+      // as presses to SDL, and it acts only once pressed again.
+      if (event.type == SDL_KEYDOWN && std::exchange(held_key_next_, false)) break;
       if (event.type == SDL_KEYUP) return forms::InputEvent{.kind = forms::InputKind::kKeyUp, .key = key};
       return forms::InputEvent{.kind = forms::InputKind::kKeyDown, .key = key, .repeat = event.key.repeat != 0};
     }

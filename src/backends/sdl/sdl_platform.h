@@ -131,6 +131,8 @@ class SdlPlatform : public forms::Platform {
   WaylandDevice* wayland_ = nullptr;             // presenter_, where it is Wayland buffers
 
   int display_fd_ = -1;  // where this platform waits on the display's connection itself
+  std::vector<unsigned> held_before_;  // X keycodes down before the window showed, and not up since
+  bool held_key_next_ = false;         // SDL's next key down is one of them
   bool display_lost_ = false;  // or one with no seat, where nobody could answer a failure box
   // What the last wait on the display's connection saw: SDL is asked for events only then,
   // or when Xlib holds some, or once in a while for SDL's own deferred work.

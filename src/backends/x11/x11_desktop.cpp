@@ -347,4 +347,19 @@ std::optional<unsigned long> SeeThroughVisual(std::string* why_not) {
   return visual;
 }
 
+std::vector<unsigned> KeycodesDown(_XDisplay* display) {
+  char keys[32] = {};
+  XQueryKeymap(display, keys);
+  std::vector<unsigned> down;
+  for (unsigned code = 8; code < 256; ++code) {
+    if (keys[code / 8] >> (code % 8) & 1) down.push_back(code);
+  }
+  return down;
+}
+
+std::optional<KeyChange> KeyChangeOf(const _XEvent& event) {
+  if (event.type != KeyPress && event.type != KeyRelease) return std::nullopt;
+  return KeyChange{event.xkey.keycode, event.type == KeyPress};
+}
+
 }  // namespace backends::x11

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/controls.h"
 #include "forms/screen.h"
@@ -58,6 +59,16 @@ class SettingsWatch {
   unsigned long manager_;
   unsigned long owner_ = 0;
 };
+
+// The keys down now, by keycode, as the server says of the keyboard (XQueryKeymap): keys held
+// before a window shows, which no toolkit has heard go down, and whose repeats it takes for
+// presses; and a key event's keycode and direction, to hear them go up.
+std::vector<unsigned> KeycodesDown(_XDisplay* display);
+struct KeyChange {
+  unsigned keycode = 0;
+  bool down = false;
+};
+std::optional<KeyChange> KeyChangeOf(const _XEvent& event);
 
 // The monitor that holds the pointer, or else the primary one, or else the first; none where
 // RandR knows no monitors.
