@@ -115,11 +115,17 @@ int Render(const credits_window::CommandLine& line) {
   // away (2>&1 | head -1) only loses what it is told.
   for (const int signal : {SIGINT, SIGTERM,
 #ifdef SIGHUP
-                           SIGHUP
+                           SIGHUP,
+#endif
+#ifdef SIGBREAK
+                           SIGBREAK,  // Ctrl+Break
 #endif
        }) {
     if (std::signal(signal, StopRendering) == SIG_IGN) std::signal(signal, SIG_IGN);
   }
+#ifdef _WIN32
+  backends::StopOnConsoleClose(StopRendering);
+#endif
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
 #endif
@@ -247,8 +253,13 @@ int main(int argc, char** argv) {
       return 2;
     case Action::kCheck:
       return Written(Check(line.file));
-    case Action::kRender:
-      return Render(line);
+    case Action::kRender: {
+      const int status = Render(line);
+#ifdef _WIN32
+      backends::StoppedCleanly();  // what a closed console waits for
+#endif
+      return status;
+    }
     case Action::kShow:
       break;
   }

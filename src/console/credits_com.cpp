@@ -38,10 +38,28 @@ std::wstring Arguments() {
   return line;
 }
 
+// On the console, or as UTF-8 where standard error is a file or a pipe, which a console's
+// own call cannot write to.
 void Say(const wchar_t* what) {
   DWORD written = 0;
   const std::wstring line = std::wstring(L"credits: ") + what + L"\r\n";
-  WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), line.c_str(), DWORD(line.size()), &written, nullptr);
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (WriteConsoleW(error, line.c_str(), DWORD(line.size()), &written, nullptr) != 0) return;
+  const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
+  std::string utf8(std::size_t(size > 0 ? size : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), utf8.data(), size, nullptr, nullptr);
+  WriteFile(error, utf8.data(), DWORD(utf8.size()), &written, nullptr);
+}
+
+// A job that ends every process in it once its last handle closes, as this program's does
+// when it ends, however it ends: credits.exe never outlives its companion.
+HANDLE JobEndingWithThis() {
+  const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
 }
 
 }  // namespace
@@ -58,11 +76,15 @@ int wmain() {
   startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  DWORD status = 2;
-  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &process) == 0) {
+  // As a shell answers a command it cannot start: not a usage error's 2, nor --check's 1.
+  DWORD status = 127;
+  const HANDLE job = JobEndingWithThis();
+  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                     &startup, &process) == 0) {
     Say(L"cannot start credits.exe beside this program");
   } else {
+    if (job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     // Ctrl+C reaches both; the window program ends itself on it, and its status is the answer.
     SetConsoleCtrlHandler(nullptr, TRUE);
     WaitForSingleObject(process.hProcess, INFINITE);

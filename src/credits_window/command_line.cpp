@@ -160,7 +160,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       show_option = argument;
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
       const std::optional<int> monitor = Count(value, 2);
-      if (!monitor || *monitor < 1 || *monitor > 64) {
+      // Any monitor's number: whether the desktop has it is the desktop's to say, with how many.
+      if (!monitor || *monitor < 1) {
         return UsageError("--monitor takes the monitor's number, from 1, not '" + value + "'");
       }
       line.showing.monitor = *monitor;

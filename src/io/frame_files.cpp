@@ -80,6 +80,15 @@ class PartialName {
   bool kept_ = false;
 };
 
+// Why the last write or open failed, in the system's own words.
+std::string Reason() {
+#ifdef _WIN32
+  return os::win32::LastSystemReason();
+#else
+  return base::LastOsReason();
+#endif
+}
+
 std::FILE* OpenToWrite(const std::filesystem::path& path) {
 #ifdef _WIN32
   // Wide, and past 260 characters: the ANSI code page cannot name most of the world's files.
@@ -130,8 +139,8 @@ class PartialFile {
 
  private:
   [[noreturn]] void Fail() {
-    if (!name_) throw base::Failure("cannot write the video to standard output: " + base::LastOsReason());
-    base::FailAt(name_->Path(), "cannot write " + name_->What() + ": " + base::LastOsReason());
+    if (!name_) throw base::Failure("cannot write the video to standard output: " + Reason());
+    base::FailAt(name_->Path(), "cannot write " + name_->What() + ": " + Reason());
   }
   std::optional<PartialName> name_;  // destroyed after the file is closed
   std::FILE* file_ = nullptr;

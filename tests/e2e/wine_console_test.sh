@@ -37,6 +37,38 @@ answer --render out.mp4
 [ "$STATUS" = 1 ] && grep -q "writes .y4m and PNG sequences" <<<"$ERR" || fail "--render out.mp4 gave $STATUS: '$ERR'"
 [ ! -e "$APP_DIR/out.mp4" ] || fail "a refused render left out.mp4"
 
+# Names outside ASCII, as OUT: written under them, wide, and nothing left half-written.
+answer --render "Crédits 日本語.y4m" --size 446x270 --fps 25
+[ "$STATUS" = 0 ] && [ -f "$APP_DIR/Crédits 日本語.y4m" ] || fail "a UTF-8 .y4m name gave $STATUS: '$ERR' $(ls "$APP_DIR")"
+answer --render "Crédits%03d.png" --size 446x270 --fps 25
+[ "$STATUS" = 0 ] && [ -f "$APP_DIR/Crédits001.png" ] || fail "a UTF-8 PNG pattern gave $STATUS: '$ERR'"
+ls "$APP_DIR" | grep -q partial && fail "a render named outside ASCII left partial files: $(ls "$APP_DIR" | grep partial | head -3)"
+
+# No credits.exe beside it, its standard error a file: said there, with a status of its own.
+mkdir -p "$WORK/alone"
+cp "$CONSOLE" "$WORK/alone/credits.com"
+status=0
+(cd "$WORK/alone" && wine ./credits.com --version </dev/null >/dev/null 2>"$WORK/alone.err") || status=$?
+[ "$status" = 127 ] && grep -q "cannot start credits.exe" "$WORK/alone.err" ||
+  fail "credits.com alone gave status $status: '$(cat "$WORK/alone.err")'"
+
+# Ended from outside mid-render (a closed terminal's kill, a task manager's), the companion
+# takes credits.exe with it: it is in a job that ends with the companion.
+(cd "$APP_DIR" && exec wine ./credits.com --render "job%04d.png" --size 3840x2160 --fps 100 </dev/null >/dev/null \
+  2>"$WORK/stderr") &
+APP_PID=$!
+wait_until "the render's first frame" test -e "$APP_DIR/job0001.png.partial"
+kill -KILL "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=
+window_program_gone() { ! pgrep -f 'credits\.exe --render job%04d' >/dev/null; }
+limit=$(deadline 60000)
+until window_program_gone; do
+  before "$limit" || fail "credits.exe went on after its companion ended: $(ls "$APP_DIR" | grep -c job) frames"
+  sleep 0.05
+done
+rm -f "$APP_DIR"/job*
+
 # Typed at cmd as `credits`: PATHEXT takes the companion before the window program, and
 # cmd's status is the answer's.
 status=0

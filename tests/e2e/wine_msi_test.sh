@@ -22,6 +22,9 @@ done
 for file in credits.exe credits.com about.txt LICENSE.txt README.txt; do
   [ -f "$folder/$file" ] || fail "the installer left out $file"
 done
+# The installed README says where the program is, not that it lies beside a zip.
+grep -q "Program Files" "$folder/README.txt" && ! grep -q "this zip" "$folder/README.txt" ||
+  fail "the installed README is the zip's: $(head -c 400 "$folder/README.txt")"
 shortcut=$(find "$WINEPREFIX/drive_c" -iname 'Credits.lnk' | head -n 1)
 [ -n "$shortcut" ] || fail "no Start-menu shortcut"
 

@@ -5,6 +5,7 @@
 #include <shellscalingapi.h>
 
 #include <atomic>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <thread>
@@ -293,6 +294,31 @@ std::filesystem::path Win32Platform::ProgramFolder() const { return backends::Pr
 // A window program's standard output may be its parent console's, attached only when it is
 // written to: taken as open, and a write that fails is still a failure.
 bool StandardOutputIsOpen() { return true; }
+
+namespace {
+
+void (*console_stop)(int) = nullptr;
+HANDLE stopped_cleanly = nullptr;
+
+BOOL WINAPI OnConsoleClose(DWORD event) {
+  if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT) return FALSE;
+  console_stop(SIGTERM);
+  // The system gives a closed console's programs five seconds.
+  WaitForSingleObject(stopped_cleanly, 4000);
+  return TRUE;
+}
+
+}  // namespace
+
+void StopOnConsoleClose(void (*stop)(int)) {
+  console_stop = stop;
+  stopped_cleanly = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  SetConsoleCtrlHandler(OnConsoleClose, TRUE);
+}
+
+void StoppedCleanly() {
+  if (stopped_cleanly != nullptr) SetEvent(stopped_cleanly);
+}
 
 bool StandardErrorIsTerminal() {
   DWORD mode = 0;

@@ -130,6 +130,13 @@ std::vector<std::string> CommandLineArguments();
 
 // The folder that holds the program file. Throws Failure when the system cannot say.
 std::filesystem::path ProgramFolder();
+// The console closed, or the session ending, ends a console's program once the handler the
+// system calls for it returns: from now on that handler calls `stop` (with SIGTERM) and waits,
+// a few seconds at most, until StoppedCleanly says what was written is gone. (Ctrl+C and
+// Ctrl+Break come as SIGINT and SIGBREAK.)
+void StopOnConsoleClose(void (*stop)(int));
+void StoppedCleanly();
+
 // Whether standard error is a console a person watches (for progress that redraws itself).
 bool StandardErrorIsTerminal();
 // Whether the program has a standard output to write to.
