@@ -1,7 +1,8 @@
 # --transparent on X11, as a user meets it: with no compositing manager it says so once and
 # draws the background as always; with one (xcompmgr owns _NET_WM_CM_S0) the window has a
 # 32-bit visual with alpha and no frame, so the compositor shows the desktop through where
-# the window draws nothing: its pixels are clear there, and the desktop shows on the screen.
+# the window draws nothing: its pixels are clear there, and the desktop shows on the screen;
+# once it quits, the window draws its background.
 source "$(dirname "$0")/lib.sh"
 
 start_xvfb 1024x768x24 +extension Composite
@@ -26,6 +27,12 @@ read -r _ _ width height < <(window_geometry "$window")
 # Its own pixels: clear where nothing is drawn, opaque in the yellow face. What the compositor
 # makes of them, on the root window: where the window is, mostly xcompmgr's grey desktop.
 desktop_shows_through "$window"
+# The compositing manager quits mid-run: the window draws its background from then on, as
+# with none from the start, and says so once.
+kill "$COMPOSITOR_PID"
+wait "$COMPOSITOR_PID" 2>/dev/null || true
+COMPOSITOR_PID=
+background_drawn_once "$window" "the compositing manager has gone: the window's background is drawn"
 kill "$APP_PID"
 wait_program
 echo PASS

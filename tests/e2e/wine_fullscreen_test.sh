@@ -1,6 +1,7 @@
 # Full screen under Wine, as on Windows: --fullscreen is a popup over the monitor's whole
 # rectangle; the pointer hides over it, and shows with "OK" when it moves; "+" shortens the
-# run; F11 brings the window of its own size back; Escape ends it.
+# run; F11 brings the window of its own size back, and where the user had moved it before
+# filling the monitor, it comes back there; Escape ends it.
 source "$(dirname "$0")/wine_lib.sh"
 
 { printf '40\r\n'; for i in $(seq 1 40); do printf 'Name number %d\r\n' "$i"; done; } | install_program
@@ -26,4 +27,19 @@ wait_until "F11 brought the window of its own size back" \
 xdotool key --clearmodifiers Escape
 wait_program
 [ "$STATUS" = 0 ] || fail "Escape gave status $STATUS"
+
+# Moved, then F11 twice: back where it was moved to, not in the middle.
+wine "$APP_DIR/credits.exe" </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
+APP_PID=$!
+window=$(find_window)
+xdotool windowmove "$window" 100 50
+wait_until "the window moved" eval '[ "$(window_geometry "$window" | cut -d" " -f1-2)" = "100 50" ]'
+focus_window "$window"
+xdotool key --clearmodifiers F11
+wait_until "F11 filled the screen" eval '[ "$(window_geometry "$window")" = "0 0 1024 768" ]'
+xdotool key --clearmodifiers F11
+wait_until "F11 again brought the window back where it was (it is $(window_geometry "$window"))" \
+  eval '[ "$(window_geometry "$window")" = "100 50 452 276" ]'
+xdotool key --clearmodifiers Escape
+wait_program
 echo PASS

@@ -329,6 +329,7 @@ forms::Presenter& SdlPlatform::Show(forms::Form& form) {
   if (x11_ != nullptr) {
     // The desktop's settings are watched from now: a change of resolution builds the window anew.
     settings_watch_ = std::make_unique<x11::SettingsWatch>(x11_);
+    if (screen_.SeeThrough()) compositor_watch_ = std::make_unique<x11::CompositorWatch>(x11_);
     way_ = Way::kServerCopy;
     return PresenterFor(form);
   }
@@ -474,6 +475,15 @@ void SdlPlatform::PostFromElsewhere(const forms::InputEvent& event) {
 std::optional<forms::InputEvent> SdlPlatform::ResolutionChanged(const SDL_Event& event) {
   std::optional<forms::Screen> now;
 #if CREDITS_X11
+  if (event.type == SDL_SYSWMEVENT && compositor_watch_ != nullptr && event.syswm.msg != nullptr &&
+      event.syswm.msg->subsystem == SDL_SYSWM_X11 && compositor_watch_->Gone(event.syswm.msg->msg.x11.event)) {
+    // Clear pixels would show black from now: the window is built anew with its background.
+    std::cerr << name_ << ": the compositing manager has gone: the window's background is drawn" << std::endl;
+    screen_ = screen_.WithSeeThrough(false);
+    forms::InputEvent changed{forms::InputKind::kScreenChanged};
+    changed.dots_per_inch = screen_.DotsPerInch();
+    return changed;
+  }
   if (event.type == SDL_SYSWMEVENT && settings_watch_ != nullptr && event.syswm.msg != nullptr &&
       event.syswm.msg->subsystem == SDL_SYSWM_X11 && settings_watch_->Concerns(event.syswm.msg->msg.x11.event)) {
     now = x11::DesktopScreen(x11_);

@@ -55,6 +55,7 @@ class WaylandDevice;
 class RendererPresenter;
 namespace x11 {
 class SettingsWatch;
+class CompositorWatch;
 }
 
 class SdlPlatform : public forms::Platform {
@@ -117,6 +118,7 @@ class SdlPlatform : public forms::Platform {
   unsigned long x11_window_ = 0;
 #if CREDITS_X11
   std::unique_ptr<x11::SettingsWatch> settings_watch_;  // for a change of resolution
+  std::unique_ptr<x11::CompositorWatch> compositor_watch_;  // see-through: the manager that shows it so
 #endif
   wl_display* wayland_display_ = nullptr;               // SDL's, where this platform waits on it
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "backends/win32/win32_device.h"
 #include "backends/win32/win32_layered.h"
@@ -261,6 +262,9 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
 
 std::optional<forms::Screen> Win32Platform::FillMonitor(bool fill) {
   if (frame_ == nullptr) return std::nullopt;
+  // Where the user had the window, to put it back there on leaving the monitor.
+  RECT window{};
+  if (fill && GetWindowRect(frame_, &window)) unfilled_at_ = POINT{window.left, window.top};
   filled_ = fill ? MonitorFromWindow(frame_, MONITOR_DEFAULTTONEAREST) : nullptr;
   screen_ = screen_.Filling(fill ? std::optional(SizeOf(MonitorRect(filled_))) : std::nullopt);
   return screen_;
@@ -448,7 +452,14 @@ forms::Presenter& Win32Platform::ShowAgain(forms::Form& form) {
   form_ = &form;
   if (form.OnScreen().Filled() || was_filled) {
     suggested_.reset();
-    Place(form);  // into the monitor, or out of it to the middle of its work area
+    if (was_filled && !form.OnScreen().Filled() && unfilled_at_) {
+      // Out of the monitor to where the window was before it filled it, on a work area still.
+      const POINT at = *std::exchange(unfilled_at_, std::nullopt);
+      const RECT place = OnAWorkArea(RECT{at.x, at.y, at.x + frame_width_, at.y + frame_height_});
+      SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+      Place(form);  // into the monitor, or out of one it filled from the start to its middle
+    }
   } else {
     RECT now{};
     GetWindowRect(frame_, &now);

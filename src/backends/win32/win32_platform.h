@@ -82,6 +82,7 @@ class Win32Platform : public forms::Platform {
   std::string name_;
   forms::MonitorChoice monitor_choice_;
   HMONITOR filled_ = nullptr;  // the monitor the window fills, where it fills one
+  std::optional<POINT> unfilled_at_;  // the window's corner before F11 filled a monitor
   forms::Screen screen_;
   const forms::Form* form_ = nullptr;  // the form shown
   bool pointer_hidden_ = false;

@@ -347,6 +347,22 @@ std::optional<unsigned long> SeeThroughVisual(std::string* why_not) {
   return visual;
 }
 
+CompositorWatch::CompositorWatch(_XDisplay* display) {
+  const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  owner_ = XGetSelectionOwner(display, XInternAtom(display, manager.c_str(), False));
+  if (owner_ == None) return;
+  const ErrorTrap trap(display);
+  XSelectInput(display, owner_, StructureNotifyMask);
+  XSync(display, False);
+  if (trap.Failed()) owner_ = None;  // gone already: there is nothing to watch
+}
+
+bool CompositorWatch::Gone(const _XEvent& event) {
+  if (owner_ == None || event.type != DestroyNotify || event.xdestroywindow.window != owner_) return false;
+  owner_ = None;
+  return true;
+}
+
 std::vector<unsigned> KeycodesDown(_XDisplay* display) {
   char keys[32] = {};
   XQueryKeymap(display, keys);

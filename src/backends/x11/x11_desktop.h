@@ -70,6 +70,18 @@ struct KeyChange {
 };
 std::optional<KeyChange> KeyChangeOf(const _XEvent& event);
 
+// Watches the compositing manager a see-through window relies on: the window that owns
+// _NET_WM_CM_Sn, whose end (the manager quit or crashed) leaves clear pixels black.
+class CompositorWatch {
+ public:
+  explicit CompositorWatch(_XDisplay* display);
+  // Whether `event` says the manager has gone; once only.
+  bool Gone(const _XEvent& event);
+
+ private:
+  unsigned long owner_ = 0;
+};
+
 // The monitor that holds the pointer, or else the primary one, or else the first; none where
 // RandR knows no monitors.
 std::optional<imaging::Rect> MonitorForNewWindow(_XDisplay* display);
