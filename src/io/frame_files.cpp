@@ -162,6 +162,9 @@ std::uint8_t LimitedChroma(int kr, int kg, int kb, int r4, int g4, int b4) {
   return std::uint8_t(128 + ((kr * r4 + kg * g4 + kb * b4 + 4 * 32768) >> 18));
 }
 
+// A scroll's frame is mostly the frame before it, moved up: each row pair found so in the
+// last frame is taken from its YUV already made (its luma at any move, its chroma where the
+// move is even, which keeps 4:2:0's rows aligned), and only the rest is converted.
 class Y4mFile : public FrameFile {
  public:
   Y4mFile(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den)
@@ -174,21 +177,37 @@ class Y4mFile : public FrameFile {
   }
 
   void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+    const int move = previous_.empty() ? -1 : MoveFrom(pixels, pitch);
     std::uint8_t* y_plane = planes_.data();
     std::uint8_t* cb_plane = y_plane + std::size_t(width_) * height_;
     std::uint8_t* cr_plane = cb_plane + std::size_t(width_ / 2) * (height_ / 2);
+    const std::size_t row_bytes = std::size_t(width_) * sizeof(std::uint32_t);
+    // Top down: a row is taken from one the same or further down, not yet made anew.
     for (int y = 0; y < height_; y += 2) {
       const std::uint32_t* rows[2] = {pixels + y * pitch, pixels + (y + 1) * pitch};
       std::uint8_t* luma[2] = {y_plane + std::size_t(y) * width_, y_plane + std::size_t(y + 1) * width_};
       std::uint8_t* cb = cb_plane + std::size_t(y / 2) * (width_ / 2);
       std::uint8_t* cr = cr_plane + std::size_t(y / 2) * (width_ / 2);
+      bool moved[2] = {false, false};
+      for (int dy = 0; dy < 2 && move >= 0; ++dy) {
+        const int from = y + dy + move;
+        moved[dy] = from < height_ && std::memcmp(rows[dy], Previous(from), row_bytes) == 0;
+        if (moved[dy] && move > 0) std::memcpy(luma[dy], y_plane + std::size_t(from) * width_, std::size_t(width_));
+      }
+      if (moved[0] && moved[1] && move % 2 == 0) {
+        if (move > 0) {
+          std::memcpy(cb, cb_plane + std::size_t((y + move) / 2) * (width_ / 2), std::size_t(width_ / 2));
+          std::memcpy(cr, cr_plane + std::size_t((y + move) / 2) * (width_ / 2), std::size_t(width_ / 2));
+        }
+        continue;
+      }
       for (int x = 0; x < width_; x += 2) {
         int r = 0, g = 0, b = 0;
         for (int dy = 0; dy < 2; ++dy) {
           for (int dx = 0; dx < 2; ++dx) {
             const std::uint32_t p = rows[dy][x + dx];
             const int pr = int(p >> 16 & 0xFF), pg = int(p >> 8 & 0xFF), pb = int(p & 0xFF);
-            luma[dy][x + dx] = LimitedLuma(pr, pg, pb);
+            if (!moved[dy]) luma[dy][x + dx] = LimitedLuma(pr, pg, pb);
             r += pr;
             g += pg;
             b += pb;
@@ -199,6 +218,8 @@ class Y4mFile : public FrameFile {
         cr[x / 2] = LimitedChroma(kCrR, kCrG, kCrB, r, g, b);
       }
     }
+    previous_.resize(std::size_t(width_) * height_);
+    for (int y = 0; y < height_; ++y) std::memcpy(Previous(y), pixels + y * pitch, row_bytes);
     file_.Put("FRAME\n", 6);
     file_.Put(planes_.data(), planes_.size());
   }
@@ -206,10 +227,39 @@ class Y4mFile : public FrameFile {
   void Finish() override { file_.Keep(); }
 
  private:
+  std::uint32_t* Previous(int y) { return previous_.data() + std::size_t(y) * width_; }
+
+  // How far up this frame's rows stand from the last frame's: the move at which most of a
+  // few rows spread down the frame, each unlike its neighbour below (a row of plain
+  // background matches at any move), are found again; 0 where none is.
+  int MoveFrom(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
+    const std::size_t row_bytes = std::size_t(width_) * sizeof(std::uint32_t);
+    constexpr int kSamples = 24, kLongestMove = 256;
+    int best = 0, best_found = 0;
+    for (int move = 0; move <= std::min(kLongestMove, height_ - 1); ++move) {
+      int found = 0;
+      for (int i = 1; i <= kSamples; ++i) {
+        const int y = i * (height_ - move - 1) / (kSamples + 1);
+        const std::uint32_t* row = pixels + y * pitch;
+        if (std::memcmp(row, pixels + (y + 1) * pitch, row_bytes) == 0) continue;
+        found += std::memcmp(row, Previous(y + move), row_bytes) == 0 ? 1 : 0;
+      }
+      if (found > best_found) {
+        best = move;
+        best_found = found;
+      }
+      if (move == last_move_ && found > 0 && found == best_found) break;  // most often the same move again
+    }
+    last_move_ = best;
+    return best;
+  }
+
   PartialFile file_;
   int width_;
   int height_;
   std::vector<std::uint8_t> planes_;
+  std::vector<std::uint32_t> previous_;  // the last frame's pixels
+  int last_move_ = 0;
 };
 
 #if CREDITS_PNG

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,48 @@ TEST(FrameFiles, Y4mIsWrittenWholeOrNotAtAll) {
   ASSERT_EQ(written.substr(0, header.size()), header);
   const std::string one = "FRAME\n" + std::string(8, char(219)) + std::string(2, char(16)) + std::string(2, char(138));
   EXPECT_EQ(written.substr(header.size()), one + one);
+}
+
+// A frame that is the one before moved up, by any number of rows, with new rows below: its
+// YUV is the same as that frame's converted on its own, whatever of it was taken over.
+TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
+  testing_support::ScratchFolder folder;
+  constexpr int kWidth = 16, kHeight = 40;
+  std::mt19937 random(7);
+  auto row = [&] {
+    std::vector<std::uint32_t> pixels(kWidth);
+    for (auto& p : pixels) p = random() & 0xFFFFFF;
+    return pixels;
+  };
+  // Plain rows among the drawn ones, as a canvas's background is.
+  std::vector<std::vector<std::uint32_t>> rows;
+  for (int y = 0; y < kHeight; ++y) rows.push_back(y % 5 == 3 ? std::vector<std::uint32_t>(kWidth, 0x283860) : row());
+  auto frame_of = [&] {
+    std::vector<std::uint32_t> frame;
+    for (const auto& r : rows) frame.insert(frame.end(), r.begin(), r.end());
+    return frame;
+  };
+  auto alone = [&](const std::vector<std::uint32_t>& frame) {
+    const auto out = folder.Path() / "alone.y4m";
+    auto file = io::OpenY4m(out, kWidth, kHeight, 25, 1);
+    file->Write(frame.data(), kWidth);
+    file->Finish();
+    const std::string written = Contents(out);
+    return written.substr(written.find("FRAME\n"));
+  };
+  const auto out = folder.Path() / "moving.y4m";
+  auto file = io::OpenY4m(out, kWidth, kHeight, 25, 1);
+  std::string expected;
+  for (const int move : {0, 2, 2, 1, 3, 8, 8, 0, 5}) {
+    rows.erase(rows.begin(), rows.begin() + move);
+    while (int(rows.size()) < kHeight) rows.push_back(row());
+    const std::vector<std::uint32_t> frame = frame_of();
+    file->Write(frame.data(), kWidth);
+    expected += alone(frame);
+  }
+  file->Finish();
+  const std::string written = Contents(out);
+  EXPECT_EQ(written.substr(written.find("FRAME\n")), expected);
 }
 
 // What cannot take the file is found out on opening, before any frame is made: a folder that
