@@ -26,11 +26,12 @@ set_tests_properties(e2e_wine_screen_reader_test PROPERTIES TIMEOUT 600 LABELS e
 # last, since a change of Wine's LogPixels unsettles the desktop for a while after.
 # The keys' test turns the desktop's animations off with this, as a user would.
 add_executable(client_area_animation e2e/client_area_animation.cpp)
+add_executable(move_window e2e/move_window.cpp)
 foreach(script wine_window_test wine_fullscreen_test wine_transparent_test wine_keys_test wine_failure_test wine_msi_test
                wine_hidpi_test)
   add_test(NAME e2e_${script}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/${script}.sh $<TARGET_FILE:credits> ${CMAKE_BINARY_DIR}/xprobe
-                   $<TARGET_FILE:client_area_animation>)
+                   $<TARGET_FILE:client_area_animation> $<TARGET_FILE:move_window>)
   set_tests_properties(e2e_${script} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
 

@@ -32,7 +32,8 @@ wait_program
 wine "$APP_DIR/credits.exe" </dev/null >"$WORK/stdout" 2>"$WORK/stderr" &
 APP_PID=$!
 window=$(find_window)
-xdotool windowmove "$window" 100 50
+wine "${4:?usage: $0 credits.exe xprobe client_area_animation.exe move_window.exe}" 100 50 </dev/null >/dev/null 2>&1 ||
+  fail "the window could not be moved"
 wait_until "the window moved" eval '[ "$(window_geometry "$window" | cut -d" " -f1-2)" = "100 50" ]'
 focus_window "$window"
 xdotool key --clearmodifiers F11
