@@ -6,7 +6,9 @@
 // - VP9 in WebM: libvpx-vp9 at CRF 30 with row-mt;
 // - ProRes 422 HQ in QuickTime: prores_ks, yuv422p10le.
 // Each is BT.709, limited range, tagged so (primaries, transfer, matrix, range); the RGB is
-// turned into it by libswscale.
+// turned into it by libswscale, on the program's thread while the encoder's encodes the frame
+// before.
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -68,6 +70,7 @@ class Encoder : public io::VideoEncoder {
     avformat_free_context(format_);
     avcodec_free_context(&codec_);
     av_frame_free(&frame_);
+    av_frame_free(&next_);
     if (source_ != nullptr) source_->data[0] = nullptr;
     av_frame_free(&source_);
     av_packet_free(&packet_);
@@ -132,20 +135,24 @@ class Encoder : public io::VideoEncoder {
     av_dict_free(&muxing);
     if (status < 0) return Fail("cannot write the video: " + AvError(status));
     stream_ = stream;
-    frame_ = av_frame_alloc();
     packet_ = av_packet_alloc();
-    if (frame_ == nullptr || packet_ == nullptr) return Fail("out of memory");
-    frame_->format = choice_.format;
-    frame_->width = width;
-    frame_->height = height;
-    frame_->color_primaries = AVCOL_PRI_BT709;
-    frame_->color_trc = AVCOL_TRC_BT709;
-    frame_->colorspace = AVCOL_SPC_BT709;
-    frame_->color_range = AVCOL_RANGE_MPEG;
-    if ((status = av_frame_get_buffer(frame_, 0)) < 0) return Fail("out of memory: " + AvError(status));
+    if (packet_ == nullptr) return Fail("out of memory");
+    // Two frames: the one being encoded, and the next, converted meanwhile.
+    for (AVFrame** made : {&frame_, &next_}) {
+      AVFrame* frame = *made = av_frame_alloc();
+      if (frame == nullptr) return Fail("out of memory");
+      frame->format = choice_.format;
+      frame->width = width;
+      frame->height = height;
+      frame->color_primaries = AVCOL_PRI_BT709;
+      frame->color_trc = AVCOL_TRC_BT709;
+      frame->colorspace = AVCOL_SPC_BT709;
+      frame->color_range = AVCOL_RANGE_MPEG;
+      if ((status = av_frame_get_buffer(frame, 0)) < 0) return Fail("out of memory: " + AvError(status));
+    }
     // 0x00RRGGBB in memory is B, G, R, 0. Full-range RGB in, BT.709 limited range out, in
-    // slices on every core: at 1080p and above the conversion would otherwise hold the
-    // encoder up.
+    // slices on a quarter of the cores (up to four): on the program's thread, beside the
+    // encoder's, which wants the rest (on every core, the two slowed each other).
     scale_ = sws_alloc_context();
     source_ = av_frame_alloc();
     if (scale_ == nullptr || source_ == nullptr) return Fail("out of memory");
@@ -157,7 +164,7 @@ class Encoder : public io::VideoEncoder {
     av_opt_set_int(scale_, "dsth", height, 0);
     av_opt_set_int(scale_, "dst_format", choice_.format, 0);
     av_opt_set_int(scale_, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, 0);
-    av_opt_set_int(scale_, "threads", int(std::max(1u, std::thread::hardware_concurrency())), 0);
+    av_opt_set_int(scale_, "threads", int(std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u)), 0);
     if (sws_init_context(scale_, nullptr, nullptr) < 0) return Fail("cannot convert the frames' colours");
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scale_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
@@ -168,17 +175,20 @@ class Encoder : public io::VideoEncoder {
     return true;
   }
 
-  // The frame is taken in at once, and converted and encoded on the encoder's own thread
-  // while the next one is made.
+  // The frame is converted here, on the program's thread, into the frame the encoder's
+  // thread takes next, while that thread encodes the one before.
   bool Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
-    std::unique_lock lock(lock_);
-    // An encoder that failed takes no frame again, the one given it included: it is waited
-    // for no longer.
-    changed_.wait(lock, [this] { return !given_ || failed_; });
-    if (failed_) return false;
+    {
+      std::unique_lock lock(lock_);
+      // An encoder that failed takes no frame again, the one given it included: it is waited
+      // for no longer.
+      changed_.wait(lock, [this] { return !given_ || failed_; });
+      if (failed_) return false;
+    }
+    // The next frame is this thread's until it is given.
+    if (!Convert(pixels, pitch, next_)) return false;
+    const std::lock_guard lock(lock_);
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-    given_pixels_.assign(pixels, pixels + pitch * frame_->height);
-    given_pitch_ = pitch;
     given_ = true;
     changed_.notify_all();
     return true;
@@ -210,15 +220,14 @@ class Encoder : public io::VideoEncoder {
     for (;;) {
       changed_.wait(lock, [this] { return given_ || ending_; });
       if (!given_) return;
-      std::swap(given_pixels_, taken_pixels_);
-      const std::ptrdiff_t pitch = given_pitch_;
+      std::swap(next_, frame_);
       given_ = false;
       working_ = true;
       changed_.notify_all();
       lock.unlock();
       // Its failure is said (error_) before failed_ is set, under the lock the program's
       // thread takes to read it.
-      const bool encoded = Encode(taken_pixels_.data(), pitch);
+      const bool encoded = Send(frame_);
       lock.lock();
       working_ = false;
       failed_ = !encoded;
@@ -227,15 +236,16 @@ class Encoder : public io::VideoEncoder {
     }
   }
 
-  bool Encode(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
-    int status = av_frame_make_writable(frame_);
+  bool Convert(const std::uint32_t* pixels, std::ptrdiff_t pitch, AVFrame* into) {
+    int status = av_frame_make_writable(into);
     if (status < 0) return Fail("out of memory: " + AvError(status));
     source_->data[0] = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pixels));
     source_->linesize[0] = int(pitch * 4);
-    status = sws_scale_frame(scale_, frame_, source_);
+    status = sws_scale_frame(scale_, into, source_);
+    source_->data[0] = nullptr;
     if (status < 0) return Fail("cannot convert a frame's colours: " + AvError(status));
-    frame_->pts = next_pts_++;
-    return Send(frame_);
+    into->pts = next_pts_++;
+    return true;
   }
 
   bool Fail(std::string why) {
@@ -261,17 +271,15 @@ class Encoder : public io::VideoEncoder {
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVStream* stream_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  AVFrame* source_ = nullptr;  // the frame given, as FFmpeg sees it
+  AVFrame* frame_ = nullptr;   // the encoder's thread's: being encoded
+  AVFrame* next_ = nullptr;    // the program's thread's until given: converted meanwhile
+  AVFrame* source_ = nullptr;  // the pixels given, as FFmpeg sees them
   AVPacket* packet_ = nullptr;
   SwsContext* scale_ = nullptr;
   std::int64_t next_pts_ = 0;
-  // The frame handed to the encoder's thread, and the one it works on.
+  // The next frame handed to the encoder's thread.
   std::mutex lock_;
   std::condition_variable changed_;
-  std::vector<std::uint32_t> given_pixels_;
-  std::vector<std::uint32_t> taken_pixels_;
-  std::ptrdiff_t given_pitch_ = 0;
   bool given_ = false;
   bool working_ = false;
   bool ending_ = false;
