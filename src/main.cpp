@@ -173,7 +173,7 @@ int Render(const credits_window::CommandLine& line) {
           if (progress.frames == 0) {
             const double rate = double(choices.fps_num) / choices.fps_den;
             std::fprintf(stderr,
-                         "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.3g dpi), the end "
+                         "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.4g dpi), the end "
                          "message held %.2f s, %s\n",
                          choices.width, choices.height, Rate(choices).c_str(), progress.step,
                          progress.step == 1 ? "" : "s", progress.dots_per_inch, progress.hold / rate, settings.c_str());

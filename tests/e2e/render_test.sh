@@ -100,6 +100,16 @@ bare/credits --render bare/x.mp4 2>"$WORK/stderr" || status=$?
 [ "$status" = 1 ] && grep -q "video module is not there" "$WORK/stderr" && ! grep -q "apt install" "$WORK/stderr" ||
   fail "no video module gave $status: $(cat "$WORK/stderr")"
 
+# Frames larger than the memory allowed: the failure report, status 1, nothing left. (Not
+# under the sanitizers, whose shadow memory takes more than any such limit.)
+if [ -z "${CREDITS_SANITIZED:-}" ]; then
+  status=0
+  (ulimit -v 900000 && exec ./credits --render big.y4m --size 8192x8192) 2>"$WORK/stderr" || status=$?
+  [ "$status" = 1 ] && grep -q "out of memory" "$WORK/stderr" ||
+    fail "frames beyond the memory allowed gave $status: $(cat "$WORK/stderr")"
+  [ ! -e big.y4m ] && [ ! -e big.y4m.partial ] || fail "frames beyond the memory allowed left a file"
+fi
+
 # A disk that fills mid-render: the failure said, status 1, and nothing left, in every format.
 if [ "$(id -u)" = 0 ] && mkdir -p "$WORK/full" && mount -t tmpfs -o size=64k tmpfs "$WORK/full" 2>/dev/null; then
   MOUNTED=$WORK/full
