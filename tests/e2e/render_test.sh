@@ -87,6 +87,10 @@ cmp -s piped.y4m out.y4m || fail "the frames piped differ from the file's"
 status=0
 ./credits --render quiet.y4m --size 446x270 2>&1 | head -c 1 >/dev/null || true
 [ -s quiet.y4m ] && [ ! -e quiet.y4m.partial ] || fail "a closed standard error stopped the render: $(ls quiet*)"
+# An OUT name with a newline is quoted where the program names it, as --check quotes one.
+./credits --render $'two\nlines.y4m' --size 446x270 2>"$WORK/stderr" || fail "a name with a newline: $(cat "$WORK/stderr")"
+grep -q 'wrote "two\\x0alines.y4m"' "$WORK/stderr" || fail "the name was not quoted: $(cat "$WORK/stderr")"
+rm -f two*
 # OUT a folder: said at once, before any frame is made.
 mkdir dir.y4m
 status=0
