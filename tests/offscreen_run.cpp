@@ -4,9 +4,10 @@
 // one after the end message last (as `xprobe hash` hashes a window on screen), so that an
 // end-to-end test can tell a real window's pixels for the same run's.
 //
-// With --dpi N the desktop is one of N dots per inch (a 2x output's 192, say), not 96.
+// With --dpi N the desktop is one of N dots per inch (a 2x output's 192, say), not 96; with
+// --speed F the pace is F times the window's, as the command line's --speed gives it.
 //
-// usage: credits_offscreen FOLDER [--hashes] [--dpi N]
+// usage: credits_offscreen FOLDER [--hashes] [--dpi N] [--speed F]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@ std::uint64_t FrameHash(const backends::OffscreenPlatform& offscreen) {
 int main(int argc, char** argv) {
   bool hashes = false;
   double dpi = forms::Screen::kDefaultDotsPerInch;
+  credits_window::Showing showing;
   bool usage = argc < 2;
   for (int i = 2; i < argc && !usage; ++i) {
     const std::string option = argv[i];
@@ -38,33 +40,37 @@ int main(int argc, char** argv) {
       hashes = true;
     } else if (option == "--dpi" && i + 1 < argc) {
       dpi = std::strtod(argv[++i], nullptr);
+    } else if (option == "--speed" && i + 1 < argc) {
+      showing.speed = std::strtod(argv[++i], nullptr);
     } else {
       usage = true;
     }
   }
   if (usage) {
-    std::fprintf(stderr, "usage: %s FOLDER [--hashes] [--dpi N]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [--hashes] [--dpi N] [--speed F]\n", argv[0]);
     return 2;
   }
   backends::OffscreenPlatform offscreen;
   offscreen.SetScreen(forms::Screen(dpi));
   frmVesk* form = nullptr;
   forms::EventLoop loop(offscreen, [&](const forms::Screen& screen) {
-    auto made = std::make_unique<frmVesk>(argv[1], screen);
+    auto made = std::make_unique<frmVesk>(argv[1], screen, std::filesystem::path(), showing);
     form = made.get();
     return made;
   });
   if (!loop.Start()) return loop.ExitStatus();
-  const auto end = std::chrono::milliseconds(10) * (form->PicTop + form->PicHeight + 1);
+  const std::chrono::nanoseconds tick = form->Timer1.Period();
+  const std::int64_t ticks = form->TicksToEnd();
+  const auto end = tick * ticks;
   if (hashes) {
-    for (auto at = std::chrono::milliseconds(10); at <= end; at += std::chrono::milliseconds(10)) {
+    for (auto at = tick; at <= end; at += tick) {
       offscreen.RunUntil(loop, at);
       std::printf("%016llx\n", static_cast<unsigned long long>(FrameHash(offscreen)));
     }
   }
   offscreen.RunUntil(loop, end);
   if (form->Timer1.Enabled()) {
-    std::fprintf(stderr, "the scroll did not end after %d ticks\n", form->PicTop + form->PicHeight + 1);
+    std::fprintf(stderr, "the scroll did not end after %lld ticks\n", static_cast<long long>(ticks));
     return 3;
   }
   // A click in the middle of "OK", in window pixels (the frame included).

@@ -2,7 +2,8 @@
 # what weston's output shows of the window is, pixel for pixel, one of the frames of the same
 # run off screen, at every look for a second mid-scroll, after the window was covered by a
 # full-screen client and shown again, and at the end. With the viewporter hidden (CREDITS_WAYLAND_VIEWPORTER=0) the
-# program says once that it draws through SDL's renderer, and shows the same frames.
+# program says once that it draws through SDL's renderer, and shows the same frames. At twice
+# the pace (two pixels a tick) the device shows the same frames as the off-screen run too.
 # With --transparent, either way, the desktop shows through all but the lines and "OK".
 source "$(dirname "$0")/lib.sh"
 OFFSCREEN=${3:?usage: $0 credits xprobe credits_offscreen}
@@ -30,8 +31,16 @@ every_look_a_frame() {
   done
 }
 
-for mode in device fallback; do
-  if [ "$mode" = device ]; then
+for mode in device fallback faster; do
+  if [ "$mode" = faster ]; then
+    # Twice the pace, two pixels a tick, on a canvas no taller than its lines (a count of 0):
+    # its foot is in the window whenever they are, and each move leaves rows below it.
+    printf '0\nAda Marsh\nBen Okafor\nChloe Lindqvist\n' >"$WORK/app/about.txt"
+    "$OFFSCREEN" "$WORK/app" --hashes --speed 2 >"$WORK/frames"
+    end_frame=$(tail -n 1 "$WORK/frames")
+    first_frame=$(head -n 1 "$WORK/frames")
+    start_native --speed 2
+  elif [ "$mode" = device ]; then
     start_native
   else
     env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland CREDITS_WAYLAND_VIEWPORTER=0 \
@@ -42,7 +51,9 @@ for mode in device fallback; do
   wait_until "a mid-scroll frame of the off-screen run showed ($mode)" \
     eval 'shows_a_frame && [ "$(window_hash)" != "$first_frame" ] && [ "$(window_hash)" != "$end_frame" ]'
   every_look_a_frame "$mode"
-  if [ "$mode" = device ]; then
+  if [ "$mode" = faster ]; then
+    grep -q 'renderer' "$WORK/stderr" && fail "the device fell back at twice the pace: $(cat "$WORK/stderr")"
+  elif [ "$mode" = device ]; then
     # Covered by a full-screen client, then shown again: the compositor still has the canvas.
     WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" weston-fullscreen >"$WORK/cover.log" 2>&1 &
     cover=$!

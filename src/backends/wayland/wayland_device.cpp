@@ -252,6 +252,10 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
 
 void WaylandDevice::Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x,
                          int source_y) {
+  // The canvas's blank last row copied below the canvas, as a move of several pixels leaves
+  // it: this device shows what lies below the canvas as the background already, and the
+  // canvas stays where the tick's copy put it.
+  if (&source == canvas_ && height == 1 && source_y == source.Height() - 1 && y >= offset_y_ + source.Height()) return;
   canvas_ = &source;
   offset_x_ = std::int64_t(x) - source_x;
   offset_y_ = std::int64_t(y) - source_y;
