@@ -11,4 +11,8 @@ std::string Number(double value) {
   return text.str();
 }
 
+std::string CanvasPlan::TooTallWords(double height) const {
+  return Number(height) + " pixels high, more than the " + Number(max_height_) + " it can take";
+}
+
 }  // namespace credits_window

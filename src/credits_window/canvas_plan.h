@@ -29,8 +29,12 @@ class CanvasPlan {
   Verdict Judge(double height) const {
     if (!(height - height == 0.0)) return Verdict::kNotFinite;
     if (height < 0.0) return Verdict::kBelowZero;
-    return height > max_height_ ? Verdict::kTooTall : Verdict::kTaken;
+    return TooTall(height) ? Verdict::kTooTall : Verdict::kTaken;
   }
+  // Past the most the canvas can take, whether the count line asks for it or the lines grow
+  // it; and the reports' words for such a height ("N pixels high, more than the M it can take").
+  bool TooTall(double height) const { return height > max_height_; }
+  std::string TooTallWords(double height) const;
   // The canvas's height once a line of text `text_height` high is drawn with its top at `y`:
   // the line, the shadow's steps below it, and one blank row, which the rising canvas leaves
   // behind it. A canvas already higher stays as it is.

@@ -173,8 +173,7 @@ class Checker {
       Report(1, "the count line gives " + Number(count_) + ", below zero" + refused + Number(height) + " pixels high");
       Refused(1);
     } else if (plan_.Judge(height) == CanvasPlan::Verdict::kTooTall) {
-      Report(1, "the count line gives " + Number(count_) + refused + Number(height) + " pixels high, more than the " +
-                    Number(plan_.MaxHeight()) + " it can take");
+      Report(1, "the count line gives " + Number(count_) + refused + plan_.TooTallWords(height));
       Refused(1);
     } else if (count_ < 0) {
       Report(1, "the count line gives " + Number(count_) + ", below zero: the canvas is " + Number(height) +
@@ -222,9 +221,8 @@ class Checker {
     // The canvas grows to hold each line, as the window's does, and the window refuses the
     // file at the first line that needs more than the canvas can take.
     const double needed = plan_.HeightWithLine(y_, line_height_);
-    if (needed > plan_.MaxHeight() && !refused_) {
-      Report(number, "the credits lines need a canvas " + Number(needed) + " pixels high, more than the " +
-                         Number(plan_.MaxHeight()) + " it can take: the window will refuse the file");
+    if (plan_.TooTall(needed) && !refused_) {
+      Report(number, "the credits lines need a canvas " + plan_.TooTallWords(needed) + ": the window will refuse the file");
       Refused(number);
     }
     canvas_height_ = std::max(canvas_height_, needed);

@@ -179,7 +179,7 @@ void frmVesk::SizeCanvas(double count) {
     case credits_window::CanvasPlan::Verdict::kBelowZero:
       base::FailAt(credits_.Path(), cause + Number(height) + " pixels high, and a height cannot be below zero");
     case credits_window::CanvasPlan::Verdict::kTooTall:
-      base::FailAt(credits_.Path(), cause + Number(height) + HeightLimitSuffix());
+      base::FailAt(credits_.Path(), cause + plan.TooTallWords(height));
     case credits_window::CanvasPlan::Verdict::kTaken:
       break;
   }
@@ -191,8 +191,8 @@ void frmVesk::SizeCanvas(double count) {
 void frmVesk::MakeRoomForLine(const std::string& Text) {
   const double needed = Plan().HeightWithLine(P1.CurrentY(), P1.TextHeight(Text));
   if (needed <= P1.ScaleHeight()) return;
-  if (needed > P1.MaxHeight()) {
-    base::FailAt(credits_.Path(), "the credits lines need a canvas " + Number(needed) + HeightLimitSuffix());
+  if (Plan().TooTall(needed)) {
+    base::FailAt(credits_.Path(), "the credits lines need a canvas " + Plan().TooTallWords(needed));
   }
   P1.SetHeight(needed);
 }
@@ -214,10 +214,6 @@ void frmVesk::PrintText(const std::string& Text) {
   P1.SetForeColor(kFaceColour);
   P1.Print(Text);
   P1.SetCurrentY(plan.NextLine(y));
-}
-
-std::string frmVesk::HeightLimitSuffix() const {
-  return " pixels high, more than the " + std::to_string(P1.MaxHeight()) + " it can take";
 }
 
 void frmVesk::Timer1_Timer() {

@@ -71,7 +71,6 @@ class frmVesk : public forms::Form {
   void ShowEndMessage();
   void SizeCanvas(double count);
   void MakeRoomForLine(const std::string& Text);
-  std::string HeightLimitSuffix() const;
   void SetSpeed(double speed);
   void ShowPointer(bool shown);
 
