@@ -113,12 +113,13 @@ int Render(const credits_window::CommandLine& line) {
   // Ctrl-C, SIGTERM and a closed terminal (SIGHUP) stop it, unless the shell started it with
   // one ignored (a background job), which it keeps; a reader of its standard error that goes
   // away (2>&1 | head -1) only loses what it is told.
-  for (const int signal : {SIGINT, SIGTERM,
+  for (const int signal : {
+           SIGINT, SIGTERM,
 #ifdef SIGHUP
-                           SIGHUP,
+           SIGHUP,
 #endif
 #ifdef SIGBREAK
-                           SIGBREAK,  // Ctrl+Break
+           SIGBREAK,  // Ctrl+Break
 #endif
        }) {
     if (std::signal(signal, StopRendering) == SIG_IGN) std::signal(signal, SIG_IGN);
@@ -178,8 +179,9 @@ int Render(const credits_window::CommandLine& line) {
                          choices.width, choices.height, Rate(choices).c_str(), progress.step,
                          progress.step == 1 ? "" : "s", progress.dots_per_inch, progress.hold / rate, settings.c_str());
             if (progress.held_longer) {
-              std::fprintf(stderr, "credits: even the slowest pace, a quarter of the window's, ends the scroll sooner: "
-                                   "the end message holds the rest\n");
+              std::fprintf(stderr,
+                           "credits: even the slowest pace, a quarter of the window's, ends the scroll sooner: "
+                           "the end message holds the rest\n");
             }
             return;
           }

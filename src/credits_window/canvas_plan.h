@@ -38,16 +38,12 @@ class CanvasPlan {
   // The canvas's height once a line of text `text_height` high is drawn with its top at `y`:
   // the line, the shadow's steps below it, and one blank row, which the rising canvas leaves
   // behind it. A canvas already higher stays as it is.
-  double HeightWithLine(double y, double text_height) const {
-    return y + Length(kShadowSteps + 1.0) + text_height;
-  }
+  double HeightWithLine(double y, double text_height) const { return y + Length(kShadowSteps + 1.0) + text_height; }
   // Where the line after one at `y` stands.
   double NextLine(double y) const { return y + Length(kShadowSteps) + line_height_; }
   // A length of the window's rules in device pixels: whole ones, so that each shadow step
   // stays a step.
-  double Length(double window_pixels) const {
-    return unit_ == 1.0 ? window_pixels : std::round(window_pixels * unit_);
-  }
+  double Length(double window_pixels) const { return unit_ == 1.0 ? window_pixels : std::round(window_pixels * unit_); }
   double MaxHeight() const { return max_height_; }
   // The ticks of the scroll: from the window's inner height until the canvas has gone, one
   // pixel a tick.

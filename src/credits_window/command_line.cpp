@@ -15,9 +15,8 @@ bool IsOption(const std::string& argument) { return argument.size() > 1 && argum
 // `end` in any case: .MP4 is an MP4, as a file manager takes it.
 bool EndsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - std::ptrdiff_t(end.size()), [](char a, char b) {
-    return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
-  });
+  return std::equal(end.begin(), end.end(), text.end() - std::ptrdiff_t(end.size()),
+                    [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b); });
 }
 
 // A number as every option takes it, on every system: decimal digits with an optional
@@ -36,9 +35,8 @@ std::optional<double> Decimal(const std::string& text) {
 
 // A whole number of at most `digits` digits, and nothing else.
 std::optional<int> Count(const std::string& text, std::size_t digits = 5) {
-  if (text.empty() || text.size() > digits || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (text.empty() || text.size() > digits ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
   return std::stoi(text);
@@ -62,8 +60,10 @@ std::optional<std::string> FormatOf(const std::string& out, VideoFormat& format)
     format = VideoFormat::kY4m;
     return std::nullopt;
   }
-  static const std::pair<const char*, VideoFormat> kByEnd[] = {
-      {".mp4", VideoFormat::kMp4}, {".webm", VideoFormat::kWebm}, {".mov", VideoFormat::kMov}, {".y4m", VideoFormat::kY4m}};
+  static const std::pair<const char*, VideoFormat> kByEnd[] = {{".mp4", VideoFormat::kMp4},
+                                                               {".webm", VideoFormat::kWebm},
+                                                               {".mov", VideoFormat::kMov},
+                                                               {".y4m", VideoFormat::kY4m}};
   for (const auto& [end, named] : kByEnd) {
     if (EndsWith(out, end)) {
       format = named;
@@ -75,7 +75,8 @@ std::optional<std::string> FormatOf(const std::string& out, VideoFormat& format)
     return std::nullopt;
   }
   if (EndsWith(out, ".png")) return "a PNG sequence's name holds its frame number: %d or %0Nd, as credits%04d.png";
-  return "'" + out + "': --render writes .mp4 (H.264), .webm (VP9), .mov (ProRes), .y4m (raw frames) or a PNG "
+  return "'" + out +
+         "': --render writes .mp4 (H.264), .webm (VP9), .mov (ProRes), .y4m (raw frames) or a PNG "
          "sequence (credits%04d.png)";
 }
 
@@ -192,8 +193,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       render_option = argument;
       const std::string value = i + 1 < arguments.size() ? arguments[++i] : std::string();
       if (argument == "--fps" && !ParseRate(value, line.render)) {
-        return UsageError("--fps takes 23.976, 24, 25, 29.97, 30, 50, 59.94, 60, 100 or a fraction like 24000/1001, not '" +
-                          value + "'");
+        return UsageError(
+            "--fps takes 23.976, 24, 25, 29.97, 30, 50, 59.94, 60, 100 or a fraction like 24000/1001, not '" + value +
+            "'");
       }
       if (argument == "--size" && !ParseSize(value, line.render)) {
         return UsageError("--size takes WIDTHxHEIGHT, each even, from 2 to 8192, as 1920x1080, not '" + value + "'");
@@ -239,8 +241,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   line.render.transparent = transparent && line.action == CommandLine::Action::kRender;
   line.showing.transparent = transparent && line.action == CommandLine::Action::kShow;
-  if (line.render.transparent &&
-      (line.render.format == VideoFormat::kMp4 || line.render.format == VideoFormat::kY4m)) {
+  if (line.render.transparent && (line.render.format == VideoFormat::kMp4 || line.render.format == VideoFormat::kY4m)) {
     return UsageError("--transparent needs .webm, .mov or a PNG sequence: H.264 and .y4m have no alpha");
   }
   if (file_given && (line.action == CommandLine::Action::kHelp || line.action == CommandLine::Action::kVersion)) {

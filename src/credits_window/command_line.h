@@ -35,8 +35,8 @@ struct CommandLine {
   Showing showing;  // kShow: --speed and --loop
   enum class Action { kShow, kCheck, kRender, kHelp, kVersion, kUsageError };
   Action action = Action::kShow;
-  std::string file;   // kShow, kCheck, kRender: the credits file named, or empty for about.txt beside the program
-  std::string error;  // kUsageError: what was wrong
+  std::string file;      // kShow, kCheck, kRender: the credits file named, or empty for about.txt beside the program
+  std::string error;     // kUsageError: what was wrong
   RenderChoices render;  // kRender
 };
 

@@ -77,8 +77,7 @@ std::string DrawnUtf16(std::string_view bytes, std::vector<std::string>& faults)
   drawn.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
-    const bool surrogate =
-        byte == 0xED && at + 2 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0;
+    const bool surrogate = byte == 0xED && at + 2 < bytes.size() && static_cast<unsigned char>(bytes[at + 1]) >= 0xA0;
     if (byte == 0xFF) {
       faults.push_back("an odd last byte");
     } else if (surrogate) {
@@ -192,7 +191,8 @@ class Checker {
     const bool legacy = !utf16 && !base::IsValidUtf8(bytes);
     std::vector<std::string> not_utf16;
     const std::string text = legacy ? io::LineToUtf8(std::string(bytes)) : utf16 ? DrawnUtf16(bytes, not_utf16) : bytes;
-    if (legacy) Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": " + Quoted(text));
+    if (legacy)
+      Report(number, std::string("bytes that are not UTF-8, read as ") + kLegacyEncoding + ": " + Quoted(text));
     if (!not_utf16.empty()) Report(number, "not UTF-16, drawn as U+FFFD: " + Joined(not_utf16));
     if (const auto silent = Silent(text); !silent.empty())
       Report(number, "characters that draw nothing: " + Joined(silent));
@@ -222,7 +222,8 @@ class Checker {
     // file at the first line that needs more than the canvas can take.
     const double needed = plan_.HeightWithLine(y_, line_height_);
     if (plan_.TooTall(needed) && !refused_) {
-      Report(number, "the credits lines need a canvas " + plan_.TooTallWords(needed) + ": the window will refuse the file");
+      Report(number,
+             "the credits lines need a canvas " + plan_.TooTallWords(needed) + ": the window will refuse the file");
       Refused(number);
     }
     canvas_height_ = std::max(canvas_height_, needed);

@@ -1,8 +1,5 @@
 #include "credits_window/frm_vesk.h"
 
-#include "credits_window/canvas_plan.h"
-#include "credits_window/keys.h"
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,9 +7,11 @@
 
 #include "base/failure.h"
 #include "credits_file/count_line.h"
+#include "credits_window/canvas_plan.h"
+#include "credits_window/keys.h"
 #include "credits_window/layout.h"
-#include "forms/program.h"
 #include "forms/block_copy.h"
+#include "forms/program.h"
 
 namespace {
 
@@ -163,8 +162,8 @@ void frmVesk::Redraw() {
 // The rules' lengths in this form's pixels: a window's own; filling a monitor, the 96-dpi
 // window's enlarged, its text line included.
 credits_window::CanvasPlan frmVesk::MakePlan() const {
-  const double line = OnScreen().Filled() ? unit_ * P1.TextHeightAt(forms::Screen::kDefaultDotsPerInch)
-                                          : P1.TextHeight("Test Height");
+  const double line =
+      OnScreen().Filled() ? unit_ * P1.TextHeightAt(forms::Screen::kDefaultDotsPerInch) : P1.TextHeight("Test Height");
   return credits_window::CanvasPlan(line, P1.MaxHeight(), unit_);
 }
 
@@ -266,8 +265,8 @@ void frmVesk::SetSpeed(double speed) {
   }
   const double shortest = hertz > 0 ? std::min(kTickNanoseconds, 1e9 / hertz) : kTickNanoseconds;
   pixels_a_tick_ = std::max(1, std::int32_t(std::ceil(pace * shortest / kTickNanoseconds - 1e-9)));
-  Timer1.SetPeriod(std::chrono::nanoseconds(std::max<std::int64_t>(
-      1000000, std::llround(kTickNanoseconds * pixels_a_tick_ / pace))));
+  Timer1.SetPeriod(std::chrono::nanoseconds(
+      std::max<std::int64_t>(1000000, std::llround(kTickNanoseconds * pixels_a_tick_ / pace))));
 }
 
 std::int64_t frmVesk::TicksToEnd() const {

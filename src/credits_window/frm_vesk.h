@@ -75,7 +75,7 @@ class frmVesk : public forms::Form {
   void ShowPointer(bool shown);
 
   credits_file::CreditsFile credits_;
-  bool paused_ = false;   // by a key, the wheel or a move: the timer waits for P
+  bool paused_ = false;  // by a key, the wheel or a move: the timer waits for P
   credits_window::Showing showing_;
   std::int32_t pixels_a_tick_ = 1;
   bool held_longer_ = false;
@@ -85,5 +85,5 @@ class frmVesk : public forms::Form {
   // The client area in the form: all of a window, centred in a monitor it fills.
   imaging::Rect area_;
   credits_window::CanvasPlan plan_{0.0, 0.0};  // once the canvas's font is set
-  double counted_ = 0.0;  // the lines the count line gives
+  double counted_ = 0.0;                       // the lines the count line gives
 };

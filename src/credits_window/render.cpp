@@ -34,8 +34,7 @@ std::uint32_t Straight(std::uint32_t premultiplied) {
 }  // namespace
 
 RenderResult RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
-                          const RenderChoices& choices, const FrameConsumer& consume,
-                          const std::function<bool()>& stop,
+                          const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
                           const std::function<void(const RenderProgress&)>& progress) {
   backends::OffscreenPlatform platform;
   platform.SetScreen(RenderScreen(choices));

@@ -27,9 +27,9 @@ forms::Screen RenderScreen(const RenderChoices& choices);
 using FrameConsumer = std::function<void(const std::uint32_t* pixels, std::ptrdiff_t pitch)>;
 
 struct RenderProgress {
-  int frames = 0;  // made so far; 0 once the credits are loaded, before the first
-  int total = 0;   // in all
-  int step = 1;    // pixels a frame
+  int frames = 0;               // made so far; 0 once the credits are loaded, before the first
+  int total = 0;                // in all
+  int step = 1;                 // pixels a frame
   double dots_per_inch = 96.0;  // what the window is drawn at
   int hold = 0;                 // frames of the end message
   bool held_longer = false;     // the slowest pace leaves the duration's end message more
@@ -48,8 +48,7 @@ struct RenderResult {
 // credits are loaded and after each frame. Transparent frames are the see-through window's,
 // whose pixels are clear where it draws nothing. A failure of `consume` goes to the caller.
 RenderResult RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
-                          const RenderChoices& choices, const FrameConsumer& consume,
-                          const std::function<bool()>& stop,
+                          const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
                           const std::function<void(const RenderProgress&)>& progress = {});
 
 }  // namespace credits_window

@@ -1,7 +1,6 @@
 #include "forms/controls.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <sstream>
 

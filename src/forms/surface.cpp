@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "image/block_copy.h"
-#include "image/retained_image.h"
 #include "image/glyph_blend.h"
+#include "image/retained_image.h"
 
 namespace forms {
 

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "forms/block_copy.h"
 #include "forms/printed_text.h"
 #include "forms/screen.h"
-#include "forms/block_copy.h"
 #include "image/image.h"
 #include "text/deferred_float.h"
 #include "text/font.h"

@@ -39,7 +39,7 @@ void CheckWritable(const std::filesystem::path& out, const std::string& what) {
 #ifdef _WIN32
   std::wstring stem = out.stem().wstring();
   for (wchar_t& c : stem) c = wchar_t(std::towupper(c));
-  static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"COM1", L"COM2", L"COM3", L"COM4",
+  static const wchar_t* const kDevices[] = {L"CON",  L"PRN",  L"AUX",  L"NUL",  L"COM1", L"COM2", L"COM3", L"COM4",
                                             L"COM5", L"COM6", L"COM7", L"COM8", L"COM9", L"LPT1", L"LPT2", L"LPT3"};
   for (const wchar_t* device : kDevices) {
     if (stem == device) base::FailAt(out, "cannot write " + what + " there: it is the name of a device");
@@ -155,7 +155,9 @@ constexpr int kCbR = Fixed(-0.2126 / 1.8556 * kChromaScale), kCbG = Fixed(-0.715
 constexpr int kCrR = Fixed(0.5 * kChromaScale), kCrG = Fixed(-0.7152 / 1.5748 * kChromaScale),
               kCrB = Fixed(-0.0722 / 1.5748 * kChromaScale);
 
-std::uint8_t LimitedLuma(int r, int g, int b) { return std::uint8_t(16 + ((kYR * r + kYG * g + kYB * b + 32768) >> 16)); }
+std::uint8_t LimitedLuma(int r, int g, int b) {
+  return std::uint8_t(16 + ((kYR * r + kYG * g + kYB * b + 32768) >> 16));
+}
 
 // From the sum of four pixels' components.
 std::uint8_t LimitedChroma(int kr, int kg, int kb, int r4, int g4, int b4) {
@@ -325,7 +327,8 @@ class PngSequence : public FrameFile {
     for (int number = int(frames_.size()) + 1;; ++number) {
       std::error_code error;
       if (!std::filesystem::is_regular_file(Named(number), error)) break;
-      if (!std::filesystem::remove(Named(number), error)) base::FailAt(Named(number), "cannot remove an older frame: " + error.message());
+      if (!std::filesystem::remove(Named(number), error))
+        base::FailAt(Named(number), "cannot remove an older frame: " + error.message());
     }
   }
 
@@ -348,8 +351,7 @@ class PngSequence : public FrameFile {
 #ifndef _WIN32
 class EncodedVideo : public FrameFile {
  public:
-  EncodedVideo(std::unique_ptr<PartialName> name, VideoEncoder* encoder)
-      : name_(std::move(name)), encoder_(encoder) {}
+  EncodedVideo(std::unique_ptr<PartialName> name, VideoEncoder* encoder) : name_(std::move(name)), encoder_(encoder) {}
   void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
     if (!encoder_->Write(pixels, pitch)) base::FailAt(name_->Path(), encoder_->Error());
   }
@@ -359,7 +361,7 @@ class EncodedVideo : public FrameFile {
   }
 
  private:
-  std::unique_ptr<PartialName> name_;       // the file goes after the encoder has closed it
+  std::unique_ptr<PartialName> name_;  // the file goes after the encoder has closed it
   std::unique_ptr<VideoEncoder> encoder_;
 };
 #endif
@@ -376,8 +378,9 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
 #else
   std::error_code missing;
   if (!std::filesystem::exists(module, missing)) {
-    base::FailAt(module, "cannot write this video: the program's video module is not there (reinstall the "
-                         "program, or write .y4m and encode it)");
+    base::FailAt(module,
+                 "cannot write this video: the program's video module is not there (reinstall the "
+                 "program, or write .y4m and encode it)");
   }
   // Never unloaded: FFmpeg's libraries stay for the rest of the run.
   void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "forms/accessibility_bridge.h"
 #include "forms/event_loop.h"
 #include "forms/platform.h"
-#include "forms/accessibility_bridge.h"
 
 struct SDL_Window;
 struct _XDisplay;
@@ -56,7 +56,7 @@ class RendererPresenter;
 namespace x11 {
 class SettingsWatch;
 class CompositorWatch;
-}
+}  // namespace x11
 
 class SdlPlatform : public forms::Platform {
  public:
@@ -117,10 +117,10 @@ class SdlPlatform : public forms::Platform {
   _XDisplay* x11_ = nullptr;  // the X11 connection, where that is the display
   unsigned long x11_window_ = 0;
 #if CREDITS_X11
-  std::unique_ptr<x11::SettingsWatch> settings_watch_;  // for a change of resolution
+  std::unique_ptr<x11::SettingsWatch> settings_watch_;      // for a change of resolution
   std::unique_ptr<x11::CompositorWatch> compositor_watch_;  // see-through: the manager that shows it so
 #endif
-  wl_display* wayland_display_ = nullptr;               // SDL's, where this platform waits on it
+  wl_display* wayland_display_ = nullptr;  // SDL's, where this platform waits on it
 
   // Where the pointer was last seen, in window pixels: a window that shows, fills the screen
   // or changes the cursor under it is told where it is, which is no move.
@@ -132,10 +132,10 @@ class SdlPlatform : public forms::Platform {
   X11Device* server_copy_ = nullptr;             // presenter_, where it is the X server's copy
   WaylandDevice* wayland_ = nullptr;             // presenter_, where it is Wayland buffers
 
-  int display_fd_ = -1;  // where this platform waits on the display's connection itself
+  int display_fd_ = -1;                // where this platform waits on the display's connection itself
   std::vector<unsigned> held_before_;  // X keycodes down before the window showed, and not up since
   bool held_key_next_ = false;         // SDL's next key down is one of them
-  bool display_lost_ = false;  // or one with no seat, where nobody could answer a failure box
+  bool display_lost_ = false;          // or one with no seat, where nobody could answer a failure box
   // What the last wait on the display's connection saw: SDL is asked for events only then,
   // or when Xlib holds some, or once in a while for SDL's own deferred work.
   bool display_readable_ = true;

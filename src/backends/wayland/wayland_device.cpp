@@ -44,7 +44,7 @@ struct WaylandDevice::Wayland {
     wl_buffer* buffer = nullptr;
     bool held = false;  // attached, and not yet let go by the compositor
   };
-  std::vector<View> views[2];  // by slot, then by the rows of the slice above the window's top
+  std::vector<View> views[2];    // by slot, then by the rows of the slice above the window's top
   wl_callback* frame = nullptr;  // asked for with a commit; done when the repaint begins
   bool frame_came = false;
 
@@ -241,7 +241,7 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
   if (canvas_ != nullptr && last > first) {
     canvas_->WillReadRows(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
-                     int(std::clamp<std::int64_t>(height_ + kSpareRows - offset_y, 0, canvas_->Height())));
+                          int(std::clamp<std::int64_t>(height_ + kSpareRows - offset_y, 0, canvas_->Height())));
   }
   for (int row = 0; row < height_ + kSpareRows; ++row) {
     PictureRow(offset_y, reached, row, 0, width_, pixels + std::size_t(row) * width_);

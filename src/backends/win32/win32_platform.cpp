@@ -1,12 +1,11 @@
 #include "backends/win32/win32_platform.h"
 
+#include <shellscalingapi.h>
 #include <windowsx.h>
 
-#include <shellscalingapi.h>
-
 #include <atomic>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -175,7 +174,9 @@ RECT OnAWorkArea(RECT place) {
   return RECT{left, top, left + width, top + height};
 }
 
-Win32Platform* PlatformOf(HWND window) { return reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+Win32Platform* PlatformOf(HWND window) {
+  return reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 }  // namespace
 
@@ -230,12 +231,13 @@ void Win32Platform::Open(const std::function<void()>& alongside) {
   if (monitor_choice_.see_through) {
     std::string why_not;
     see_through = win32::DesktopComposites(&why_not);
-    if (!see_through) std::fprintf(stderr, "%s: %s: the window's background is drawn\n", name_.c_str(), why_not.c_str());
+    if (!see_through)
+      std::fprintf(stderr, "%s: %s: the window's background is drawn\n", name_.c_str(), why_not.c_str());
   }
   // Made now, hidden, so that a desktop that cannot show one says so before the file loads.
   SetLastError(0);
-  frame_ = CreateWindowExW(WS_EX_APPWINDOW | (see_through ? WS_EX_LAYERED : 0), kFrameClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr,
-                           instance, nullptr);
+  frame_ = CreateWindowExW(WS_EX_APPWINDOW | (see_through ? WS_EX_LAYERED : 0), kFrameClass, L"",
+                           WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
   if (frame_ == nullptr) {
     if (GetLastError() == 0) throw base::Failure("cannot open a window: there is no display to show it on");
     throw base::Failure(LastError("cannot open a window"));

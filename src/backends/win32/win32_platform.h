@@ -31,9 +31,9 @@
 
 #include "backends/win32/wheel.h"
 #include "backends/win32/win32_layered.h"
-#include "forms/platform.h"
-#include "forms/event_loop.h"
 #include "forms/accessibility_bridge.h"
+#include "forms/event_loop.h"
+#include "forms/platform.h"
 
 namespace backends {
 
@@ -81,19 +81,19 @@ class Win32Platform : public forms::Platform {
 
   std::string name_;
   forms::MonitorChoice monitor_choice_;
-  HMONITOR filled_ = nullptr;  // the monitor the window fills, where it fills one
+  HMONITOR filled_ = nullptr;         // the monitor the window fills, where it fills one
   std::optional<POINT> unfilled_at_;  // the window's corner before F11 filled a monitor
   forms::Screen screen_;
   const forms::Form* form_ = nullptr;  // the form shown
   bool pointer_hidden_ = false;
   std::optional<POINT> pointer_;  // where the pointer last was over the client area
-  HWND frame_ = nullptr;   // the top-level window, which draws the frame
-  HWND client_ = nullptr;  // the client area, the buttons' parent
+  HWND frame_ = nullptr;          // the top-level window, which draws the frame
+  HWND client_ = nullptr;         // the client area, the buttons' parent
   std::vector<HWND> buttons_;
   HFONT button_font_ = nullptr;
   std::unique_ptr<Win32Device> device_;
   std::unique_ptr<win32::LayeredPresenter> layered_;  // in its place, where the window is see-through
-  std::vector<std::uint32_t> frame_pixels_;  // the whole window composed, for the frame's repaints
+  std::vector<std::uint32_t> frame_pixels_;           // the whole window composed, for the frame's repaints
   int frame_width_ = 0;
   int frame_height_ = 0;
   std::deque<forms::InputEvent> events_;

@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <vector>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
