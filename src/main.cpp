@@ -1,16 +1,15 @@
 // The credits window: builds frmVesk beside its credits file (or for the file named) and hands
 // it to the run time, with the fonts it will ask for, which are read while the display opens.
-// --check judges a credits file with no window, --render writes the scroll to a video file;
+// --check judges a credits file with no window, --render writes the scroll to a video file (its
+// driver is the window's, in credits_window/render); main gives it the signals that stop it;
 // --help and --version answer on the console.
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -29,7 +28,6 @@
 #include "credits_window/frm_vesk.h"
 #include "credits_window/layout.h"
 #include "credits_window/render.h"
-#include "io/frame_files.h"
 #include "io/text_file.h"
 
 namespace {
@@ -98,21 +96,11 @@ volatile std::sig_atomic_t stop_signal = 0;
 
 extern "C" void StopRendering(int signal) { stop_signal = signal; }
 
-std::string Rate(const credits_window::RenderChoices& choices) {
-  if (choices.fps_den == 1) return std::to_string(choices.fps_num);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", double(choices.fps_num) / choices.fps_den);
-  return text;
-}
-
-// --render: the frames into OUT, with progress on standard error, and nothing left under
-// OUT unless it is whole. Ctrl-C and SIGTERM stop it, with what was written removed.
+// --render: the frames into OUT. Ctrl-C, SIGTERM and a closed terminal (SIGHUP) stop it, with
+// what was written removed, unless the shell started it with one ignored (a background job),
+// which it keeps; a reader of its standard error that goes away (2>&1 | head -1) only loses
+// what it is told.
 int Render(const credits_window::CommandLine& line) {
-  const credits_window::RenderChoices& choices = line.render;
-  const bool terminal = StandardErrorIsTerminal();
-  // Ctrl-C, SIGTERM and a closed terminal (SIGHUP) stop it, unless the shell started it with
-  // one ignored (a background job), which it keeps; a reader of its standard error that goes
-  // away (2>&1 | head -1) only loses what it is told.
   for (const int signal : {
            SIGINT, SIGTERM,
 #ifdef SIGHUP
@@ -130,94 +118,8 @@ int Render(const credits_window::CommandLine& line) {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  const std::string shown = credits_window::ShownAs(choices.out);
-  try {
-    // The program's own folder only where something of its own is needed: the about.txt beside
-    // it, or the video module. A render of a file named to .y4m or PNG needs neither.
-    const bool encoded = choices.format != credits_window::VideoFormat::kY4m &&
-                         choices.format != credits_window::VideoFormat::kPngSequence;
-    const std::filesystem::path folder = line.file.empty() || encoded ? ProgramFolder() : std::filesystem::path();
-    std::string settings = "raw frames";
-    std::unique_ptr<io::FrameFile> out;
-    switch (choices.format) {
-      case credits_window::VideoFormat::kY4m:
-        out = io::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den);
-        break;
-      case credits_window::VideoFormat::kPngSequence:
-        out = io::OpenPngSequence(choices.out, choices.width, choices.height, choices.transparent);
-        if (out == nullptr) throw base::Failure("this build writes no PNG: it was made without zlib");
-        settings = choices.transparent ? "8-bit RGBA" : "8-bit RGB";
-        break;
-      default: {
-        using credits_window::VideoFormat;
-        const io::VideoCodec codec = choices.format == VideoFormat::kMp4    ? io::VideoCodec::kH264
-                                     : choices.format == VideoFormat::kWebm ? io::VideoCodec::kVp9
-                                                                            : io::VideoCodec::kProRes;
-        out = io::OpenEncodedVideo(folder / "credits-video.so", Named(choices.out), codec, choices.width,
-                                   choices.height, choices.fps_num, choices.fps_den, choices.transparent, &settings);
-        if (out == nullptr) {
-          throw base::Failure(
-              "this system's program writes .y4m and PNG sequences: encode the .y4m (ffmpeg -i "
-              "credits.y4m credits.mp4)");
-        }
-      }
-    }
-    const auto started = std::chrono::steady_clock::now();
-    auto last_shown = started;
-    int total = 0;
-    const credits_window::RenderResult rendered = credits_window::RenderFrames(
-        folder, line.file.empty() ? std::filesystem::path() : Named(line.file), choices,
-        [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) { out->Write(pixels, pitch); },
-        [] { return stop_signal != 0; },
-        [&](const credits_window::RenderProgress& progress) {
-          total = progress.total;
-          if (progress.frames == 0) {
-            const double rate = double(choices.fps_num) / choices.fps_den;
-            std::fprintf(stderr,
-                         "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.4g dpi), the end "
-                         "message held %.2f s, %s\n",
-                         choices.width, choices.height, Rate(choices).c_str(), progress.step,
-                         progress.step == 1 ? "" : "s", progress.dots_per_inch, progress.hold / rate, settings.c_str());
-            if (progress.held_longer) {
-              std::fprintf(stderr,
-                           "credits: even the slowest pace, a quarter of the window's, ends the scroll sooner: "
-                           "the end message holds the rest\n");
-            }
-            return;
-          }
-          const auto now = std::chrono::steady_clock::now();
-          if (!terminal || (now - last_shown < std::chrono::milliseconds(250) && progress.frames != progress.total)) {
-            return;
-          }
-          last_shown = now;
-          const double seconds = std::chrono::duration<double>(now - started).count();
-          const double rate = seconds > 0 ? progress.frames / seconds : 0.0;
-          std::fprintf(stderr, "\rcredits: frame %d of %d, %.0f fps, %.0f s left   ", progress.frames, progress.total,
-                       rate, rate > 0 ? (progress.total - progress.frames) / rate : 0.0);
-        });
-    const int frames = rendered.frames;
-    if (rendered.status != 0) return rendered.status;  // the credits' report is out already
-    if (terminal) std::fputc('\n', stderr);
-    if (stop_signal != 0) {
-      std::fprintf(stderr, "credits: stopped after %d of %d frames; nothing written\n", frames, total);
-      return 128 + int(stop_signal);
-    }
-    out->Finish();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(stderr, "credits: wrote %s: %d frames (%.2f s of video) in %.1f s\n", shown.c_str(), frames,
-                 frames * double(choices.fps_den) / choices.fps_num, seconds);
-    return 0;
-  } catch (const base::Failure& failure) {
-    if (terminal) std::fputc('\n', stderr);
-    std::fprintf(stderr, "credits: %s\n", failure.what());
-    return 1;
-  } catch (const std::bad_alloc&) {
-    // A frame too large for the memory there is: reported as the window's own would be, and
-    // what was written is removed with the file that held it.
-    if (terminal) std::fputc('\n', stderr);
-    std::fprintf(stderr, "credits: out of memory for frames of %dx%d\n", choices.width, choices.height);
-    return 1;
-  }
+  return credits_window::RenderCommand(
+      line, [] { return ProgramFolder(); }, StandardErrorIsTerminal(), [] { return int(stop_signal); });
 }
 
 }  // namespace

@@ -60,24 +60,18 @@ std::optional<std::string> FormatOf(const std::string& out, VideoFormat& format)
     format = VideoFormat::kY4m;
     return std::nullopt;
   }
-  static const std::pair<const char*, VideoFormat> kByEnd[] = {{".mp4", VideoFormat::kMp4},
-                                                               {".webm", VideoFormat::kWebm},
-                                                               {".mov", VideoFormat::kMov},
-                                                               {".y4m", VideoFormat::kY4m}};
-  for (const auto& [end, named] : kByEnd) {
-    if (EndsWith(out, end)) {
-      format = named;
-      return std::nullopt;
+  std::string offered;
+  for (const OutputFormat& row : OutputFormats()) {
+    const bool sequence = row.format == VideoFormat::kPngSequence;
+    offered += std::string(offered.empty() ? "" : ", ") + (sequence ? "a " : "") + row.what;
+    if (!EndsWith(out, row.ending)) continue;
+    if (sequence && !IsFramePattern(out)) {
+      return "a PNG sequence's name holds its frame number: %d or %0Nd, as credits%04d.png";
     }
-  }
-  if (EndsWith(out, ".png") && IsFramePattern(out)) {
-    format = VideoFormat::kPngSequence;
+    format = row.format;
     return std::nullopt;
   }
-  if (EndsWith(out, ".png")) return "a PNG sequence's name holds its frame number: %d or %0Nd, as credits%04d.png";
-  return "'" + out +
-         "': --render writes .mp4 (H.264), .webm (VP9), .mov (ProRes), .y4m (raw frames) or a PNG "
-         "sequence (credits%04d.png)";
+  return "'" + out + "': --render writes " + offered;
 }
 
 // The rates a video takes: the common ones by name, or any fraction N/D of 1 to 1000 frames a second.
@@ -119,6 +113,24 @@ CommandLine UsageError(std::string error) {
 }
 
 }  // namespace
+
+std::span<const OutputFormat> OutputFormats() {
+  static const OutputFormat kFormats[] = {
+      {VideoFormat::kMp4, ".mp4", ".mp4 (H.264)", false, true},
+      {VideoFormat::kWebm, ".webm", ".webm (VP9)", true, true},
+      {VideoFormat::kMov, ".mov", ".mov (ProRes)", true, true},
+      {VideoFormat::kY4m, ".y4m", ".y4m (raw frames)", false, false},
+      {VideoFormat::kPngSequence, ".png", "PNG sequence (credits%04d.png)", true, false},
+  };
+  return kFormats;
+}
+
+const OutputFormat& FormatInfo(VideoFormat format) {
+  for (const OutputFormat& row : OutputFormats()) {
+    if (row.format == format) return row;
+  }
+  return OutputFormats().front();
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
@@ -241,8 +253,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   line.render.transparent = transparent && line.action == CommandLine::Action::kRender;
   line.showing.transparent = transparent && line.action == CommandLine::Action::kShow;
-  if (line.render.transparent && (line.render.format == VideoFormat::kMp4 || line.render.format == VideoFormat::kY4m)) {
-    return UsageError("--transparent needs .webm, .mov or a PNG sequence: H.264 and .y4m have no alpha");
+  if (line.render.transparent && !FormatInfo(line.render.format).alpha) {
+    std::string with;
+    for (const OutputFormat& row : OutputFormats()) {
+      if (row.alpha) with += std::string(with.empty() ? "" : ", ") + row.ending;
+    }
+    return UsageError("--transparent needs a format with alpha (" + with + "): " + FormatInfo(line.render.format).what +
+                      " has none");
   }
   if (file_given && (line.action == CommandLine::Action::kHelp || line.action == CommandLine::Action::kVersion)) {
     return UsageError("'" + line.file + "': --help and --version take no FILE");

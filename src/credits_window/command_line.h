@@ -4,6 +4,7 @@
 // anything else is a usage error.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ enum class VideoFormat {
   kY4m,          // *.y4m: raw YUV 4:2:0 frames
   kPngSequence,  // a name holding %d or %0Nd, ending .png: one PNG a frame
 };
+
+// What each format is, the one table the command line picks OUT's format from and the render
+// opens it by: a new format is a row here and its writer in io/.
+struct OutputFormat {
+  VideoFormat format;
+  const char* ending;  // OUT's, in any case; a PNG sequence's name holds its frame number too
+  const char* what;    // as a report names it
+  bool alpha;          // it can leave the background transparent
+  bool encoded;        // written by the video module, which the program's folder holds
+};
+std::span<const OutputFormat> OutputFormats();
+const OutputFormat& FormatInfo(VideoFormat format);
 
 struct RenderChoices {
   std::string out;  // as named: a file, or a pattern for a sequence

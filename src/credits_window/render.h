@@ -47,6 +47,15 @@ struct RenderResult {
 // before each frame, and ends the render early where it says so; `progress` is told once the
 // credits are loaded and after each frame. Transparent frames are the see-through window's,
 // whose pixels are clear where it draws nothing. A failure of `consume` goes to the caller.
+// --render as the command line gives it: the frames into OUT (opened first, so that what
+// cannot be written is said before any frame is made), with what it renders and its progress
+// on standard error (progress only where that is a `terminal`), and nothing left under OUT
+// unless it is whole. `program_folder` is asked only where something of the program's own is
+// needed (the about.txt beside it, the video module); `stopped` is the signal that asked it to
+// stop, or 0. Returns the exit status: 0, 1 after a failure, 128 + the signal when stopped.
+int RenderCommand(const CommandLine& line, const std::function<std::filesystem::path()>& program_folder, bool terminal,
+                  const std::function<int()>& stopped);
+
 RenderResult RenderFrames(const std::filesystem::path& program_folder, const std::filesystem::path& file,
                           const RenderChoices& choices, const FrameConsumer& consume, const std::function<bool()>& stop,
                           const std::function<void(const RenderProgress&)>& progress = {});
