@@ -39,7 +39,7 @@ usage=$(in_root credits --help) || fail "credits --help failed"  # whole: grep -
 grep -q -- "--version" <<<"$usage" || fail "credits --help names no --version"
 status=0
 in_root credits --no-such-option 2>"$WORK/usage" >/dev/null || status=$?
-[ "$status" = 2 ] && grep -q "^Usage: " "$WORK/usage" || fail "an unknown option gave status $status: $(cat "$WORK/usage")"
+[ "$status" = 2 ] && grep -q "^Try 'credits --help'.$" "$WORK/usage" || fail "an unknown option gave status $status: $(cat "$WORK/usage")"
 
 # The installed program on a display of the test's own, with the packaged credits file.
 start_xvfb
