@@ -26,7 +26,7 @@ TEST(ReadAloud, LeavesOutControlsAndBlankEnds) {
        "\xc2\xa0"
        "Ada"},                                                   // a no-break space is text
       {"\xd7\xa9\xd7\xa8\xd7\x94", "\xd7\xa9\xd7\xa8\xd7\x94"},  // right to left, as stored
-      {"Ada\xe2\x80\xa8Lovelace\xe2\x80\xa9", "AdaLovelace"},  // the separators the window draws as nothing
+      {"Ada\xe2\x80\xa8Lovelace\xe2\x80\xa9", "AdaLovelace"},    // the separators the window draws as nothing
       {"", ""},
       {" \t \x02 ", ""},
       {"\xe2\x80\xa9 ", ""},
@@ -96,8 +96,8 @@ TEST(Diff, TellsWhatCameAndWent) {
     std::vector<std::string> heard;
   } cases[] = {
       {view(0), view(0), {}},
-      {view(0), view(-10), {"hides A", "shows D"}},        // up a line: A goes, D comes
-      {view(-10), view(0), {"hides D", "shows A"}},        // and back
+      {view(0), view(-10), {"hides A", "shows D"}},                                   // up a line: A goes, D comes
+      {view(-10), view(0), {"hides D", "shows A"}},                                   // and back
       {view(0), view(-30), {"hides A", "hides B", "hides C", "shows D", "shows E"}},  // a jump
       {view(0), view(0, {}, false), {"hides OK"}},
       {view(-60), view(-60, {"Finished"}), {"added Finished at 2"}},
@@ -246,8 +246,8 @@ TEST(TreeBridge, ViewFollowsTheScroll) {
   run.offscreen.Script(run.offscreen.Elapsed(), {.kind = forms::InputKind::kKeyDown, .key = forms::KeyName::kEnd});
   run.offscreen.RunUntil(run.loop, run.offscreen.Elapsed());
   EXPECT_TRUE(run.Showing().empty());
-  EXPECT_EQ(run.Heard(), (std::vector<std::string>{"shows Ada", "shows Grace", "shows Hedy", "hides Ada",
-                                                   "hides Grace", "hides Hedy", "added Finished With Scrolling at 2"}));
+  EXPECT_EQ(run.Heard(), (std::vector<std::string>{"shows Ada", "shows Grace", "shows Hedy", "hides Ada", "hides Grace",
+                                                   "hides Hedy", "added Finished With Scrolling at 2"}));
   const accessibility::Node message = run.Last().At(run.Last().LabelId(0));
   EXPECT_TRUE(message.live);
   EXPECT_EQ(message.role, accessibility::Role::kLabel);

@@ -34,7 +34,10 @@ TEST(CommandLine, TakesOneFileAndOneActionAndRefusesTheRest) {
        CommandLine::Action::kUsageError,
        "",
        "a second FILE, 'b.txt': one file at a time"},
-      {{"--help", "--version"}, CommandLine::Action::kUsageError, "", "--check, --render, --help and --version go one at a time"},
+      {{"--help", "--version"},
+       CommandLine::Action::kUsageError,
+       "",
+       "--check, --render, --help and --version go one at a time"},
       {{"--version", "a.txt"}, CommandLine::Action::kUsageError, "", "'a.txt': --help and --version take no FILE"},
       {{""}, CommandLine::Action::kUsageError, "", "an empty FILE name"},
       {{"--check", ""}, CommandLine::Action::kUsageError, "", "an empty FILE name"},
@@ -48,8 +51,8 @@ TEST(CommandLine, TakesOneFileAndOneActionAndRefusesTheRest) {
   }
   EXPECT_EQ(credits_window::VersionLine(), "credits 1.0");
   const std::string usage = credits_window::Usage("credits");
-  for (const char* named : {"--check", "--render", "--fps", "--size", "FILE", "--help", "--version", "about.txt",
-                            "Escape"}) {
+  for (const char* named :
+       {"--check", "--render", "--fps", "--size", "FILE", "--help", "--version", "about.txt", "Escape"}) {
     EXPECT_NE(usage.find(named), std::string::npos) << named;
   }
 }
@@ -75,13 +78,26 @@ TEST(CommandLine, FullScreenSpeedAndLoopGoWithTheWindow) {
   EXPECT_FALSE(clear.render.transparent);
   EXPECT_EQ(plain.showing.monitor, 0) << "the pointer's";
   EXPECT_EQ(credits_window::ParseCommandLine({"--speed", "0.25"}).showing.speed, 0.25);
-  for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
-           {"--speed"}, {"--speed", "9"}, {"--speed", "0.1"}, {"--speed", "2x"}, {"--speed", "nan"},
-           // Numbers one way on every system: no blank, sign, exponent or 0x.
-           {"--speed", " 2"}, {"--speed", "0x2"}, {"--speed", "+2"}, {"--speed", "2e0"}, {"--speed", "2."},
-           {"--fullscreen", "--monitor", " 1"}, {"--fullscreen", "--monitor", "0x1"},
-           {"--check", "--loop"}, {"--render", "out.y4m", "--speed", "2"}, {"--monitor", "1"},
-           {"--fullscreen", "--monitor", "0"}, {"--fullscreen", "--monitor"}, {"--render", "o.y4m", "--fullscreen"}}) {
+  for (const std::vector<std::string>& refused :
+       std::vector<std::vector<std::string>>{{"--speed"},
+                                             {"--speed", "9"},
+                                             {"--speed", "0.1"},
+                                             {"--speed", "2x"},
+                                             {"--speed", "nan"},
+                                             // Numbers one way on every system: no blank, sign, exponent or 0x.
+                                             {"--speed", " 2"},
+                                             {"--speed", "0x2"},
+                                             {"--speed", "+2"},
+                                             {"--speed", "2e0"},
+                                             {"--speed", "2."},
+                                             {"--fullscreen", "--monitor", " 1"},
+                                             {"--fullscreen", "--monitor", "0x1"},
+                                             {"--check", "--loop"},
+                                             {"--render", "out.y4m", "--speed", "2"},
+                                             {"--monitor", "1"},
+                                             {"--fullscreen", "--monitor", "0"},
+                                             {"--fullscreen", "--monitor"},
+                                             {"--render", "o.y4m", "--fullscreen"}}) {
     const CommandLine line = credits_window::ParseCommandLine(refused);
     EXPECT_EQ(line.action, CommandLine::Action::kUsageError) << ::testing::PrintToString(refused);
   }
@@ -92,15 +108,15 @@ TEST(CommandLine, FullScreenSpeedAndLoopGoWithTheWindow) {
 TEST(CommandLine, ADurationGoesWithARenderOrFullScreen) {
   EXPECT_EQ(credits_window::ParseCommandLine({"--render", "o.mp4", "--duration", "95"}).render.duration, 95.0);
   EXPECT_EQ(credits_window::ParseCommandLine({"--fullscreen", "--duration", "62.5", "--loop"}).showing.duration, 62.5);
-  for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
-           {"--duration", "10"},
-           {"--fullscreen", "--duration"},
-           {"--fullscreen", "--duration", "0"},
-           {"--fullscreen", "--duration", "-3"},
-           {"--fullscreen", "--duration", "10s"},
-           {"--fullscreen", "--duration", "inf"},
-           {"--fullscreen", "--duration", "10", "--speed", "2"},
-           {"--check", "--duration", "10"}}) {
+  for (const std::vector<std::string>& refused :
+       std::vector<std::vector<std::string>>{{"--duration", "10"},
+                                             {"--fullscreen", "--duration"},
+                                             {"--fullscreen", "--duration", "0"},
+                                             {"--fullscreen", "--duration", "-3"},
+                                             {"--fullscreen", "--duration", "10s"},
+                                             {"--fullscreen", "--duration", "inf"},
+                                             {"--fullscreen", "--duration", "10", "--speed", "2"},
+                                             {"--check", "--duration", "10"}}) {
     EXPECT_EQ(credits_window::ParseCommandLine(refused).action, CommandLine::Action::kUsageError)
         << ::testing::PrintToString(refused);
   }
@@ -133,9 +149,10 @@ TEST(CommandLine, RenderTakesAFormatByNameARateAndASize) {
     const CommandLine line = credits_window::ParseCommandLine(c.arguments);
     ASSERT_EQ(line.action, CommandLine::Action::kRender) << ::testing::PrintToString(c.arguments) << line.error;
     EXPECT_EQ(line.render.format, c.format) << ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(line.render.out, c.arguments[std::size_t(std::find(c.arguments.begin(), c.arguments.end(), "--render") -
-                                                       c.arguments.begin()) +
-                                           1]);
+    EXPECT_EQ(
+        line.render.out,
+        c.arguments[std::size_t(std::find(c.arguments.begin(), c.arguments.end(), "--render") - c.arguments.begin()) +
+                    1]);
     EXPECT_EQ(std::pair(line.render.fps_num, line.render.fps_den), std::pair(c.fps_num, c.fps_den));
     EXPECT_EQ(std::pair(line.render.width, line.render.height), std::pair(c.width, c.height));
     EXPECT_EQ(line.file, c.file);

@@ -352,7 +352,8 @@ TEST(frmVesk, TheWindowAndTheCheckAgreeOnTheCanvasLimit) {
     credits_window::CheckCredits(run.folder.Path() / "about.txt", "f.txt", out, errors, false, kLimit);
     const std::string report = out.str();
     const bool check_refused = report.find("which the window refuses") != std::string::npos;
-    EXPECT_EQ(!shown, c.refused) << c.what << ": " << (run.offscreen.Failures().empty() ? "" : run.offscreen.Failures()[0]);
+    EXPECT_EQ(!shown, c.refused) << c.what << ": "
+                                 << (run.offscreen.Failures().empty() ? "" : run.offscreen.Failures()[0]);
     EXPECT_EQ(check_refused, c.refused) << c.what << ": " << report;
     if (!c.refused || run.offscreen.Failures().empty()) continue;
     // The height the window named is the one --check names.
@@ -626,7 +627,8 @@ TEST(frmVesk, FollowsAChangeOfResolutionMidScroll) {
     ASSERT_EQ(fresh.form->PicTop, moved.form->PicTop);
     ASSERT_EQ(fresh.offscreen.FrameWidth(), moved.offscreen.FrameWidth());
     ASSERT_EQ(fresh.offscreen.FrameHeight(), moved.offscreen.FrameHeight());
-    EXPECT_TRUE(fresh.offscreen.Frame() == moved.offscreen.Frame()) << c.from << " to " << c.to << " at tick " << c.ticks;
+    EXPECT_TRUE(fresh.offscreen.Frame() == moved.offscreen.Frame())
+        << c.from << " to " << c.to << " at tick " << c.ticks;
   }
   // Scrolled to the end, then changed: the message at the new size, and the scroll over.
   Credits ended("1\nAda\n", 96.0);
@@ -998,8 +1000,8 @@ TEST(frmVesk, FillingAMonitorDrawsTheClientAreaToFitItCentred) {
     int pixels;
     std::chrono::nanoseconds period;
   } cases[] = {
-      {{1920, 1080}, 384, 68, 0, 4, 10ms},                 // 4 x: four pixels every 10 ms
-      {{2560, 1440}, 512, 90, 0, 6, 11250us},              // 5.33 x: six pixels every 11.25 ms
+      {{1920, 1080}, 384, 68, 0, 4, 10ms},                     // 4 x: four pixels every 10 ms
+      {{2560, 1440}, 512, 90, 0, 6, 11250us},                  // 5.33 x: six pixels every 11.25 ms
       {{1024, 768}, 96 * 1024 / 446.0, 0, 74, 3, 13066406ns},  // 4:3, the width's: 2.3 x
   };
   for (const auto& c : cases) {

@@ -117,8 +117,8 @@ struct Window {
     const imaging::Rect ok = form->Command1.Bounds();
     for (int y = 0; y < 270; ++y) {
       for (int x = 0; x < 446; ++x) {
-        client[std::size_t(y) * 446 + x] =
-            ok.Contains(x, y) ? imaging::PixelFromColour(form->BackColor()) & 0xFFFFFF : offscreen.FrameAt(frame + x, frame + y) & 0xFFFFFF;
+        client[std::size_t(y) * 446 + x] = ok.Contains(x, y) ? imaging::PixelFromColour(form->BackColor()) & 0xFFFFFF
+                                                             : offscreen.FrameAt(frame + x, frame + y) & 0xFFFFFF;
       }
     }
     return client;
@@ -199,7 +199,7 @@ TEST(Render, AFullHdFrameScaledDownIsTheWindow) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits(GrownCredits());
   const RenderChoices choices = Choices(1920, 1080, 50);  // 8 pixels, 2 of the window's, a frame
-  const int looked_at[] = {60, 600, 1150};  // the first lines; the middle; the last lines leaving
+  const int looked_at[] = {60, 600, 1150};                // the first lines; the middle; the last lines leaving
   const Rendered rendered = Render(folder, choices, {}, false, [&](int k) {
     return std::find(std::begin(looked_at), std::end(looked_at), k) != std::end(looked_at);
   });
@@ -235,7 +235,7 @@ TEST(Render, AFullHdFrameScaledDownIsTheWindow) {
 TEST(Render, ADurationFitsTheRollToIt) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits(GrownCredits());
-  RenderChoices choices = Choices(446, 270, 100);  // a pixel a frame at the window's pace
+  RenderChoices choices = Choices(446, 270, 100);              // a pixel a frame at the window's pace
   const int travel = PlanOf(folder, choices).total - 200 - 1;  // the pixels until the end shows
   for (const double seconds : {30.0, 15.0, 10.0}) {
     choices.duration = seconds;

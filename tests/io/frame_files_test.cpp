@@ -40,9 +40,9 @@ TEST(FrameFiles, Bt709LimitedRange) {
     int y, cb, cr;
   };
   const Case cases[] = {
-      {0, 0, 0, 16, 128, 128},        {255, 255, 255, 235, 128, 128},  // black and white at the range's ends
-      {255, 255, 0, 219, 16, 138},    // the face's yellow: no blue at all
-      {255, 0, 0, 63, 102, 240},      {0, 0, 255, 32, 240, 118},
+      {0, 0, 0, 16, 128, 128},     {255, 255, 255, 235, 128, 128},  // black and white at the range's ends
+      {255, 255, 0, 219, 16, 138},                                  // the face's yellow: no blue at all
+      {255, 0, 0, 63, 102, 240},   {0, 0, 255, 32, 240, 118},
   };
   for (const Case& c : cases) {
     const io::Ycc ycc = io::Bt709Limited(c.r, c.g, c.b);
@@ -195,8 +195,8 @@ TEST(FrameFiles, PngFramesHoldThePixelsGivenUnderTheirNumbers) {
   frames->Finish();
   const std::string png = Contents(folder.Path() / "f001.png");
   ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-  EXPECT_EQ(PngRows(png), (std::vector<std::uint8_t>{0, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0x70, 0x80, 0x90, 0xA0,
-                                                      0xB0, 0xC0}));
+  EXPECT_EQ(PngRows(png),
+            (std::vector<std::uint8_t>{0, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0}));
   EXPECT_EQ(PngRows(Contents(folder.Path() / "f002.png")),
             (std::vector<std::uint8_t>{0, 255, 255, 0, 255, 255, 0, 0, 255, 255, 0, 255, 255, 0}));
 }
