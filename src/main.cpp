@@ -22,6 +22,7 @@
 #include "os/linux/process.h"
 #endif
 #include "base/failure.h"
+#include "base/utf8.h"
 #include "credits_file/credits_file.h"
 #include "credits_window/command_line.h"
 #include "credits_window/credits_check.h"
@@ -44,11 +45,6 @@ using os::StandardOutputIsOpen;
 #endif
 
 using Action = credits_window::CommandLine::Action;
-
-// A path named on the command line, whose arguments come as UTF-8 on every system.
-std::filesystem::path Named(const std::string& file) {
-  return std::filesystem::path(std::u8string(file.begin(), file.end()));
-}
 
 std::string Utf8Of(const std::filesystem::path& path) {
   const std::u8string utf8 = path.u8string();
@@ -82,7 +78,7 @@ bool OpensWithoutADisplay(const std::filesystem::path& file) {
 int Check(const std::string& file) {
   std::filesystem::path path;
   try {
-    path = file.empty() ? credits_file::Location(ProgramFolder()) : Named(file);
+    path = file.empty() ? credits_file::Location(ProgramFolder()) : base::PathFromUtf8(file);
   } catch (const base::Failure& failure) {
     std::cerr << "credits: " << failure.what() << '\n';
     return 2;
@@ -169,7 +165,7 @@ int main(int argc, char** argv) {
   }
   // As named: resolved against the working folder when opened, as --check does, so that
   // neither a working folder deleted meanwhile nor one past PATH_MAX stops it being read.
-  const std::filesystem::path file = line.file.empty() ? std::filesystem::path() : Named(line.file);
+  const std::filesystem::path file = line.file.empty() ? std::filesystem::path() : base::PathFromUtf8(line.file);
 #ifndef _WIN32
   if (!os::DisplayNamed() && !OpensWithoutADisplay(file)) return 1;
 #endif

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at);
 // holds: a layout would break at a separator and draw the rest over the line below.
 inline bool IsSilentControl(char32_t cp) {
   return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
+// A path named in UTF-8 (as the command line's arguments come on every system), taken as
+// such: not in the ANSI code page, as a narrow path is on Windows.
+inline std::filesystem::path PathFromUtf8(std::string_view name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 // Whether all of `text` is UTF-8 as NextCodePoint reads it.

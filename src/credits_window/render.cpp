@@ -11,6 +11,7 @@
 
 #include "backends/offscreen/offscreen_platform.h"
 #include "base/failure.h"
+#include "base/utf8.h"
 #include "credits_window/credits_check.h"
 #include "credits_window/frm_vesk.h"
 #include "io/frame_files.h"
@@ -37,11 +38,6 @@ std::uint32_t Straight(std::uint32_t premultiplied) {
   return pixel;
 }
 
-// A name the command line gave, which comes as UTF-8 on every system.
-std::filesystem::path Named(const std::string& name) {
-  return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
-
 std::string Rate(const RenderChoices& choices) {
   if (choices.fps_den == 1) return std::to_string(choices.fps_num);
   char text[32];
@@ -55,7 +51,8 @@ std::unique_ptr<io::FrameFile> OpenOut(const RenderChoices& choices, const std::
   settings = "raw frames";
   switch (choices.format) {
     case VideoFormat::kY4m:
-      return io::OpenY4m(Named(choices.out), choices.width, choices.height, choices.fps_num, choices.fps_den);
+      return io::OpenY4m(base::PathFromUtf8(choices.out), choices.width, choices.height, choices.fps_num,
+                         choices.fps_den);
     case VideoFormat::kPngSequence: {
       settings = choices.transparent ? "8-bit RGBA" : "8-bit RGB";
       std::unique_ptr<io::FrameFile> out =
@@ -70,8 +67,8 @@ std::unique_ptr<io::FrameFile> OpenOut(const RenderChoices& choices, const std::
                                    : choices.format == VideoFormat::kWebm ? io::VideoCodec::kVp9
                                                                           : io::VideoCodec::kProRes;
       std::unique_ptr<io::FrameFile> out =
-          io::OpenEncodedVideo(folder / "credits-video.so", Named(choices.out), codec, choices.width, choices.height,
-                               choices.fps_num, choices.fps_den, choices.transparent, &settings);
+          io::OpenEncodedVideo(folder / "credits-video.so", base::PathFromUtf8(choices.out), codec, choices.width,
+                               choices.height, choices.fps_num, choices.fps_den, choices.transparent, &settings);
       if (out == nullptr) {
         throw base::Failure(
             "this system's program writes .y4m and PNG sequences: encode the .y4m (ffmpeg -i credits.y4m "
@@ -98,7 +95,7 @@ int RenderCommand(const CommandLine& line, const std::function<std::filesystem::
     auto last_shown = started;
     int total = 0;
     const RenderResult rendered = RenderFrames(
-        folder, line.file.empty() ? std::filesystem::path() : Named(line.file), choices,
+        folder, line.file.empty() ? std::filesystem::path() : base::PathFromUtf8(line.file), choices,
         [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) { out->Write(pixels, pitch); },
         [&] { return stopped() != 0; },
         [&](const RenderProgress& progress) {

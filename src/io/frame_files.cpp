@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/utf8.h"
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -233,24 +234,33 @@ class Y4mFile : public FrameFile {
 
   // How far up this frame's rows stand from the last frame's: the move at which most of a
   // few rows spread down the frame, each unlike its neighbour below (a row of plain
-  // background matches at any move), are found again; 0 where none is.
+  // background matches at any move), are found again; 0 where none is. The last frame's move
+  // is tried first, and a move at which every such row is found ends the search: a scroll
+  // (or a held end message) costs one try a frame.
   int MoveFrom(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
     const std::size_t row_bytes = std::size_t(width_) * sizeof(std::uint32_t);
     constexpr int kSamples = 24, kLongestMove = 256;
-    int best = 0, best_found = 0;
-    for (int move = 0; move <= std::min(kLongestMove, height_ - 1); ++move) {
-      int found = 0;
+    // How many of the sampled rows the move finds, and of how many there were.
+    auto tried = [&](int move) {
+      int found = 0, sampled = 0;
       for (int i = 1; i <= kSamples; ++i) {
         const int y = i * (height_ - move - 1) / (kSamples + 1);
         const std::uint32_t* row = pixels + y * pitch;
         if (std::memcmp(row, pixels + (y + 1) * pitch, row_bytes) == 0) continue;
+        ++sampled;
         found += std::memcmp(row, Previous(y + move), row_bytes) == 0 ? 1 : 0;
       }
+      return std::pair(found, sampled);
+    };
+    int best = 0, best_found = 0;
+    for (int move = last_move_, next = 0; move <= std::min(kLongestMove, height_ - 1); move = next++) {
+      if (move == last_move_ && next > 0) continue;  // tried first already
+      const auto [found, sampled] = tried(move);
       if (found > best_found) {
         best = move;
         best_found = found;
       }
-      if (move == last_move_ && found > 0 && found == best_found) break;  // most often the same move again
+      if (sampled > 0 && found == sampled) break;
     }
     last_move_ = best;
     return best;
@@ -334,10 +344,7 @@ class PngSequence : public FrameFile {
 
  private:
   // Frame `number`'s file: the pattern is UTF-8, as the command line gave it.
-  std::filesystem::path Named(int number) const {
-    const std::string name = FrameName(pattern_, number);
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
-  }
+  std::filesystem::path Named(int number) const { return base::PathFromUtf8(FrameName(pattern_, number)); }
   std::string pattern_;
   int width_;
   int height_;
