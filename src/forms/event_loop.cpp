@@ -160,7 +160,7 @@ std::unique_ptr<Form> EventLoop::MakeForm(const Screen& screen) {
 // The form asked to fill its monitor or to leave it, or to hide the pointer or show it.
 void EventLoop::FollowWindowWishes() {
   const bool filled = built_for_.Filled().has_value();
-  if (form_->WantsFullScreen() != filled && !platform_.ResizeUnderWay()) {
+  if (form_->WantsFullScreen() != filled) {
     const std::optional<Screen> screen = platform_.FillMonitor(form_->WantsFullScreen());
     if (screen) {
       Rebuild(*screen);

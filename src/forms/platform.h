@@ -111,10 +111,6 @@ class Platform {
     (void)fill;
     return std::nullopt;
   }
-  // Whether the display has yet to give the window the size FillMonitor last asked for: a
-  // form's wish to fill or leave the monitor waits meanwhile, so that the window's size and
-  // the form's never part (a burst of F11 is one change, then the last wish).
-  virtual bool ResizeUnderWay() const { return false; }
   // Hides the pointer while it is over the window, or shows it again.
   virtual void HidePointer(bool hidden) { (void)hidden; }
 

@@ -31,14 +31,15 @@ wait_until "F11 brought the window of its own size back" eval '[ "$(window_geome
 xdotool key --clearmodifiers F11
 wait_until "F11 filled the screen again" covers
 
-# A burst of F11 (31 presses 30 ms apart): each change of size waits for the display's answer
-# to the one before, and the window settles, the form's picture filling it: the screen or its
-# own size, three looks in a row, never a small picture in a corner of a black screen.
+# A burst of F11 (31 presses 30 ms apart): each change of size waits for the one before, so
+# no look at the window after it finds the form of one size drawn in a window of the other
+# (a small picture in a corner of a black screen), and it settles on the screen or its own size.
 for _ in $(seq 31); do xdotool key --clearmodifiers F11; sleep 0.03; done
 black() { pixels "$window" | awk '$3 == 0 && $4 == 0 && $5 == 0' | wc -l; }
-own_size() { [ "$(window_geometry "$window" | cut -d" " -f3-)" = "452 276" ]; }
-consistent() { own_size || { covers && [ "$(black)" -lt 100000 ]; }; }
-settled() { consistent && consistent && consistent; }
+for look in $(seq 10); do
+  [ "$(black)" -lt 100000 ] || fail "look $look after a burst of F11: the form of one size in a window of another"
+done
+settled() { covers || [ "$(window_geometry "$window" | cut -d" " -f3-)" = "452 276" ]; }
 wait_until "the window settled after a burst of F11" settled
 covers || xdotool key --clearmodifiers F11
 wait_until "F11 filled the screen after the burst" covers

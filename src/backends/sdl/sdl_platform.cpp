@@ -282,7 +282,11 @@ std::optional<forms::Size> SdlPlatform::DisplaySize(int display) const {
 // F11: the monitor the window is on, or the window of its own size again.
 std::optional<forms::Screen> SdlPlatform::FillMonitor(bool fill) {
   if (window_ == nullptr) return std::nullopt;
-  size_asked_at_ = std::max<Uint32>(SDL_GetTicks(), 1);  // until the display's answer
+  // One change of size at a time: until the display has given the window the size last asked
+  // for (or a second has passed), another is refused, so that a burst of F11 never leaves the
+  // form of one size in a window of another, nor plays the display's answers back afterwards.
+  if (size_asked_at_ != 0 && SDL_GetTicks() - size_asked_at_ < 1000) return std::nullopt;
+  size_asked_at_ = std::max<Uint32>(SDL_GetTicks(), 1);
   if (fill) {
     display_ = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     screen_ = screen_.Filling(DisplaySize(display_));
@@ -294,10 +298,6 @@ std::optional<forms::Screen> SdlPlatform::FillMonitor(bool fill) {
   }
   return screen_;
 }
-
-// Under way until the display answers, or a second has passed (a size the window had already
-// brings no answer).
-bool SdlPlatform::ResizeUnderWay() const { return size_asked_at_ != 0 && SDL_GetTicks() - size_asked_at_ < 1000; }
 
 void SdlPlatform::HidePointer(bool hidden) { SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE); }
 

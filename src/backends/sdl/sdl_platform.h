@@ -80,7 +80,6 @@ class SdlPlatform : public forms::Platform {
   std::filesystem::path ProgramFolder() const override;
   std::optional<forms::Point> WindowOrigin() const override;
   std::optional<forms::Screen> FillMonitor(bool fill) override;
-  bool ResizeUnderWay() const override;
   void HidePointer(bool hidden) override;
   // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
   unsigned long X11Window() const { return x11_window_; }
