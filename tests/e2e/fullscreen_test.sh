@@ -31,19 +31,6 @@ wait_until "F11 brought the window of its own size back" eval '[ "$(window_geome
 xdotool key --clearmodifiers F11
 wait_until "F11 filled the screen again" covers
 
-# A burst of F11 (31 presses 30 ms apart): each change of size waits for the one before, so
-# no look at the window after it finds the form of one size drawn in a window of the other
-# (a small picture in a corner of a black screen), and it settles on the screen or its own size.
-for _ in $(seq 31); do xdotool key --clearmodifiers F11; sleep 0.03; done
-black() { pixels "$window" | awk '$3 == 0 && $4 == 0 && $5 == 0' | wc -l; }
-for look in $(seq 10); do
-  [ "$(black)" -lt 100000 ] || fail "look $look after a burst of F11: the form of one size in a window of another"
-done
-settled() { covers || [ "$(window_geometry "$window" | cut -d" " -f3-)" = "452 276" ]; }
-wait_until "the window settled after a burst of F11" settled
-covers || xdotool key --clearmodifiers F11
-wait_until "F11 filled the screen after the burst" covers
-
 # "+" three times is eight times the pace: the run ends in an eighth of its time. At 1x the
 # 60 lines (some 50 rows each at 2.67 x) and the screen take over 14 s, 267 rows a second; the
 # end message must come within half that of the presses, whatever the load.

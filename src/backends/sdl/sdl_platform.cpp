@@ -282,11 +282,6 @@ std::optional<forms::Size> SdlPlatform::DisplaySize(int display) const {
 // F11: the monitor the window is on, or the window of its own size again.
 std::optional<forms::Screen> SdlPlatform::FillMonitor(bool fill) {
   if (window_ == nullptr) return std::nullopt;
-  // One change of size at a time: until the display has given the window the size last asked
-  // for (or a second has passed), another is refused, so that a burst of F11 never leaves the
-  // form of one size in a window of another, nor plays the display's answers back afterwards.
-  if (size_asked_at_ != 0 && SDL_GetTicks() - size_asked_at_ < 1000) return std::nullopt;
-  size_asked_at_ = std::max<Uint32>(SDL_GetTicks(), 1);
   if (fill) {
     display_ = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     screen_ = screen_.Filling(DisplaySize(display_));
@@ -551,8 +546,6 @@ forms::InputEvent SdlPlatform::Wait(std::optional<Clock::time_point> deadline) {
       SDL_PumpEvents();
       SDL_Event event;
       while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        // The display's answer to the size last asked for.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) size_asked_at_ = 0;
         if (const std::optional<forms::InputEvent> changed = ResolutionChanged(event)) return *changed;
         if (const std::optional<forms::InputEvent> input = Translate(event)) return *input;
       }

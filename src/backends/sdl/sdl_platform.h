@@ -134,10 +134,8 @@ class SdlPlatform : public forms::Platform {
 
   int display_fd_ = -1;                // where this platform waits on the display's connection itself
   std::vector<unsigned> held_before_;  // X keycodes down before the window showed, and not up since
-  bool held_key_next_ = false;
-  std::uint32_t size_asked_at_ = 0;  // SDL's ticks when the window was last asked for a size; 0 once given         //
-                                     // SDL's next key down is one of them
-  bool display_lost_ = false;        // or one with no seat, where nobody could answer a failure box
+  bool held_key_next_ = false;         // SDL's next key down is one of them
+  bool display_lost_ = false;          // or one with no seat, where nobody could answer a failure box
   // What the last wait on the display's connection saw: SDL is asked for events only then,
   // or when Xlib holds some, or once in a while for SDL's own deferred work.
   bool display_readable_ = true;
