@@ -33,8 +33,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   // The same installed font as the tests, whatever else the machine has.
-  typeset::Font::SubstituteFamily("Verdana", "DejaVu Sans");
-  typeset::Font::SubstituteFamily("Sans", "DejaVu Sans");
+  text::Font::SubstituteFamily("Verdana", "DejaVu Sans");
+  text::Font::SubstituteFamily("Sans", "DejaVu Sans");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -37,7 +37,7 @@ void BM_TickAndPresent(benchmark::State& state) {
   for (auto _ : state) {
     form.PicTop = 0;  // the canvas covers the window: the dearest tick
     form.Timer1_Timer();
-    const imaging::Rect changed = form.WritablePicture().TakeChanged();
+    const image::Rect changed = form.WritablePicture().TakeChanged();
     presenter.Present(form, &changed);
   }
 }

@@ -6,10 +6,10 @@
 
 namespace {
 
-const typeset::FontRequest kCanvasFont{"Verdana", true, 12.0f};
+const text::FontRequest kCanvasFont{"Verdana", true, 12.0f};
 
 void BM_TextWidth(benchmark::State& state) {
-  const auto font = typeset::Font::Open(kCanvasFont, 96);
+  const auto font = text::Font::Open(kCanvasFont, 96);
   // Three texts in turn, more than the font keeps cut, so that every call measures afresh.
   std::string texts[3];
   for (int i = 0; i < 3; ++i) texts[i] = std::string(std::size_t(state.range(0)) - 1, 'H') + char('I' + i);
@@ -20,7 +20,7 @@ void BM_TextWidth(benchmark::State& state) {
 BENCHMARK(BM_TextWidth)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_RenderVisiblePart(benchmark::State& state) {
-  const auto font = typeset::Font::Open(kCanvasFont, 96);
+  const auto font = text::Font::Open(kCanvasFont, 96);
   const std::string text(std::size_t(state.range(0)), 'H');
   const std::int64_t pen_x = 216 - font->Width(text) / 2;
   for (auto _ : state) benchmark::DoNotOptimize(font->Render(text, pen_x, 433));
@@ -35,7 +35,7 @@ namespace {
 // One credits line of 24 characters in a script, measured and rendered as Form_Load does it
 // (its width, then its mask): a CJK or Arabic line should cost at most twice a Latin one.
 void BM_LineByScript(benchmark::State& state, const char* line) {
-  const auto font = typeset::Font::Open(kCanvasFont, 96);
+  const auto font = text::Font::Open(kCanvasFont, 96);
   // Two texts in turn, so that every call lays out afresh.
   const std::string texts[2] = {std::string(line) + "1", std::string(line) + "2"};
   int turn = 0;
@@ -59,7 +59,7 @@ namespace {
 // A line of a million characters of one script, as loading and the first band meet it: its
 // width measured afresh, then its visible part rendered. Under a second for any script.
 void BM_MillionCharacterLine(benchmark::State& state, const char* unit) {
-  const auto font = typeset::Font::Open(kCanvasFont, 96);
+  const auto font = text::Font::Open(kCanvasFont, 96);
   std::string line;
   for (int characters = 0; characters < 1000000;) {
     line += unit;

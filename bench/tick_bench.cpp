@@ -28,14 +28,14 @@ void BM_TickMemcpy(benchmark::State& state) {
   LoadedCredits credits(SampleCredits());
   frmVesk& form = credits.Form();
   const int window_width = form.Picture().Width(), window_height = form.Picture().Height();
-  std::vector<imaging::Pixel> window(std::size_t(window_width) * window_height);
-  std::vector<imaging::Pixel> canvas(std::size_t(form.PicWidth) * form.PicHeight, 0xFF123456);
+  std::vector<image::Pixel> window(std::size_t(window_width) * window_height);
+  std::vector<image::Pixel> canvas(std::size_t(form.PicWidth) * form.PicHeight, 0xFF123456);
   for (auto _ : state) {
     for (int top = form.PicTop; top >= -form.PicHeight; --top) {
       const int from = std::max(top, 0), to = std::min(top + form.PicHeight, window_height);
       for (int y = from; y < to; ++y) {
         std::memcpy(&window[std::size_t(y) * window_width], &canvas[std::size_t(y - top) * form.PicWidth],
-                    std::size_t(form.PicWidth) * sizeof(imaging::Pixel));
+                    std::size_t(form.PicWidth) * sizeof(image::Pixel));
       }
     }
     benchmark::DoNotOptimize(window.data());

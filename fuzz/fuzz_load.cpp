@@ -20,9 +20,9 @@ constexpr int kFuzzMaxHeight = 4096;
 const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "credits-fuzz-XXXXXX").string();
-    typeset::Font::SubstituteFamily("Verdana", "DejaVu Sans");
+    text::Font::SubstituteFamily("Verdana", "DejaVu Sans");
     std::cerr.rdbuf(nullptr);  // most inputs end in a failure report; the fuzzer needs no copy
-    typeset::Font::SubstituteFamily("Sans", "DejaVu Sans");
+    text::Font::SubstituteFamily("Sans", "DejaVu Sans");
     return std::filesystem::path(mkdtemp(pattern.data()));
   }();
   return folder;

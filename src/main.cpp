@@ -14,10 +14,10 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "access/uia/desktop_bridge.h"
+#include "accessibility/uia/desktop_bridge.h"
 #include "backends/win32/win32_platform.h"
 #else
-#include "access/atk/desktop_bridge.h"
+#include "accessibility/atk/desktop_bridge.h"
 #include "backends/sdl/sdl_platform.h"
 #include "os/linux/process.h"
 #endif

@@ -23,7 +23,7 @@ namespace {
 
 std::uint64_t FrameHash(const backends::OffscreenPlatform& offscreen) {
   testing_support::RgbHash hash;
-  for (const imaging::Pixel pixel : offscreen.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
+  for (const image::Pixel pixel : offscreen.Frame()) hash.Add(pixel >> 16, pixel >> 8, pixel);
   return hash.Value();
 }
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     return 3;
   }
   // A click in the middle of "OK", in window pixels (the frame included).
-  const imaging::Rect& ok = form->Command1.Bounds();
+  const image::Rect& ok = form->Command1.Bounds();
   const int frame = form->Layout().frame, x = frame + ok.left + ok.width / 2, y = frame + ok.top + ok.height / 2;
   offscreen.Script(end + std::chrono::milliseconds(5), forms::InputEvent{forms::InputKind::kPress, x, y});
   offscreen.Script(end + std::chrono::milliseconds(6), forms::InputEvent{forms::InputKind::kRelease, x, y});

@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   // Every machine draws the tests' text with the same installed font.
-  typeset::Font::SubstituteFamily("Verdana", "DejaVu Sans");
-  typeset::Font::SubstituteFamily("Sans", "DejaVu Sans");
+  text::Font::SubstituteFamily("Verdana", "DejaVu Sans");
+  text::Font::SubstituteFamily("Sans", "DejaVu Sans");
   return RUN_ALL_TESTS();
 }

@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUTPUT.ico\n", argv[0]);
     return 2;
   }
-  const imaging::Image icon = imaging::ImageFromXpm(credits_window::kIconXpm);
+  const image::Image icon = image::ImageFromXpm(credits_window::kIconXpm);
   const int size = icon.Width();
   if (size != 32 || icon.Height() != 32) {
     std::fprintf(stderr, "the icon is %d x %d, not 32 x 32\n", icon.Width(), icon.Height());
     return 1;
   }
-  std::vector<imaging::Pixel> palette;  // opaque colours, in the order they first appear
-  auto index_of = [&](imaging::Pixel pixel) -> int {
-    const imaging::Pixel rgb = pixel & 0xFFFFFF;
+  std::vector<image::Pixel> palette;  // opaque colours, in the order they first appear
+  auto index_of = [&](image::Pixel pixel) -> int {
+    const image::Pixel rgb = pixel & 0xFFFFFF;
     for (std::size_t i = 0; i < palette.size(); ++i) {
       if (palette[i] == rgb) return int(i);
     }
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   for (int y = 0; y < size; ++y) {
     const int row = size - 1 - y;
     for (int x = 0; x < size; ++x) {
-      const imaging::Pixel pixel = icon.At(x, y);
+      const image::Pixel pixel = icon.At(x, y);
       if ((pixel >> 24) == 0) {
         mask[std::size_t(row) * 4 + std::size_t(x / 8)] |= std::uint8_t(0x80 >> (x % 8));
         continue;
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   Put16(out, 1);
   Put16(out, 4);
   for (int i = 0; i < 6; ++i) Put32(out, 0);
-  for (const imaging::Pixel rgb : palette) Put32(out, rgb);  // blue, green, red, 0
+  for (const image::Pixel rgb : palette) Put32(out, rgb);  // blue, green, red, 0
   out.insert(out.end(), colours.begin(), colours.end());
   out.insert(out.end(), mask.begin(), mask.end());
 

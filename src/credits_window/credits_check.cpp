@@ -45,7 +45,7 @@ std::string Quoted(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t from = at;
     const char32_t cp = base::NextCodePoint(text, at);
-    if (typeset::line_rules::IsSilentControl(cp) || cp == U'\t') {
+    if (text::line_rules::IsSilentControl(cp) || cp == U'\t') {
       char escaped[12];
       std::snprintf(escaped, sizeof escaped, cp <= 0xFF ? "\\x%02x" : "\\u%04x", unsigned(cp));
       out += escaped;
@@ -63,7 +63,7 @@ std::string Quoted(std::string_view text) {
 
 std::string ShownAs(const std::string& name) {
   for (std::size_t at = 0; at < name.size();) {
-    if (typeset::line_rules::IsSilentControl(base::NextCodePoint(name, at))) return Quoted(name);
+    if (text::line_rules::IsSilentControl(base::NextCodePoint(name, at))) return Quoted(name);
   }
   return name;
 }
@@ -103,7 +103,7 @@ std::vector<std::string> Silent(std::string_view text) {
   std::vector<std::pair<char32_t, bool>> open;  // opener, and whether it is an isolate
   for (std::size_t at = 0; at < text.size();) {
     const char32_t cp = base::NextCodePoint(text, at);
-    if (typeset::line_rules::IsSilentControl(cp)) {
+    if (text::line_rules::IsSilentControl(cp)) {
       found.push_back(CodePoint(cp));
     } else if (IsBidiOpener(cp) || IsIsolateOpener(cp)) {
       open.emplace_back(cp, IsIsolateOpener(cp));
@@ -128,14 +128,14 @@ std::string Joined(const std::vector<std::string>& parts) {
 }
 
 // The code points of `text` that no installed face draws, each with the character itself.
-std::vector<std::string> Undrawn(const typeset::Font& font, std::string_view text) {
+std::vector<std::string> Undrawn(const text::Font& font, std::string_view text) {
   std::vector<std::string> found;
   if (font.MissingGlyphs(text) == 0) return found;
   std::set<char32_t> seen;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t from = at;
     const char32_t cp = base::NextCodePoint(text, at);
-    if (cp <= 0x20 || typeset::line_rules::IsSilentControl(cp) || !seen.insert(cp).second) continue;
+    if (cp <= 0x20 || text::line_rules::IsSilentControl(cp) || !seen.insert(cp).second) continue;
     const std::string_view one = text.substr(from, at - from);
     if (font.MissingGlyphs(one) > 0) found.push_back(CodePoint(cp) + " (" + std::string(one) + ")");
   }
@@ -148,7 +148,7 @@ class Checker {
   Checker(const std::string& shown_as, std::ostream& out, double max_height)
       : shown_as_(ShownAs(shown_as)),
         out_(out),
-        font_(typeset::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints}, kDotsPerInch)),
+        font_(text::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints}, kDotsPerInch)),
         line_height_(font_->Height("Test Height")),
         canvas_width_(InPixels(kCanvasTwips, forms::Screen(kDotsPerInch)).width),
         plan_(line_height_, max_height) {}
@@ -267,7 +267,7 @@ class Checker {
  private:
   std::string shown_as_;
   std::ostream& out_;
-  std::shared_ptr<const typeset::Font> font_;
+  std::shared_ptr<const text::Font> font_;
   int line_height_;
   int canvas_width_;
   double count_ = 0;

@@ -24,8 +24,8 @@ constexpr int kLoopHoldMilliseconds = 2000;
 constexpr int kPointerRestMilliseconds = 2000;
 using credits_window::Number;
 
-constexpr imaging::Colour kShadowColour = 0x000000;  // black
-constexpr imaging::Colour kFaceColour = 0x00FFFF;    // yellow: full red and full green
+constexpr image::Colour kShadowColour = 0x000000;  // black
+constexpr image::Colour kFaceColour = 0x00FFFF;    // yellow: full red and full green
 
 // Whole pixels from the surfaces' values: nearest, ties to even, and never past what the
 // integers hold.
@@ -54,9 +54,9 @@ frmVesk::frmVesk(std::filesystem::path app_path, const forms::Screen& screen, st
   Command1.OnClick = [this] { Command1_Click(); };
 }
 
-imaging::Rect frmVesk::InClientArea(const credits_window::TwipsRect& rect) const {
-  const imaging::Rect area = credits_window::ClientArea(OnScreen());
-  imaging::Rect pixels = credits_window::InPixels(rect, OnScreen());
+image::Rect frmVesk::InClientArea(const credits_window::TwipsRect& rect) const {
+  const image::Rect area = credits_window::ClientArea(OnScreen());
+  image::Rect pixels = credits_window::InPixels(rect, OnScreen());
   pixels.left += area.left;
   pixels.top += area.top;
   return pixels;
@@ -203,7 +203,7 @@ void frmVesk::PrintText(const std::string& Text) {
   MakeRoomForLine(Text);
   P1.SetCurrentX(P1.ScaleWidth() / 2 - P1.TextWidth(Text) / 2);
   P1.SetForeColor(kShadowColour);
-  const typeset::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
+  const text::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
   const double y = P1.CurrentY();
   for (int step = 1; step <= kShadowSteps; ++step) {
     P1.Print(Text);

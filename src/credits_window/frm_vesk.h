@@ -59,7 +59,7 @@ class frmVesk : public forms::Form {
 
  private:
   void PrintText(const std::string& Text);
-  imaging::Rect InClientArea(const credits_window::TwipsRect& rect) const;
+  image::Rect InClientArea(const credits_window::TwipsRect& rect) const;
   void SetUpCanvas();
   void Redraw();
   void MoveTo(std::int64_t top);
@@ -83,7 +83,7 @@ class frmVesk : public forms::Form {
   // monitor or a video's frame, the fit, by which every length and the pace grow.
   double unit_ = 1.0;
   // The client area in the form: all of a window, centred in a monitor it fills.
-  imaging::Rect area_;
+  image::Rect area_;
   credits_window::CanvasPlan plan_{0.0, 0.0};  // once the canvas's font is set
   double counted_ = 0.0;                       // the lines the count line gives
 };

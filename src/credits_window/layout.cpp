@@ -9,7 +9,7 @@ namespace credits_window {
 
 using forms::Screen;
 
-imaging::Rect InPixels(const TwipsRect& rect, const forms::Screen& screen) {
+image::Rect InPixels(const TwipsRect& rect, const forms::Screen& screen) {
   return {screen.Pixels(rect.left), screen.Pixels(rect.top), screen.Pixels(rect.width), screen.Pixels(rect.height)};
 }
 
@@ -23,7 +23,7 @@ forms::Screen ScreenForForm(const forms::Screen& desktop) {
   return desktop.WithChosenDotsPerInch(Screen::kDefaultDotsPerInch * FillScale(*desktop.Filled()));
 }
 
-imaging::Rect ClientArea(const forms::Screen& screen) {
+image::Rect ClientArea(const forms::Screen& screen) {
   const int width = screen.Pixels(kClientWidthTwips), height = screen.Pixels(kClientHeightTwips);
   if (!screen.Filled()) return {0, 0, width, height};
   return {(screen.Filled()->width - width) / 2, (screen.Filled()->height - height) / 2, width, height};
@@ -44,8 +44,8 @@ forms::FormLayout WindowLayout(const forms::Screen& screen) {
   return layout;
 }
 
-std::vector<typeset::FontRequest> FontsUsed() {
-  typeset::FontRequest canvas = kCanvasFont;
+std::vector<text::FontRequest> FontsUsed() {
+  text::FontRequest canvas = kCanvasFont;
   canvas.points = kCanvasPoints;
   return {kWindowFont, kCanvasFont, canvas};
 }

@@ -28,11 +28,11 @@ inline constexpr TwipsRect kButtonTwips{0, 3840, 495, 315};
 
 // 0x00BBGGRR. A dark slate background on which both the black shadow and the yellow face
 // stand out, and a light text colour for the end message.
-inline constexpr imaging::Colour kWindowBackColour = 0x00603828;
-inline constexpr imaging::Colour kWindowForeColour = 0x00F0F0F0;
+inline constexpr image::Colour kWindowBackColour = 0x00603828;
+inline constexpr image::Colour kWindowForeColour = 0x00F0F0F0;
 
-inline const typeset::FontRequest kWindowFont{"Sans", false, 8.25f};
-inline const typeset::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
+inline const text::FontRequest kWindowFont{"Sans", false, 8.25f};
+inline const text::FontRequest kCanvasFont{"Verdana", true, kCanvasLayoutPoints};
 inline constexpr float kCanvasPoints = 12.0f;  // what Form_Load sets
 
 // How the credits are drawn and scrolled, which the window and `--check` both follow: three
@@ -43,9 +43,9 @@ inline constexpr int kTickMilliseconds = 10;
 
 // The fonts the window asks for: the button's, the canvas's in the layout and at the size
 // Form_Load gives it.
-std::vector<typeset::FontRequest> FontsUsed();
+std::vector<text::FontRequest> FontsUsed();
 
-imaging::Rect InPixels(const TwipsRect& rect, const forms::Screen& screen);
+image::Rect InPixels(const TwipsRect& rect, const forms::Screen& screen);
 
 // Filling a monitor or a video's frame: the client area is drawn at the resolution that fits
 // it in (fonts rasterised at that size, not an image scaled up), centred, the background
@@ -56,7 +56,7 @@ double FillScale(forms::Size filled);
 // 96 x FillScale dpi, whatever the desktop's own.
 forms::Screen ScreenForForm(const forms::Screen& desktop);
 // The client area's place in the form: all of a window, centred where it fills a monitor.
-imaging::Rect ClientArea(const forms::Screen& screen);
+image::Rect ClientArea(const forms::Screen& screen);
 // A window: the client area in its thin frame. Filling a monitor: all of it, and no frame.
 forms::FormLayout WindowLayout(const forms::Screen& screen);
 

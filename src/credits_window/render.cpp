@@ -163,7 +163,7 @@ RenderResult RenderFrames(const std::filesystem::path& program_folder, const std
   });
   // Transparent frames are told apart from the window's premultiplied ones as they come.
   std::vector<std::uint32_t> straight;
-  platform.Sink().SetConsumer([&](std::span<const imaging::Pixel> pixels, int, int) {
+  platform.Sink().SetConsumer([&](std::span<const image::Pixel> pixels, int, int) {
     if (!choices.transparent) return;
     straight.resize(pixels.size());
     std::transform(pixels.begin(), pixels.end(), straight.begin(), Straight);

@@ -10,11 +10,11 @@ namespace forms {
 
 namespace {
 
-constexpr imaging::Pixel kFace = 0xFFC0C0C0;
-constexpr imaging::Pixel kLight = 0xFFFFFFFF;
-constexpr imaging::Pixel kShade = 0xFF808080;
-constexpr imaging::Pixel kDark = 0xFF000000;
-constexpr imaging::Pixel kCaption = 0xFF000000;
+constexpr image::Pixel kFace = 0xFFC0C0C0;
+constexpr image::Pixel kLight = 0xFFFFFFFF;
+constexpr image::Pixel kShade = 0xFF808080;
+constexpr image::Pixel kDark = 0xFF000000;
+constexpr image::Pixel kCaption = 0xFF000000;
 
 // Draws into the client area only; the client area's origin is (origin, origin).
 struct ClientPainter {
@@ -23,7 +23,7 @@ struct ClientPainter {
   int width;
   int height;
 
-  void Fill(int left, int top, int w, int h, imaging::Pixel pixel) const {
+  void Fill(int left, int top, int w, int h, image::Pixel pixel) const {
     const int x0 = std::max(left, 0), x1 = std::min(left + w, width);
     const int y0 = std::max(top, 0), y1 = std::min(top + h, height);
     for (int y = y0; y < y1; ++y)
@@ -32,9 +32,9 @@ struct ClientPainter {
 };
 
 // Where the window was forced to a size of its own, what lies beyond its designed size.
-void FillBeyond(const FrameTarget& target, int width, int height, imaging::Pixel pixel) {
+void FillBeyond(const FrameTarget& target, int width, int height, image::Pixel pixel) {
   for (int y = 0; y < target.height; ++y) {
-    imaging::Pixel* row = target.Row(y);
+    image::Pixel* row = target.Row(y);
     if (y >= height) {
       std::fill(row, row + target.width, pixel);
     } else if (target.width > width) {
@@ -45,9 +45,9 @@ void FillBeyond(const FrameTarget& target, int width, int height, imaging::Pixel
 
 // One rectangle of one-pixel lines, `inset` pixels inside the edge of a width x height
 // window, cut to the target.
-void DrawRing(const FrameTarget& target, int width, int height, int inset, imaging::Pixel top_left,
-              imaging::Pixel bottom_right) {
-  const auto put = [&](int x, int y, imaging::Pixel pixel) {
+void DrawRing(const FrameTarget& target, int width, int height, int inset, image::Pixel top_left,
+              image::Pixel bottom_right) {
+  const auto put = [&](int x, int y, image::Pixel pixel) {
     if (x >= 0 && y >= 0 && x < target.width && y < target.height) target.Row(y)[x] = pixel;
   };
   const int left = inset, top = inset, right = width - 1 - inset, bottom = height - 1 - inset;
@@ -73,7 +73,7 @@ void DrawFrame(const FrameTarget& target, int width, int height, int frame) {
 }
 
 void DrawButton(const ClientPainter& paint, const CommandButton& button) {
-  const imaging::Rect& r = button.Bounds();
+  const image::Rect& r = button.Bounds();
   const bool down = button.Pressed();
   paint.Fill(r.left, r.top, r.width, r.height, kDark);
   if (down) {
@@ -84,37 +84,37 @@ void DrawButton(const ClientPainter& paint, const CommandButton& button) {
     paint.Fill(r.left + 1, r.top + 1, r.width - 2, r.height - 2, kShade);
     paint.Fill(r.left + 1, r.top + 1, r.width - 3, r.height - 3, kFace);
   }
-  const typeset::Font& font = button.CaptionFont();
-  const typeset::GlyphMask& mask = button.CaptionMask();
+  const text::Font& font = button.CaptionFont();
+  const text::GlyphMask& mask = button.CaptionMask();
   const int shift = down ? 1 : 0;
   const int pen_x = r.left + int(r.width - font.Width(button.Caption())) / 2 + shift;
   const int pen_y = r.top + (r.height - font.LineHeight()) / 2 + shift;
-  imaging::BlendMask(mask, pen_x, pen_y, kCaption, paint.width, paint.height,
+  image::BlendMask(mask, pen_x, pen_y, kCaption, paint.width, paint.height,
                      [&](int y) { return paint.target.Row(paint.origin + y) + paint.origin; });
 }
 
 // Copies `image`, placed at (left, top) of the client area, into the part `area` of it.
-void CopyImage(const ClientPainter& paint, const imaging::Image& image, int left, int top, const imaging::Rect& area) {
+void CopyImage(const ClientPainter& paint, const image::Image& image, int left, int top, const image::Rect& area) {
   const int x0 = std::max({left, 0, area.left}), x1 = std::min({left + image.Width(), paint.width, area.Right()});
   const int y0 = std::max({top, 0, area.top}), y1 = std::min({top + image.Height(), paint.height, area.Bottom()});
   if (x0 >= x1 || y0 >= y1) return;
   for (int y = y0; y < y1; ++y) {
     std::memcpy(paint.target.Row(paint.origin + y) + paint.origin + x0, image.Row(y - top) + (x0 - left),
-                std::size_t(x1 - x0) * sizeof(imaging::Pixel));
+                std::size_t(x1 - x0) * sizeof(image::Pixel));
   }
 }
 
 }  // namespace
 
-imaging::Rect ComposeWindow(const Form& form, const FrameTarget& target, const imaging::Rect* changed) {
+image::Rect ComposeWindow(const Form& form, const FrameTarget& target, const image::Rect* changed) {
   const int frame = form.Layout().frame;
   const int width = form.Picture().Width();
   const int height = form.Picture().Height();
   // A window forced to another size keeps the client area's origin, cut to what it now has.
   const ClientPainter paint{target, frame, std::clamp(target.width - frame, 0, width),
                             std::clamp(target.height - frame, 0, height)};
-  const imaging::Rect all{0, 0, paint.width, paint.height};
-  const imaging::Rect area = changed != nullptr ? changed->ClippedTo(paint.width, paint.height) : all;
+  const image::Rect all{0, 0, paint.width, paint.height};
+  const image::Rect area = changed != nullptr ? changed->ClippedTo(paint.width, paint.height) : all;
   if (changed == nullptr) {
     FillBeyond(target, width + 2 * frame, height + 2 * frame, form.Picture().Background());
     DrawFrame(target, width + 2 * frame, height + 2 * frame, frame);
@@ -123,17 +123,17 @@ imaging::Rect ComposeWindow(const Form& form, const FrameTarget& target, const i
   for (const PictureBox* picture : form.PictureBoxes()) {
     if (picture->Visible()) CopyImage(paint, picture->Picture(), picture->Left(), picture->Top(), area);
   }
-  imaging::Rect touched = area;
+  image::Rect touched = area;
   for (const CommandButton* button : form.Buttons()) {
     if (!button->Visible()) continue;
     DrawButton(paint, *button);
-    const imaging::Rect& r = button->Bounds();
+    const image::Rect& r = button->Bounds();
     touched = touched.Union(r);
   }
-  if (changed == nullptr) return imaging::Rect{0, 0, target.width, target.height};
+  if (changed == nullptr) return image::Rect{0, 0, target.width, target.height};
   touched = touched.ClippedTo(paint.width, paint.height);
-  if (touched.Empty()) return imaging::Rect{};
-  return imaging::Rect{frame + touched.left, frame + touched.top, touched.width, touched.height};
+  if (touched.Empty()) return image::Rect{};
+  return image::Rect{frame + touched.left, frame + touched.top, touched.width, touched.height};
 }
 
 }  // namespace forms

@@ -18,16 +18,16 @@ class Form;
 
 // A window-sized run of pixel rows, `pitch` pixels apart.
 struct FrameTarget {
-  imaging::Pixel* pixels = nullptr;
+  image::Pixel* pixels = nullptr;
   int width = 0;
   int height = 0;
   std::ptrdiff_t pitch = 0;
-  imaging::Pixel* Row(int y) const { return pixels + y * pitch; }
+  image::Pixel* Row(int y) const { return pixels + y * pitch; }
 };
 
 // Composes the whole window, or with `changed` only what a change of that part of the client
 // area touches: those pixels and the buttons over them. Returns the window rectangle that
 // now differs from before, in window pixels.
-imaging::Rect ComposeWindow(const Form& form, const FrameTarget& target, const imaging::Rect* changed = nullptr);
+image::Rect ComposeWindow(const Form& form, const FrameTarget& target, const image::Rect* changed = nullptr);
 
 }  // namespace forms

@@ -9,7 +9,7 @@
 
 namespace forms {
 
-PictureBox::PictureBox(Form& parent, imaging::Rect rect, const typeset::FontRequest& font)
+PictureBox::PictureBox(Form& parent, image::Rect rect, const text::FontRequest& font)
     : Surface(rect.width, rect.height, parent.BackColor(), font, parent.OnScreen()),
       parent_(parent),
       left_(rect.left),
@@ -48,12 +48,12 @@ void Timer::SetPeriod(std::chrono::nanoseconds period) {
   ++settings_changes_;
 }
 
-CommandButton::CommandButton(Form& parent, imaging::Rect rect, std::string caption, const typeset::FontRequest& font)
-    : rect_(rect), caption_(std::move(caption)), font_(typeset::Font::Open(font, parent.OnScreen().DotsPerInch())) {
+CommandButton::CommandButton(Form& parent, image::Rect rect, std::string caption, const text::FontRequest& font)
+    : rect_(rect), caption_(std::move(caption)), font_(text::Font::Open(font, parent.OnScreen().DotsPerInch())) {
   parent.buttons_.push_back(this);
 }
 
-const typeset::GlyphMask& CommandButton::CaptionMask() const {
+const text::GlyphMask& CommandButton::CaptionMask() const {
   if (!caption_mask_) caption_mask_ = font_->Render(caption_, 0, rect_.width);
   return *caption_mask_;
 }

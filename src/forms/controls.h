@@ -24,7 +24,7 @@ class PictureBox : public Surface {
   // hold. (A box of plain pixels would hold width x height of them.)
   static constexpr int kMaxHeight = 2147483647;
 
-  PictureBox(Form& parent, imaging::Rect rect, const typeset::FontRequest& font);
+  PictureBox(Form& parent, image::Rect rect, const text::FontRequest& font);
 
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
@@ -80,26 +80,26 @@ class Timer {
 
 class CommandButton {
  public:
-  CommandButton(Form& parent, imaging::Rect rect, std::string caption, const typeset::FontRequest& font);
+  CommandButton(Form& parent, image::Rect rect, std::string caption, const text::FontRequest& font);
 
-  const imaging::Rect& Bounds() const { return rect_; }
+  const image::Rect& Bounds() const { return rect_; }
   const std::string& Caption() const { return caption_; }
   bool Pressed() const { return pressed_; }
   void SetPressed(bool pressed) { pressed_ = pressed; }
   // A hidden button is not drawn and takes no pointer; the keys still click the focused one.
   bool Visible() const { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
-  const typeset::Font& CaptionFont() const { return *font_; }
+  const text::Font& CaptionFont() const { return *font_; }
   // Rendered once, when first asked for: the caption never changes.
-  const typeset::GlyphMask& CaptionMask() const;
+  const text::GlyphMask& CaptionMask() const;
 
   std::function<void()> OnClick;
 
  private:
-  imaging::Rect rect_;
+  image::Rect rect_;
   std::string caption_;
-  std::shared_ptr<const typeset::Font> font_;
-  mutable std::optional<typeset::GlyphMask> caption_mask_;
+  std::shared_ptr<const text::Font> font_;
+  mutable std::optional<text::GlyphMask> caption_mask_;
   bool pressed_ = false;
   bool visible_ = true;
 };

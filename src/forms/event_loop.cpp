@@ -11,7 +11,7 @@
 
 namespace forms {
 
-EventLoop::EventLoop(Platform& platform, FormFactory make_form, std::vector<typeset::FontRequest> fonts_ahead)
+EventLoop::EventLoop(Platform& platform, FormFactory make_form, std::vector<text::FontRequest> fonts_ahead)
     : platform_(platform), make_form_(std::move(make_form)), fonts_ahead_(std::move(fonts_ahead)) {}
 
 EventLoop::~EventLoop() = default;
@@ -70,7 +70,7 @@ bool EventLoop::Start() {
           auto screen = std::async(std::launch::async, [this] { return platform_.ScreenBeforeOpen(); });
           auto listening =
               std::async(std::launch::async, [this] { return bridge_ != nullptr && bridge_->Listening(); });
-          typeset::Font::Prepare();
+          text::Font::Prepare();
           early = screen.get();
           if (!early) return;
           form_ = MakeForm(*early);
@@ -78,7 +78,7 @@ bool EventLoop::Start() {
           // The captions' first layout opens their font's faces, some milliseconds, which
           // the load of a long file covers: beside it. The fonts the form asks for are open
           // first, so that the load never waits on that layout for one.
-          for (const typeset::FontRequest& font : fonts_ahead_) typeset::Font::Open(font, early->DotsPerInch());
+          for (const text::FontRequest& font : fonts_ahead_) text::Font::Open(font, early->DotsPerInch());
           auto captions = std::async(std::launch::async, [this] {
             for (const CommandButton* button : form_->Buttons()) button->CaptionMask();
           });
@@ -92,7 +92,7 @@ bool EventLoop::Start() {
     } else if (!fonts_ahead_.empty()) {
       // The display's resolution is not known yet; most desktops have the default, and a
       // font at another size still finds what the first one read.
-      alongside = [this] { typeset::Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); };
+      alongside = [this] { text::Font::WarmUp(fonts_ahead_, Screen().DotsPerInch()); };
     }
     platform_.Open(alongside);
     if (load_failure) {
@@ -116,7 +116,7 @@ bool EventLoop::Start() {
   if (!ended_) Guard([&] { PresentIfChanged(true); });
   // The canvas's lines are laid out when first drawn, so the libraries' first layout (its
   // faces, its fallback list) is done now, after the window shows and before the first tick.
-  if (!ended_) typeset::Font::WarmUp(fonts_ahead_, platform_.DisplayScreen().DotsPerInch());
+  if (!ended_) text::Font::WarmUp(fonts_ahead_, platform_.DisplayScreen().DotsPerInch());
   return !ended_;
 }
 
@@ -334,7 +334,7 @@ void EventLoop::PresentIfChanged(bool force) {
   }
   const std::uint64_t version = form_->Picture().Version();
   if (!force && version == presented_version_ && pressed == presented_pressed_) return;
-  const imaging::Rect changed = form_->WritablePicture().TakeChanged();
+  const image::Rect changed = form_->WritablePicture().TakeChanged();
   presenter_->Present(*form_, force ? nullptr : &changed);
   presented_version_ = version;
   presented_pressed_ = pressed;

@@ -52,7 +52,7 @@ class EventLoop {
 
   // `fonts_ahead`: the fonts the form will ask for, opened and laid out ahead of need: while
   // the display opens, or, where the form is loaded meanwhile, once the window shows.
-  EventLoop(Platform& platform, FormFactory make_form, std::vector<typeset::FontRequest> fonts_ahead = {});
+  EventLoop(Platform& platform, FormFactory make_form, std::vector<text::FontRequest> fonts_ahead = {});
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
@@ -89,7 +89,7 @@ class EventLoop {
   Platform& platform_;
   Presenter* presenter_ = nullptr;  // once the window shows
   FormFactory make_form_;
-  std::vector<typeset::FontRequest> fonts_ahead_;
+  std::vector<text::FontRequest> fonts_ahead_;
   std::unique_ptr<Form> form_;
   Screen built_for_;  // the platform's screen the form was built for
   bool pointer_hidden_ = false;

@@ -18,9 +18,9 @@ struct FormLayout {
   int client_width = 0;   // pixels
   int client_height = 0;  // pixels
   int frame = 0;          // pixels of thin frame around the client area
-  imaging::Colour back_colour = 0x000000;
-  imaging::Colour fore_colour = 0xFFFFFF;
-  typeset::FontRequest font;
+  image::Colour back_colour = 0x000000;
+  image::Colour fore_colour = 0xFFFFFF;
+  text::FontRequest font;
   std::string caption;  // what a title bar would show (there is none without one)
   // What task lists, window switchers and the taskbar call the window, caption or none.
   std::string name;

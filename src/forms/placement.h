@@ -7,10 +7,10 @@
 
 namespace forms {
 
-inline imaging::Rect PlaceWindow(const imaging::Rect& area, int width, int height) {
+inline image::Rect PlaceWindow(const image::Rect& area, int width, int height) {
   const int left = width <= area.width ? area.left + (area.width - width) / 2 : area.left;
   const int top = height <= area.height ? area.top + (area.height - height) / 2 : area.Bottom() - height;
-  return imaging::Rect{left, top, width, height};
+  return image::Rect{left, top, width, height};
 }
 
 }  // namespace forms

@@ -25,7 +25,7 @@ class Presenter {
 
   // All of the window (frame included) where `changed` is null; else what changed in that
   // part of the client area since the last present.
-  virtual void Present(Form& form, const imaging::Rect* changed) = 0;
+  virtual void Present(Form& form, const image::Rect* changed) = 0;
 
   // How long before its due time a frame may be handed over and still show on time; zero
   // where the display shows what it is sent at once.

@@ -11,12 +11,12 @@
 
 namespace forms {
 
-Surface::Surface(int width_px, int height_px, imaging::Colour back_colour, const typeset::FontRequest& font,
+Surface::Surface(int width_px, int height_px, image::Colour back_colour, const text::FontRequest& font,
                  const Screen& screen)
-    : image_(width_px, height_px, imaging::PixelFromColour(back_colour)),
+    : image_(width_px, height_px, image::PixelFromColour(back_colour)),
       screen_(screen),
       back_colour_(back_colour),
-      font_(typeset::Font::Open(font, screen.DotsPerInch())) {}
+      font_(text::Font::Open(font, screen.DotsPerInch())) {}
 
 void Surface::SetScaleMode(int mode) {
   assert((mode == kScaleTwips || mode == kScalePixels) && "only twips and pixels are supported");
@@ -28,20 +28,20 @@ void Surface::SetClearBackground() {
   Cls();
 }
 
-void Surface::SetBackColor(imaging::Colour colour) {
+void Surface::SetBackColor(image::Colour colour) {
   back_colour_ = colour;
-  image_.SetBackground(imaging::PixelFromColour(colour));
+  image_.SetBackground(image::PixelFromColour(colour));
   image_.Clear();
 }
 
 void Surface::SetFontSize(float points) {
-  typeset::FontRequest request = font_->Request();
+  text::FontRequest request = font_->Request();
   request.points = points;
-  font_ = typeset::Font::Open(request, screen_.DotsPerInch());
+  font_ = text::Font::Open(request, screen_.DotsPerInch());
 }
 
 float Surface::TextHeightAt(double dots_per_inch) const {
-  return float(typeset::Font::Open(font_->Request(), dots_per_inch)->LineHeight());
+  return float(text::Font::Open(font_->Request(), dots_per_inch)->LineHeight());
 }
 
 namespace {
@@ -60,14 +60,14 @@ void Surface::Print(const std::string& text) {
   if (text.empty()) {
   } else if (image_.Recording()) {
     // A pen placed by this text's width stays unmeasured until the record draws it.
-    image_.RecordText(text, current_x_px_, pen_y, imaging::PixelFromColour(fore_colour_), font_);
+    image_.RecordText(text, current_x_px_, pen_y, image::PixelFromColour(fore_colour_), font_);
     // Where its glyphs may land, generously: the rows a tall fallback face can reach.
     const int line = font_->LineHeight();
     image_.MarkRows(pen_y - 2 * line, 5 * line);
   } else {
     if (texts_.use_count() > 1) texts_ = std::make_shared<PrintedTexts>(*texts_);
     Keep(*texts_, text, pen_y, pen_y + font_->LineHeight(), /*copy=*/true);
-    const std::int64_t pen_x = typeset::PenPixel(current_x_px_);
+    const std::int64_t pen_x = text::PenPixel(current_x_px_);
     DrawMask(MaskFor(text, pen_x), pen_x, pen_y);
   }
   current_x_px_ = 0.0f;
@@ -108,7 +108,7 @@ void Surface::Cls() {
   current_y_px_ = 0.0;
 }
 
-const typeset::GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {
+const text::GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t pen_x) {
   const bool reusable = cached_font_ == font_ && cached_mask_.Covers(pen_x, image_.Width()) && cached_text_ == text;
   if (!reusable) {
     cached_mask_ = font_->Render(text, pen_x, image_.Width());
@@ -118,15 +118,15 @@ const typeset::GlyphMask& Surface::MaskFor(const std::string& text, std::int64_t
   return cached_mask_;
 }
 
-void Surface::DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y) {
+void Surface::DrawMask(const text::GlyphMask& mask, std::int64_t pen_x, int pen_y) {
   // The part of the mask over the image: along a long line the mask's place is 64-bit.
   const std::int64_t far_left = pen_x + mask.left;
   const int left = int(std::clamp<std::int64_t>(far_left, -1, image_.Width()));
   const int width = int(std::clamp<std::int64_t>(far_left + mask.width, -1, image_.Width())) - left;
   if (width <= 0) return;
-  if (imaging::RetainedImage* device = image_.GetRetainedImage())
+  if (image::RetainedImage* device = image_.GetRetainedImage())
     device->PullPixelsForDrawing(left, pen_y + mask.top, width, mask.height);
-  imaging::BlendMask(mask, pen_x, pen_y, imaging::PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
+  image::BlendMask(mask, pen_x, pen_y, image::PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
                      [this](int y) { return image_.Row(y); });
   image_.MarkChanged(left, pen_y + mask.top, width, mask.height);
 }
@@ -134,7 +134,7 @@ void Surface::DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int p
 std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
                     std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop) {
   if (hDestDC == nullptr || hSrcDC == nullptr || dwRop != SRCCOPY) return 0;
-  if (const std::optional<imaging::Rect>& clip = hDestDC->clip_) {
+  if (const std::optional<image::Rect>& clip = hDestDC->clip_) {
     // What falls outside the clip is never asked of the source: both corners move together.
     // Worked in 64 bits, as the arguments may be anything.
     const std::int64_t left = std::max<std::int64_t>(x, clip->left), top = std::max<std::int64_t>(y, clip->top);
@@ -148,7 +148,7 @@ std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nW
     nWidth = std::int32_t(right - left);
     nHeight = std::int32_t(bottom - top);
   }
-  const imaging::Rect to = imaging::CopyBlock(hDestDC->image_, x, y, nWidth, nHeight, hSrcDC->image_, xSrc, ySrc);
+  const image::Rect to = image::CopyBlock(hDestDC->image_, x, y, nWidth, nHeight, hSrcDC->image_, xSrc, ySrc);
   if (hDestDC != hSrcDC && !to.Empty()) {
     // The source's corner lies as far from the rectangle asked for as the written part does.
     hDestDC->copied_in_ = {hSrcDC, to, int(std::int64_t(xSrc) + to.left - x), int(std::int64_t(ySrc) + to.top - y)};

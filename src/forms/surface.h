@@ -30,7 +30,7 @@ inline constexpr int kScalePixels = 3;
 
 class Surface {
  public:
-  Surface(int width_px, int height_px, imaging::Colour back_colour, const typeset::FontRequest& font,
+  Surface(int width_px, int height_px, image::Colour back_colour, const text::FontRequest& font,
           const Screen& screen);
   virtual ~Surface() = default;
   Surface(const Surface&) = delete;
@@ -44,28 +44,28 @@ class Surface {
   float ScaleWidth() const { return float(image_.Width()) * UnitsPerPixel(); }
   double ScaleHeight() const { return double(image_.Height()) * UnitsPerPixel(); }
 
-  typeset::DeferredFloat CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
+  text::DeferredFloat CurrentX() const { return current_x_px_ * UnitsPerPixel(); }
   double CurrentY() const { return current_y_px_ * UnitsPerPixel(); }
-  void SetCurrentX(typeset::DeferredFloat x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
+  void SetCurrentX(text::DeferredFloat x) { current_x_px_ = std::move(x) / UnitsPerPixel(); }
   void SetCurrentY(double y) { current_y_px_ = y / UnitsPerPixel(); }
 
-  imaging::Colour ForeColor() const { return fore_colour_; }
-  void SetForeColor(imaging::Colour colour) { fore_colour_ = colour; }
-  imaging::Colour BackColor() const { return back_colour_; }
+  image::Colour ForeColor() const { return fore_colour_; }
+  void SetForeColor(image::Colour colour) { fore_colour_ = colour; }
+  image::Colour BackColor() const { return back_colour_; }
   // Clears the image to the new colour, which also fills rows added later.
-  void SetBackColor(imaging::Colour colour);
+  void SetBackColor(image::Colour colour);
   // A clear background in place of the back colour, from now on and at once (a Cls): where
   // nothing is drawn the pixels are clear, and what is drawn is premultiplied by its cover.
   void SetClearBackground();
 
-  const typeset::Font& CurrentFont() const { return *font_; }
+  const text::Font& CurrentFont() const { return *font_; }
   void SetFontSize(float points);
 
   // Measured when it is read, if the text is short enough to be laid out whole; a longer one
   // is measured now, rather than copied to be measured later.
-  typeset::DeferredFloat TextWidth(const std::string& text) const {
-    if (text.size() > typeset::Font::kShapedBytes) return float(font_->Width(text)) * UnitsPerPixel();
-    return typeset::DeferredFloat::WidthOf(font_, text) * UnitsPerPixel();
+  text::DeferredFloat TextWidth(const std::string& text) const {
+    if (text.size() > text::Font::kShapedBytes) return float(font_->Width(text)) * UnitsPerPixel();
+    return text::DeferredFloat::WidthOf(font_, text) * UnitsPerPixel();
   }
   float TextHeight(const std::string& text) const { return float(font_->Height(text)) * UnitsPerPixel(); }
   // One text line of this font on a screen of another resolution, in that screen's pixels:
@@ -84,47 +84,47 @@ class Surface {
 
   // Where block copies into this surface may write: all of it unless set. A window filling a
   // monitor keeps what it copies inside its client area, as a window of its own size would.
-  void SetClipRect(std::optional<imaging::Rect> clip) { clip_ = clip; }
+  void SetClipRect(std::optional<image::Rect> clip) { clip_ = clip; }
 
   HDC hDC() { return this; }
-  const imaging::Image& Picture() const { return image_; }
+  const image::Image& Picture() const { return image_; }
   // For what presents the surface, or draws into it beside the form code.
-  imaging::Image& WritablePicture() { return image_; }
+  image::Image& WritablePicture() { return image_; }
 
   // Where the last block copy from another surface put that surface's rows, until this one
   // is cleared: what someone reading the window out is told shows there.
   struct CopiedIn {
     const Surface* source = nullptr;
-    imaging::Rect to;  // in this surface, pixels, clipped
+    image::Rect to;  // in this surface, pixels, clipped
     int source_left = 0;
     int source_top = 0;
   };
   const CopiedIn& LastCopiedIn() const { return copied_in_; }
 
  private:
-  void DrawMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y);
+  void DrawMask(const text::GlyphMask& mask, std::int64_t pen_x, int pen_y);
   static void Keep(PrintedTexts& kept, std::string_view text, double top, double bottom, bool copy);
-  const typeset::GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
+  const text::GlyphMask& MaskFor(const std::string& text, std::int64_t pen_x);
 
   friend std::int32_t BitBlt(HDC, std::int32_t, std::int32_t, std::int32_t, std::int32_t, HDC, std::int32_t,
                              std::int32_t, std::uint32_t);
 
-  imaging::Image image_;
-  std::optional<imaging::Rect> clip_;
+  image::Image image_;
+  std::optional<image::Rect> clip_;
   CopiedIn copied_in_;
   Screen screen_;
   int scale_mode_ = kScaleTwips;
-  typeset::DeferredFloat current_x_px_ = 0.0f;
+  text::DeferredFloat current_x_px_ = 0.0f;
   double current_y_px_ = 0.0;
-  imaging::Colour fore_colour_ = 0x000000;
-  imaging::Colour back_colour_;
-  std::shared_ptr<const typeset::Font> font_;
+  image::Colour fore_colour_ = 0x000000;
+  image::Colour back_colour_;
+  std::shared_ptr<const text::Font> font_;
   std::shared_ptr<PrintedTexts> texts_ = std::make_shared<PrintedTexts>();  // drawn straight onto pixels
 
   // The last line rendered: a shadowed line prints the same text four times over.
   std::string cached_text_;
-  std::shared_ptr<const typeset::Font> cached_font_;  // held, so a freed font can never look the same
-  typeset::GlyphMask cached_mask_;
+  std::shared_ptr<const text::Font> cached_font_;  // held, so a freed font can never look the same
+  text::GlyphMask cached_mask_;
 };
 
 }  // namespace forms

@@ -14,7 +14,7 @@
 #include "image/bands.h"
 #include "image/image.h"
 
-namespace imaging {
+namespace image {
 
 // `Held` frees its band when destroyed (a shared_ptr to one, where a copy made from a band
 // may outlive its place here).
@@ -69,4 +69,4 @@ class BandCache {
   std::uint64_t uses_ = 0;
 };
 
-}  // namespace imaging
+}  // namespace image

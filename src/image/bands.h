@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace imaging {
+namespace image {
 
 inline constexpr int kBandRows = 64;
 
@@ -27,4 +27,4 @@ struct BandSpan {
   }
 };
 
-}  // namespace imaging
+}  // namespace image

@@ -6,7 +6,7 @@
 #include "image/retained_image.h"
 #include "image/image.h"
 
-namespace imaging {
+namespace image {
 
 namespace {
 
@@ -51,4 +51,4 @@ Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, 
   return written;
 }
 
-}  // namespace imaging
+}  // namespace image

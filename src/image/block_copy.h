@@ -9,7 +9,7 @@
 
 #include "image/rect.h"
 
-namespace imaging {
+namespace image {
 
 class Image;
 
@@ -17,4 +17,4 @@ class Image;
 Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const Image& source,
                std::int32_t source_x, std::int32_t source_y);
 
-}  // namespace imaging
+}  // namespace image

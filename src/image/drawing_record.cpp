@@ -6,7 +6,7 @@
 
 #include "image/glyph_blend.h"
 
-namespace imaging {
+namespace image {
 
 namespace {
 
@@ -128,7 +128,7 @@ std::int64_t DrawingRecord::StampX(std::size_t run, const Stamp& stamp) const {
     measured_width_ = fonts_[r.font]->Width(texts_->At(TextOf(r)));
     measured_run_ = run;
   }
-  return typeset::PenPixel(typeset::WidthSteps::Named(stamp.placement).Apply(measured_width_));
+  return text::PenPixel(text::WidthSteps::Named(stamp.placement).Apply(measured_width_));
 }
 
 std::int32_t DrawingRecord::Clip(std::size_t run) const {
@@ -178,8 +178,8 @@ inline void DrawingRecord::Extend(Run& run, Stamp stamp, std::int64_t line) {
   index_stale_ = true;
 }
 
-void DrawingRecord::AddText(const std::string& text, const typeset::DeferredFloat& x, int pen_y, Pixel colour,
-                            const std::shared_ptr<const typeset::Font>& font) {
+void DrawingRecord::AddText(const std::string& text, const text::DeferredFloat& x, int pen_y, Pixel colour,
+                            const std::shared_ptr<const text::Font>& font) {
   const std::int64_t line = font->LineHeight();
   // Below the image, or above it by more than the glyphs can reach: drawn into nothing.
   const std::int64_t top = std::int64_t(pen_y) - kRoomAbove * line;
@@ -216,7 +216,7 @@ void DrawingRecord::AddText(const std::string& text, const typeset::DeferredFloa
     by_width = x.WaitingOn()->Text() == text;
     if (by_width) width_of_last_text_ = x.WaitingOn()->Serial();
   }
-  const std::int64_t pen_x = by_width ? 0 : typeset::PenPixel(float(x));
+  const std::int64_t pen_x = by_width ? 0 : text::PenPixel(float(x));
   // The same text and font at a small offset (or both placed by its width), with the image as
   // tall as when the run began, continues the run; anything else starts one.
   bool continues = !runs_.empty() && TextOf(runs_.back()) == last_text_ && runs_.back().font == font_index &&
@@ -365,7 +365,7 @@ void DrawingRecord::DrawStamp(Band& band, std::size_t run, const Stamp& stamp) c
             [&](int y) { return band.pixels.get() + std::size_t(y) * width_; });
 }
 
-const typeset::GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) const {
+const text::GlyphMask& DrawingRecord::MaskFor(const Run& run, std::int64_t pen_x) const {
   const std::uint64_t text = TextOf(run);
   if (text != mask_text_ || run.font != mask_font_ || !mask_.Covers(pen_x, width_)) {
     const auto pieces = pieces_.find(text);
@@ -386,4 +386,4 @@ std::size_t DrawingRecord::BytesHeld() const {
   return bytes + texts_->BytesHeld();
 }
 
-}  // namespace imaging
+}  // namespace image

@@ -26,7 +26,7 @@
 #include "text/deferred_float.h"
 #include "text/font.h"
 
-namespace imaging {
+namespace image {
 
 class DrawingRecord {
  public:
@@ -38,8 +38,8 @@ class DrawingRecord {
   void Resize(int width, int height);
   // A pen that waits on the width of `text` in `font` (a centred line) is kept as the steps
   // from that width, and measured when a band it reaches is first drawn.
-  void AddText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
-               const std::shared_ptr<const typeset::Font>& font);
+  void AddText(const std::string& text, const text::DeferredFloat& pen_x, int pen_y, Pixel colour,
+               const std::shared_ptr<const text::Font>& font);
   // What holds the texts added since the last Clear: it only grows, and never moves them.
   const std::shared_ptr<const void>& Texts() const { return texts_held_; }
 
@@ -191,14 +191,14 @@ class DrawingRecord {
   Band& BandFor(int index) const;
   void Draw(Band& band) const;
   void DrawStamp(Band& band, std::size_t run, const Stamp& stamp) const;
-  const typeset::GlyphMask& MaskFor(const Run& run, std::int64_t pen_x) const;
+  const text::GlyphMask& MaskFor(const Run& run, std::int64_t pen_x) const;
 
   int width_;
   int height_ = 0;
   Pixel background_;
   std::shared_ptr<TextStore> texts_ = std::make_shared<TextStore>();
   std::shared_ptr<const void> texts_held_ = texts_;  // the same, as Texts() gives it
-  std::vector<std::shared_ptr<const typeset::Font>> fonts_;
+  std::vector<std::shared_ptr<const text::Font>> fonts_;
   RunList runs_;  // in drawing order
   std::vector<Pattern> patterns_;
   std::map<std::pair<std::uint32_t, Stamp>, std::uint32_t> with_stamp_;  // pattern + stamp -> pattern
@@ -206,7 +206,7 @@ class DrawingRecord {
   std::unordered_map<std::uint32_t, std::int64_t> far_x_;                // by run
   std::unordered_map<std::uint32_t, std::int32_t> clips_;                // by run
   // For a text too long to lay out whole, how its font cuts it: made once, not per band.
-  std::unordered_map<std::uint64_t, std::shared_ptr<const typeset::LinePieces>> pieces_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const text::LinePieces>> pieces_;
   // Runs nearly always come top to bottom; only when one does not are they indexed by top.
   bool in_order_ = true;
   mutable std::vector<std::uint32_t> by_top_;
@@ -219,14 +219,14 @@ class DrawingRecord {
   std::uint64_t width_of_last_text_ = ~std::uint64_t{0};
   // The font and the image's height when the last run went on by that width: what lets the
   // next text go straight on with it.
-  const typeset::Font* by_width_font_ = nullptr;
+  const text::Font* by_width_font_ = nullptr;
   int by_width_height_ = 0;
   int run_height_ = 0;  // the image's height when the last run began
   mutable std::vector<Band> bands_;
   mutable std::size_t room_ = 8;  // bands kept
   mutable std::uint64_t uses_ = 0;
   // The last mask made: a run draws the same text several times over.
-  mutable typeset::GlyphMask mask_;
+  mutable text::GlyphMask mask_;
   mutable std::uint64_t mask_text_ = ~std::uint64_t{0};
   mutable std::uint16_t mask_font_ = 0xFFFF;
   // The width of the run measured last: its stamps are placed by it one after another.
@@ -234,4 +234,4 @@ class DrawingRecord {
   mutable std::int64_t measured_width_ = 0;
 };
 
-}  // namespace imaging
+}  // namespace image

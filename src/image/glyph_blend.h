@@ -8,7 +8,7 @@
 #include "image/image.h"
 #include "text/font.h"
 
-namespace imaging {
+namespace image {
 
 // colour × alpha + under × (255 − alpha), divided by 255 and rounded, for each channel, the
 // pixel's alpha too: over an opaque image it stays opaque, and over a clear one (a window
@@ -40,7 +40,7 @@ inline Pixel OverPixel(Pixel under, std::uint32_t premultiplied) {
 // colours, except in black: black text is how a shadow is drawn, and a shadow is a
 // silhouette.
 template <typename RowAt>
-void BlendMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y, Pixel colour, int width, int height,
+void BlendMask(const text::GlyphMask& mask, std::int64_t pen_x, int pen_y, Pixel colour, int width, int height,
                RowAt row_at) {
   // Far along a long line both are huge; where they meet is near the area, or nothing is drawn.
   const std::int64_t far_left = pen_x + mask.left;
@@ -69,4 +69,4 @@ void BlendMask(const typeset::GlyphMask& mask, std::int64_t pen_x, int pen_y, Pi
   }
 }
 
-}  // namespace imaging
+}  // namespace image

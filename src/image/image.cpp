@@ -8,7 +8,7 @@
 #include "image/drawing_record.h"
 #include "image/retained_image.h"
 
-namespace imaging {
+namespace image {
 
 Image::Image() = default;
 Image::Image(int width, int height, Pixel background) : background_(background) { Resize(width, height); }
@@ -24,8 +24,8 @@ void Image::StartRecording() {
   MarkAllChanged();
 }
 
-void Image::RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
-                       const std::shared_ptr<const typeset::Font>& font) {
+void Image::RecordText(const std::string& text, const text::DeferredFloat& pen_x, int pen_y, Pixel colour,
+                       const std::shared_ptr<const text::Font>& font) {
   record_->AddText(text, pen_x, pen_y, colour, font);
 }
 
@@ -98,4 +98,4 @@ void Image::FillRows(int from, int to) {
   for (int y = from; y < to; ++y) std::fill_n(Row(y), width_, background_);
 }
 
-}  // namespace imaging
+}  // namespace image

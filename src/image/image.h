@@ -17,11 +17,11 @@
 #include "image/rect.h"
 #include "text/deferred_float.h"
 
-namespace typeset {
+namespace text {
 class Font;
-}  // namespace typeset
+}  // namespace text
 
-namespace imaging {
+namespace image {
 
 class RetainedImage;
 class DrawingRecord;
@@ -70,8 +70,8 @@ class Image {
   bool Recording() const { return record_ != nullptr; }
   // A pen that waits on the width of this text in this font is measured only when a band of
   // rows it reaches is drawn.
-  void RecordText(const std::string& text, const typeset::DeferredFloat& pen_x, int pen_y, Pixel colour,
-                  const std::shared_ptr<const typeset::Font>& font);
+  void RecordText(const std::string& text, const text::DeferredFloat& pen_x, int pen_y, Pixel colour,
+                  const std::shared_ptr<const text::Font>& font);
   // What holds a recording's texts: it only grows, and never moves them. None unrecorded.
   const std::shared_ptr<const void>& RecordedTexts() const;
   // Every text a recording image has drawn, in order: visit(text, pen row, line height), the
@@ -119,4 +119,4 @@ class Image {
   RetainedImage* device_ = nullptr;
 };
 
-}  // namespace imaging
+}  // namespace image

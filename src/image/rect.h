@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace imaging {
+namespace image {
 
 struct Rect {
   int left = 0;
@@ -31,4 +31,4 @@ struct Rect {
   }
 };
 
-}  // namespace imaging
+}  // namespace image

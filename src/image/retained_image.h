@@ -7,7 +7,7 @@
 // Without one (the off-screen platform, every pixel test) an image is plain memory.
 #pragma once
 
-namespace imaging {
+namespace image {
 
 class Image;
 
@@ -22,4 +22,4 @@ class RetainedImage {
   virtual void PullPixelsForDrawing(int x, int y, int width, int height) = 0;
 };
 
-}  // namespace imaging
+}  // namespace image

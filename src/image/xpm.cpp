@@ -7,7 +7,7 @@
 
 #include "base/failure.h"
 
-namespace imaging {
+namespace image {
 
 namespace {
 
@@ -72,4 +72,4 @@ Image ImageFromXpm(std::span<const char* const> xpm) {
   return image;
 }
 
-}  // namespace imaging
+}  // namespace image

@@ -5,7 +5,7 @@
 
 #include "image/image.h"
 
-namespace imaging {
+namespace image {
 
 // Supports the plain form an icon editor writes: "w h colours chars", then one "key c value"
 // line per colour (#RRGGBB or None), then the rows, each of exactly w keys. Throws Failure
@@ -13,4 +13,4 @@ namespace imaging {
 // neither (a named one, too), a key defined twice or never, fewer lines than the sizes say.
 Image ImageFromXpm(std::span<const char* const> xpm);
 
-}  // namespace imaging
+}  // namespace image

@@ -10,7 +10,7 @@
 
 #include "text/font.h"
 
-namespace typeset {
+namespace text {
 
 namespace {
 
@@ -140,4 +140,4 @@ float DeferredFloat::Measured() const { return steps_.Apply(waiting_->Pixels());
 
 std::int64_t PenPixel(float x) { return std::int64_t(std::clamp(std::floor(double(x)), -0x1p62, 0x1p62)); }
 
-}  // namespace typeset
+}  // namespace text

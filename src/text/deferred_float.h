@@ -25,7 +25,7 @@
 #include <string_view>
 #include <utility>
 
-namespace typeset {
+namespace text {
 
 class Font;
 
@@ -296,4 +296,4 @@ inline DeferredFloat DeferredFloat::Combine(DeferredFloat a, WidthSteps::Op op, 
   return Step(std::move(a), op, float(b), false);
 }
 
-}  // namespace typeset
+}  // namespace text

@@ -10,7 +10,7 @@
 
 #include "text/line_rules.h"
 
-namespace typeset {
+namespace text {
 
 std::unique_lock<std::recursive_mutex> Font::LockTextLibraries() {
   static std::recursive_mutex libraries;
@@ -58,4 +58,4 @@ std::shared_ptr<const LinePieces> Font::PiecesOf(std::string_view text) const {
   return cut_lines_.back().pieces;
 }
 
-}  // namespace typeset
+}  // namespace text

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-namespace typeset {
+namespace text {
 
 struct FontRequest {
   std::string family;
@@ -162,4 +162,4 @@ class Font {
   mutable std::vector<CutLine> cut_lines_;
 };
 
-}  // namespace typeset
+}  // namespace text

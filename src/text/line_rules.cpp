@@ -5,7 +5,7 @@
 
 #include "base/utf8.h"
 
-namespace typeset {
+namespace text {
 
 namespace line_rules {
 
@@ -48,4 +48,4 @@ std::string SubstitutedFamily(const std::string& family) {
 
 }  // namespace line_rules
 
-}  // namespace typeset
+}  // namespace text

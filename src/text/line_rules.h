@@ -12,7 +12,7 @@
 #include "base/utf8.h"
 #include "text/font.h"
 
-namespace typeset::line_rules {
+namespace text::line_rules {
 
 // The characters that draw nothing, as every layer judges them.
 using base::IsSilentControl;
@@ -33,4 +33,4 @@ void PlacePieces(LinePieces& line);
 // The family looked up for `family`: the one SubstituteFamily set, else itself.
 std::string SubstitutedFamily(const std::string& family);
 
-}  // namespace typeset::line_rules
+}  // namespace text::line_rules

@@ -28,8 +28,8 @@ Checked Check(const std::filesystem::path& path) {
   return {status, out.str(), errors.str()};
 }
 
-std::shared_ptr<const typeset::Font> CanvasFont() {
-  return typeset::Font::Open({credits_window::kCanvasFont.family, true, credits_window::kCanvasPoints}, 96);
+std::shared_ptr<const text::Font> CanvasFont() {
+  return text::Font::Open({credits_window::kCanvasFont.family, true, credits_window::kCanvasPoints}, 96);
 }
 
 // The summary of a file of `lines` lines whose canvas the count line sizes.

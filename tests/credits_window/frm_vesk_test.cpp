@@ -14,12 +14,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-using imaging::Image;
-using imaging::Pixel;
+using image::Image;
+using image::Pixel;
 
 constexpr Pixel kYellow = 0xFFFFFF00;
 constexpr Pixel kBlack = 0xFF000000;
-const Pixel kBackground = imaging::PixelFromColour(credits_window::kWindowBackColour);
+const Pixel kBackground = image::PixelFromColour(credits_window::kWindowBackColour);
 constexpr int kWindowHeight = 270;
 constexpr int kCanvasWidth = 433;
 
@@ -57,7 +57,7 @@ struct Credits {
 // face's fully covered pixels are yellow, the first copy shows black where neither later copy
 // nor the face covers it, and nothing of the line is yellow outside the face.
 void ExpectShadowedLine(const Credits& run, const std::string& text, int x0, int y0, int canvas_width = kCanvasWidth) {
-  const typeset::GlyphMask mask = run.form->P1.CurrentFont().Render(text, x0, canvas_width);
+  const text::GlyphMask mask = run.form->P1.CurrentFont().Render(text, x0, canvas_width);
   const Image& canvas = run.Canvas();
   auto coverage = [&](int mx, int my) {
     if (mx < 0 || my < 0 || mx >= mask.width || my >= mask.height) return 0;
@@ -209,7 +209,7 @@ TEST(frmVesk, LongLinesKeepTheirShapedWidthsAtEveryLength) {
       EXPECT_TRUE(run.loop.Start());
       return double(run.form->P1.TextWidth(line_of(n)));
     };
-    const std::size_t whole = (typeset::Font::kShapedBytes - script.head.size()) / script.unit.size();
+    const std::size_t whole = (text::Font::kShapedBytes - script.head.size()) / script.unit.size();
     const double step = (width_of(whole) - width_of(2)) / double(whole - 2);
     const double start = width_of(whole) - double(whole) * step;
     for (const std::size_t bytes : lengths) {
@@ -266,7 +266,7 @@ TEST(frmVesk, ScrollsAPixelATickThenWritesTheEndMessageOnce) {
 
   run.RunToTick(ticks);
   EXPECT_FALSE(run.form->Timer1.Enabled());
-  const Pixel light = imaging::PixelFromColour(credits_window::kWindowForeColour);
+  const Pixel light = image::PixelFromColour(credits_window::kWindowForeColour);
   int min_x = 9999, max_x = -1, min_y = 9999;
   for (int y = 0; y < kWindowHeight; ++y) {
     for (int x = 0; x < run.Window().Width(); ++x) {
@@ -476,7 +476,7 @@ TEST(frmVesk, LinesFarDownTheTallestCanvasLandOnTheirRows) {
     canvas.SetCurrentX(canvas.ScaleWidth() / 2 - canvas.TextWidth(text) / 2);
     canvas.SetCurrentY(y0);
     canvas.SetForeColor(0x000000);
-    typeset::DeferredFloat x = canvas.CurrentX();
+    text::DeferredFloat x = canvas.CurrentX();
     double y = canvas.CurrentY();
     for (int step = 1; step <= 3; ++step) {
       canvas.Print(text);
@@ -570,7 +570,7 @@ TEST(frmVesk, FollowsTheScreensResolution) {
   EXPECT_EQ(run.form->P1.CurrentFont().PixelSize(), 32);  // 12 points at 192 dpi
   EXPECT_GT(run.LineHeight(), 2 * line_height_96 - 3);
   EXPECT_EQ(run.form->PicHeight, run.LineHeight() + 200);
-  const imaging::Rect button = run.form->Command1.Bounds();
+  const image::Rect button = run.form->Command1.Bounds();
   EXPECT_EQ(button.top, 512);
   EXPECT_EQ(button.width, 66);
   EXPECT_EQ(button.height, 42);
@@ -679,7 +679,7 @@ const KeyName kP = forms::Letter('P');
 void ExpectCanvasAt(const Credits& run, int top, const char* when) {
   const Image& window = run.Window();
   const Image& canvas = run.Canvas();
-  const imaging::Rect button = run.form->Command1.Bounds();
+  const image::Rect button = run.form->Command1.Bounds();
   int checked = 0;
   for (int y = 0; y < window.Height(); ++y) {
     for (int x = 0; x < kCanvasWidth; ++x) {
@@ -695,7 +695,7 @@ void ExpectCanvasAt(const Credits& run, int top, const char* when) {
 
 int EndMessagePixels(const Credits& run) {
   return CountPixels(run.Window(), kWindowHeight / 2, kWindowHeight / 2 + 20,
-                     imaging::PixelFromColour(credits_window::kWindowForeColour));
+                     image::PixelFromColour(credits_window::kWindowForeColour));
 }
 
 std::string ManyNames() {
@@ -1034,7 +1034,7 @@ TEST(frmVesk, FillingAMonitorThePointerAndOkShowOnlyWhileItMoves) {
   Credits run(ManyNames());
   run.offscreen.SetScreen(forms::Screen().Filling(Size{1920, 1080}));
   ASSERT_TRUE(run.loop.Start());
-  const imaging::Rect button = run.form->Command1.Bounds();
+  const image::Rect button = run.form->Command1.Bounds();
   ASSERT_GE(button.left, 68) << "at the client area's corner";
   auto button_shows = [&] {
     int differ = 0;
@@ -1106,7 +1106,7 @@ TEST(frmVesk, SeeThroughTheBackgroundIsClearAndTheLinesOpaque) {
   EXPECT_EQ(run.offscreen.FrameWidth(), 446) << "no frame";
   run.RunToTick(200);
   int clear = 0, face = 0, shadow = 0, edge = 0;
-  const imaging::Rect ok = run.form->Command1.Bounds();
+  const image::Rect ok = run.form->Command1.Bounds();
   for (int y = 0; y < 270; ++y) {
     for (int x = 0; x < 446; ++x) {
       if (ok.Contains(x, y)) continue;

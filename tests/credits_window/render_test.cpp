@@ -114,10 +114,10 @@ struct Window {
     offscreen.RunUntil(loop, ticks * 10ms);
     std::vector<std::uint32_t> client(446 * 270);
     const int frame = form->Layout().frame;
-    const imaging::Rect ok = form->Command1.Bounds();
+    const image::Rect ok = form->Command1.Bounds();
     for (int y = 0; y < 270; ++y) {
       for (int x = 0; x < 446; ++x) {
-        client[std::size_t(y) * 446 + x] = ok.Contains(x, y) ? imaging::PixelFromColour(form->BackColor()) & 0xFFFFFF
+        client[std::size_t(y) * 446 + x] = ok.Contains(x, y) ? image::PixelFromColour(form->BackColor()) & 0xFFFFFF
                                                              : offscreen.FrameAt(frame + x, frame + y) & 0xFFFFFF;
       }
     }
@@ -135,7 +135,7 @@ struct Window {
 TEST(Render, EachFrameIsTheWindowsClientAreaAtThatMoment) {
   testing_support::ScratchFolder folder;
   folder.WriteCredits(GrownCredits());
-  const imaging::Pixel background = imaging::PixelFromColour(credits_window::kWindowBackColour) & 0xFFFFFF;
+  const image::Pixel background = image::PixelFromColour(credits_window::kWindowBackColour) & 0xFFFFFF;
   struct Case {
     int fps_num, fps_den, step;
   };

@@ -8,14 +8,14 @@
 
 namespace {
 
-forms::Surface MakeSurface(imaging::Colour colour) {
-  return forms::Surface(10, 10, colour, typeset::FontRequest{"Sans", false, 8.25f}, forms::Screen());
+forms::Surface MakeSurface(image::Colour colour) {
+  return forms::Surface(10, 10, colour, text::FontRequest{"Sans", false, 8.25f}, forms::Screen());
 }
 
 // Only SRCCOPY: any other raster operation, or a missing handle, is refused and copies nothing.
 TEST(BitBlt, RefusesOtherRasterOperations) {
   forms::Surface dest = MakeSurface(0x000001), source = MakeSurface(0x000002);
-  const imaging::Pixel before = dest.Picture().At(1, 1);
+  const image::Pixel before = dest.Picture().At(1, 1);
   EXPECT_EQ(forms::BitBlt(dest.hDC(), 0, 0, 4, 4, source.hDC(), 0, 0, 0x00EE0086 /* SRCPAINT */), 0);
   EXPECT_EQ(dest.Picture().At(1, 1), before);
   EXPECT_EQ(forms::BitBlt(nullptr, 0, 0, 4, 4, source.hDC(), 0, 0, forms::SRCCOPY), 0);

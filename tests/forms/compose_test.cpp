@@ -8,10 +8,10 @@
 
 namespace {
 
-using imaging::Pixel;
+using image::Pixel;
 
-constexpr imaging::Colour kBack = 0x00102030;
-const Pixel kBackPixel = imaging::PixelFromColour(kBack);
+constexpr image::Colour kBack = 0x00102030;
+const Pixel kBackPixel = image::PixelFromColour(kBack);
 
 forms::FormLayout Layout() {
   forms::FormLayout layout;
@@ -19,7 +19,7 @@ forms::FormLayout Layout() {
   layout.client_height = 30;
   layout.frame = 3;
   layout.back_colour = kBack;
-  layout.font = typeset::FontRequest{"Sans", false, 8.25f};
+  layout.font = text::FontRequest{"Sans", false, 8.25f};
   return layout;
 }
 
@@ -65,8 +65,8 @@ TEST(ComposeWindow, KeepsTheClientAreaInPlaceWhateverSizeTheWindowIs) {
 TEST(ComposeWindow, ReportsOnlyWhatFitsInASmallerWindow) {
   Window window;
   std::vector<Pixel> pixels(20 * 10, 0);
-  const imaging::Rect changed{0, 0, 40, 30};
-  const imaging::Rect touched =
+  const image::Rect changed{0, 0, 40, 30};
+  const image::Rect touched =
       forms::ComposeWindow(window.form, forms::FrameTarget{pixels.data(), 20, 10, 20}, &changed);
   EXPECT_EQ(touched.left, 3);
   EXPECT_EQ(touched.top, 3);
@@ -78,7 +78,7 @@ TEST(ComposeWindow, ReportsOnlyWhatFitsInASmallerWindow) {
 // push button sinks.
 TEST(ComposeWindow, APressedButtonsCaptionSinksAPixel) {
   forms::Form form{Layout(), "/nonexistent"};
-  forms::CommandButton button(form, imaging::Rect{2, 2, 30, 20}, "OK", typeset::FontRequest{"Sans", false, 8.25f});
+  forms::CommandButton button(form, image::Rect{2, 2, 30, 20}, "OK", text::FontRequest{"Sans", false, 8.25f});
   const auto caption = [&](bool pressed) {
     button.SetPressed(pressed);
     std::vector<Pixel> pixels(std::size_t(46) * 36, 0);

@@ -24,7 +24,7 @@ class ProbeForm : public forms::Form {
   explicit ProbeForm(backends::OffscreenPlatform& offscreen, int interval = 10)
       : forms::Form(Layout(), "/nonexistent"),
         timer(*this),
-        button(*this, imaging::Rect{0, 40, 30, 20}, "OK", typeset::FontRequest{"Sans", false, 8.25f}),
+        button(*this, image::Rect{0, 40, 30, 20}, "OK", text::FontRequest{"Sans", false, 8.25f}),
         offscreen_(offscreen),
         interval_(interval) {
     timer.OnTimer = [this] { ticks.push_back(offscreen_.Elapsed()); };

@@ -8,7 +8,7 @@ namespace {
 TEST(PlaceWindow, CentresAndKeepsTheButtonCornerOnASmallArea) {
   const struct {
     const char* what;
-    imaging::Rect area;
+    image::Rect area;
     int left, top;
   } cases[] = {
       {"centred", {0, 0, 1024, 768}, 286, 246},
@@ -22,7 +22,7 @@ TEST(PlaceWindow, CentresAndKeepsTheButtonCornerOnASmallArea) {
       {"exactly the window's size", {10, 20, 452, 276}, 10, 20},
   };
   for (const auto& c : cases) {
-    const imaging::Rect place = forms::PlaceWindow(c.area, 452, 276);
+    const image::Rect place = forms::PlaceWindow(c.area, 452, 276);
     EXPECT_EQ(place.left, c.left) << c.what;
     EXPECT_EQ(place.top, c.top) << c.what;
     EXPECT_EQ(place.width, 452) << c.what;

@@ -12,9 +12,9 @@
 
 namespace {
 
-using imaging::BandCache;
-using imaging::BandSpan;
-using imaging::Image;
+using image::BandCache;
+using image::BandSpan;
+using image::Image;
 
 struct Log {
   std::vector<std::string> made;

@@ -6,8 +6,8 @@
 
 namespace {
 
-using imaging::Image;
-using imaging::Pixel;
+using image::Image;
+using image::Pixel;
 
 constexpr Pixel kDest = 0xFF000001;
 
@@ -47,7 +47,7 @@ TEST(CopyBlock, CopiesExactlyTheVisiblePartOfTheRectangle) {
   const Image source = NumberedSource(7, 6);
   for (const ClipCase& c : cases) {
     Image dest(10, 10, kDest);
-    const imaging::Rect written = imaging::CopyBlock(dest, c.x, c.y, c.width, c.height, source, c.src_x, c.src_y);
+    const image::Rect written = image::CopyBlock(dest, c.x, c.y, c.width, c.height, source, c.src_x, c.src_y);
     int changed = 0;
     for (int y = 0; y < 10; ++y) {
       for (int x = 0; x < 10; ++x) {
@@ -68,7 +68,7 @@ TEST(CopyBlock, CopiesExactlyTheVisiblePartOfTheRectangle) {
 TEST(CopyBlock, OverlappingCopyWithinOneImage) {
   Image image = NumberedSource(6, 6);
   const Image before = NumberedSource(6, 6);
-  imaging::CopyBlock(image, 1, 2, 5, 4, image, 0, 0);  // down and right
+  image::CopyBlock(image, 1, 2, 5, 4, image, 0, 0);  // down and right
   for (int y = 2; y < 6; ++y) {
     for (int x = 1; x < 6; ++x) ASSERT_EQ(image.At(x, y), before.At(x - 1, y - 2)) << x << "," << y;
   }

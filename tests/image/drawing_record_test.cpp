@@ -16,7 +16,7 @@
 namespace {
 
 using forms::PictureBox;
-using imaging::Pixel;
+using image::Pixel;
 
 forms::FormLayout Layout() {
   forms::FormLayout layout;
@@ -30,8 +30,8 @@ forms::FormLayout Layout() {
 // The same drawing on a box of plain pixels and on a recorded one.
 struct Pair {
   forms::Form form{Layout(), "/nonexistent"};
-  PictureBox plain{form, imaging::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
-  PictureBox recorded{form, imaging::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
+  PictureBox plain{form, image::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
+  PictureBox recorded{form, image::Rect{0, 0, 150, 40}, {"Verdana", true, 12}};
 
   Pair() {
     form.SetScaleMode(forms::kScalePixels);  // a box's height is in its form's unit
@@ -54,7 +54,7 @@ struct Pair {
   }
 };
 
-void PrintAt(PictureBox& box, float x, float y, imaging::Colour colour, const std::string& text) {
+void PrintAt(PictureBox& box, float x, float y, image::Colour colour, const std::string& text) {
   box.SetCurrentX(x);
   box.SetCurrentY(y);
   box.SetForeColor(colour);
@@ -86,9 +86,9 @@ TEST(DrawingRecord, EveryPixelReadIsThePixelDrawingLeaves) {
   pair.ExpectSame("cut and grown");
 
   // A block copy reads the recorded box; a new background forgets everything.
-  imaging::Image window(150, 300, 0xFF000000), expected(150, 300, 0xFF000000);
-  imaging::CopyBlock(window, 0, -700, 150, 1500, pair.recorded.Picture(), 0, 0);
-  imaging::CopyBlock(expected, 0, -700, 150, 1500, pair.plain.Picture(), 0, 0);
+  image::Image window(150, 300, 0xFF000000), expected(150, 300, 0xFF000000);
+  image::CopyBlock(window, 0, -700, 150, 1500, pair.recorded.Picture(), 0, 0);
+  image::CopyBlock(expected, 0, -700, 150, 1500, pair.plain.Picture(), 0, 0);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 150; ++x) ASSERT_EQ(window.At(x, y), expected.At(x, y)) << x << "," << y;
   }
@@ -101,9 +101,9 @@ TEST(DrawingRecord, HoldsPixelsOnlyForTheBandsInReach) {
   pair.recorded.SetHeight(1000000);
   for (int line = 0; line < 20000; ++line) PrintAt(pair.recorded, 10, float(line * 50), 0x00FFFF, "A line");
   const std::size_t after_drawing = pair.recorded.Picture().BytesHeld();
-  imaging::Image window(150, 270, 0xFF000000);
+  image::Image window(150, 270, 0xFF000000);
   for (int top = 0; top < 100000; top += 7) {
-    imaging::CopyBlock(window, 0, -top, 150, 1000000, pair.recorded.Picture(), 0, 0);
+    image::CopyBlock(window, 0, -top, 150, 1000000, pair.recorded.Picture(), 0, 0);
   }
   // 20,000 operations and a handful of bands: far below the 600 MB of plain pixels.
   EXPECT_LT(pair.recorded.Picture().BytesHeld(), after_drawing + (1u << 20));
@@ -113,7 +113,7 @@ TEST(DrawingRecord, HoldsPixelsOnlyForTheBandsInReach) {
 // Rows copied into a recorded box are pixels no operation draws: they are kept, and read back
 // as they were written, text drawn over them later included.
 TEST(DrawingRecord, WrittenBandsKeepTheirPixels) {
-  imaging::Image stamp(150, 64, 0xFF203040);
+  image::Image stamp(150, 64, 0xFF203040);
   for (int y = 10; y < 20; ++y) {
     for (int x = 5; x < 40; ++x) stamp.Set(x, y, 0xFF000000 | Pixel(y << 16 | x));
   }
@@ -121,7 +121,7 @@ TEST(DrawingRecord, WrittenBandsKeepTheirPixels) {
   pair.Both([&](PictureBox& box) {
     box.SetHeight(20000);
     for (int top = 0; top < 20000; top += 64) {
-      imaging::CopyBlock(box.WritablePicture(), 0, top, 150, 64, stamp, 0, 0);
+      image::CopyBlock(box.WritablePicture(), 0, top, 150, 64, stamp, 0, 0);
     }
     PrintAt(box, 10, 12000, 0x00FFFF, "Over the copies");
   });
@@ -205,7 +205,7 @@ TEST(DrawingRecord, LinesMeasuredWhenDrawnReadOutAsTheEagerDrawing) {
   for (const auto& lines : cases) {
     Pair pair;
     DrawCredits<float>(pair.plain, lines);
-    DrawCredits<typeset::DeferredFloat>(pair.recorded, lines);
+    DrawCredits<text::DeferredFloat>(pair.recorded, lines);
     pair.ExpectSame(lines.front().substr(0, 20).c_str());
   }
 }
@@ -221,7 +221,7 @@ namespace {
 TEST(DrawingRecord, ATextPrintedAgainByItsWidthAfterAChangeReadsOutAsTheEagerDrawing) {
   const std::string text = "Printed again \xE5\xB1\xB1\xE7\x94\xB0";
   Pair pair;
-  auto print = [&](PictureBox& box, float y, imaging::Colour colour, bool by_width) {
+  auto print = [&](PictureBox& box, float y, image::Colour colour, bool by_width) {
     box.SetCurrentY(y);
     box.SetForeColor(colour);
     if (by_width) {
@@ -231,7 +231,7 @@ TEST(DrawingRecord, ATextPrintedAgainByItsWidthAfterAChangeReadsOutAsTheEagerDra
     }
     box.Print(text);
   };
-  auto both = [&](float y, imaging::Colour colour) {
+  auto both = [&](float y, image::Colour colour) {
     print(pair.plain, y, colour, false);
     print(pair.recorded, y, colour, true);
   };

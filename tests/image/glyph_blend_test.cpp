@@ -11,9 +11,9 @@ TEST(BlendPixel, EqualsTheRoundedMixOfEveryChannel) {
       for (unsigned dst = 0; dst <= 255; ++dst) {
         const unsigned expected = (src * alpha + dst * (255 - alpha) + 127) / 255;
         // Each channel in turn carries the values; the others hold values that would show a carry.
-        const imaging::Pixel colour = src << 24 | src << 16 | (255 - src) << 8 | src;
-        const imaging::Pixel under = dst << 24 | dst << 16 | (255 - dst) << 8 | dst;
-        const imaging::Pixel mixed = imaging::BlendPixel(under, colour, alpha);
+        const image::Pixel colour = src << 24 | src << 16 | (255 - src) << 8 | src;
+        const image::Pixel under = dst << 24 | dst << 16 | (255 - dst) << 8 | dst;
+        const image::Pixel mixed = image::BlendPixel(under, colour, alpha);
         const unsigned green = ((255 - src) * alpha + (255 - dst) * (255 - alpha) + 127) / 255;
         ASSERT_EQ(mixed, expected << 24 | expected << 16 | green << 8 | expected)
             << "alpha " << alpha << " src " << src << " dst " << dst;

@@ -16,7 +16,7 @@ using Lines = std::vector<const char*>;
 
 TEST(ImageFromXpm, ReadsColoursAndTransparency) {
   const Lines xpm = {"3 2 2 1", ". c None", "# c #12abEF", "#.#", ".#."};
-  const imaging::Image image = imaging::ImageFromXpm(xpm);
+  const image::Image image = image::ImageFromXpm(xpm);
   ASSERT_EQ(image.Width(), 3);
   ASSERT_EQ(image.Height(), 2);
   EXPECT_EQ(image.At(0, 0), 0xFF12ABEFu);
@@ -24,9 +24,9 @@ TEST(ImageFromXpm, ReadsColoursAndTransparency) {
   EXPECT_EQ(image.At(1, 1), 0xFF12ABEFu);
   // Two characters a key.
   const Lines wide = {"2 1 2 2", "aa c #000000", "bb c #FFFFFF", "aabb"};
-  EXPECT_EQ(imaging::ImageFromXpm(wide).At(1, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(image::ImageFromXpm(wide).At(1, 0), 0xFFFFFFFFu);
   // The program's own icon.
-  const imaging::Image icon = imaging::ImageFromXpm(credits_window::kIconXpm);
+  const image::Image icon = image::ImageFromXpm(credits_window::kIconXpm);
   EXPECT_EQ(icon.Width(), 32);
   EXPECT_EQ(icon.Height(), 32);
 }
@@ -56,7 +56,7 @@ TEST(ImageFromXpm, EveryOtherInputIsAFailure) {
   };
   for (const auto& c : cases) {
     try {
-      imaging::ImageFromXpm(c.xpm);
+      image::ImageFromXpm(c.xpm);
       ADD_FAILURE() << c.name << ": read";
     } catch (const base::Failure& failure) {
       EXPECT_EQ(std::string(failure.what()).rfind("the icon image is not a valid XPM image: ", 0), 0u) << c.name;

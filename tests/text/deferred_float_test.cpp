@@ -15,8 +15,8 @@
 
 namespace {
 
-using typeset::DeferredFloat;
-using typeset::Font;
+using text::DeferredFloat;
+using text::Font;
 
 TEST(DeferredFloat, AWaitingWidthReadsAsTheEagerArithmetic) {
   const auto font = Font::Open({"Verdana", true, 12}, 96);

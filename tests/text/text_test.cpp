@@ -18,8 +18,8 @@
 
 namespace {
 
-using typeset::Font;
-using typeset::GlyphMask;
+using text::Font;
+using text::GlyphMask;
 
 std::shared_ptr<const Font> Canvas() { return Font::Open({"Verdana", true, 12}, 96); }
 GlyphMask Mask(const std::string& text) { return Canvas()->Render(text, 0, 4000); }
@@ -83,7 +83,7 @@ TEST(Text, EveryScriptOfARealCreditsListHasItsGlyphs) {
   const std::string names = Utf8(U"Ada Marsh, Ben Okafor, 漢字 ");
   std::string line;
   for (int i = 0; i < 200; ++i) line += names + (i % 50 == 0 ? none : "");
-  ASSERT_GT(line.size(), typeset::Font::kShapedBytes);
+  ASSERT_GT(line.size(), text::Font::kShapedBytes);
   EXPECT_EQ(Canvas()->MissingGlyphs(line), 4 * one);
 }
 
@@ -212,14 +212,14 @@ TEST(Text, ATallerFallbackFaceChangesNeitherTheLineHeightNorTheBaseline) {
 // A colour emoji: in its colours on the face, a black silhouette as a shadow copy.
 TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
   if (testing_support::UnderWine()) GTEST_SKIP() << "Wine cannot read the colour emoji font's bitmap tables";
-  const imaging::Colour back = 0x00603828;
-  const imaging::Pixel back_pixel = imaging::PixelFromColour(back);
-  auto print = [&](imaging::Colour colour) {
+  const image::Colour back = 0x00603828;
+  const image::Pixel back_pixel = image::PixelFromColour(back);
+  auto print = [&](image::Colour colour) {
     forms::Surface surface(80, 40, back, {"Verdana", true, 12}, forms::Screen());
     surface.SetScaleMode(forms::kScalePixels);
     surface.SetForeColor(colour);
     surface.Print(Utf8(U"🍎"));
-    std::vector<imaging::Pixel> pixels;
+    std::vector<image::Pixel> pixels;
     for (int y = 0; y < 40; ++y) {
       for (int x = 0; x < 80; ++x) pixels.push_back(surface.Picture().At(x, y));
     }
@@ -228,9 +228,9 @@ TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
   const auto face = print(0x00FFFF), shadow = print(0x000000);
   int coloured = 0, shadowed = 0;
   for (std::size_t i = 0; i < face.size(); ++i) {
-    const imaging::Pixel p = face[i];
+    const image::Pixel p = face[i];
     if (p != back_pixel && p != 0xFFFFFF00) ++coloured;  // neither background nor the yellow face colour
-    const imaging::Pixel s = shadow[i];
+    const image::Pixel s = shadow[i];
     if (s == 0xFF000000) ++shadowed;
     // A silhouette is the background blended with black: no channel rises above it.
     EXPECT_LE(s & 0xFF, back_pixel & 0xFF);
@@ -247,7 +247,7 @@ TEST(Text, AColourEmojiKeepsItsColoursOnTheFaceAndItsCopiesAreItsSilhouette) {
 TEST(Text, TwoThreadsLayTextOutAtOnce) {
   std::string long_line;
   while (long_line.size() < 3000) long_line += "\xE5\xB1\xB1\xE7\x94\xB0 Ada \xD8\xB9\xD9\x84\xD9\x8A ";
-  const typeset::FontRequest fonts[] = {{"Sans", false, 10.5f}, {"Verdana", true, 13.5f}};
+  const text::FontRequest fonts[] = {{"Sans", false, 10.5f}, {"Verdana", true, 13.5f}};
   const std::string texts[] = {"OK", long_line};
   const auto run = [&](int which) {
     const auto font = Font::Open(fonts[which], 96);

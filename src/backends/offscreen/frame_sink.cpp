@@ -11,7 +11,7 @@ void FrameSink::Resize(const forms::Form& form) {
   frame_.assign(std::size_t(width_) * height_, 0);
 }
 
-void FrameSink::Present(forms::Form& form, const imaging::Rect* changed) {
+void FrameSink::Present(forms::Form& form, const image::Rect* changed) {
   forms::ComposeWindow(form, forms::FrameTarget{frame_.data(), width_, height_, width_}, changed);
   ++presents_;
   if (consumer_) consumer_(frame_, width_, height_);

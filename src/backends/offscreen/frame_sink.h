@@ -19,11 +19,11 @@ namespace backends {
 class FrameSink : public forms::Presenter {
  public:
   // The frame just presented: `pixels` row after row, `width` to a row.
-  using Consumer = std::function<void(std::span<const imaging::Pixel> pixels, int width, int height)>;
+  using Consumer = std::function<void(std::span<const image::Pixel> pixels, int width, int height)>;
 
   // A window's frame of the form's size plus its frame, all background until presented.
   void Resize(const forms::Form& form);
-  void Present(forms::Form& form, const imaging::Rect* changed) override;
+  void Present(forms::Form& form, const image::Rect* changed) override;
   Clock::duration Lead() const override { return lead_; }
   void ShowNoEarlierThan(Clock::time_point due) override { holds_.push_back(due); }
 
@@ -33,15 +33,15 @@ class FrameSink : public forms::Presenter {
 
   int Presents() const { return presents_; }
   // The last presented window, frame included.
-  const std::vector<imaging::Pixel>& Frame() const { return frame_; }
-  imaging::Pixel At(int x, int y) const { return frame_[std::size_t(y) * width_ + x]; }
+  const std::vector<image::Pixel>& Frame() const { return frame_; }
+  image::Pixel At(int x, int y) const { return frame_[std::size_t(y) * width_ + x]; }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<imaging::Pixel> frame_;
+  std::vector<image::Pixel> frame_;
   int presents_ = 0;
   Consumer consumer_;
   Clock::duration lead_{};

@@ -66,8 +66,8 @@ class OffscreenPlatform : public forms::Platform {
   bool Shown() const { return shown_; }
   // What the sink holds: the number of presents, and the last presented window.
   int Presents() const { return sink_.Presents(); }
-  const std::vector<imaging::Pixel>& Frame() const { return sink_.Frame(); }
-  imaging::Pixel FrameAt(int x, int y) const { return sink_.At(x, y); }
+  const std::vector<image::Pixel>& Frame() const { return sink_.Frame(); }
+  image::Pixel FrameAt(int x, int y) const { return sink_.At(x, y); }
   int FrameWidth() const { return sink_.Width(); }
   int FrameHeight() const { return sink_.Height(); }
   const std::vector<std::string>& Failures() const { return failures_; }

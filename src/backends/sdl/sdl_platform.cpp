@@ -53,12 +53,12 @@ bool IsRealDisplay(const char* driver) {
 
 void SetIcon(SDL_Window* window, std::span<const char* const> xpm) {
   if (xpm.empty()) return;
-  const imaging::Image icon = imaging::ImageFromXpm(xpm);
+  const image::Image icon = image::ImageFromXpm(xpm);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) FailSdl("cannot make the window's icon");
   for (int y = 0; y < icon.Height(); ++y) {
     std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch, icon.Row(y),
-                std::size_t(icon.Width()) * sizeof(imaging::Pixel));
+                std::size_t(icon.Width()) * sizeof(image::Pixel));
   }
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
@@ -425,8 +425,8 @@ void SdlPlatform::SizeWindow(const forms::Form& form) {
 void SdlPlatform::Place(int width, int height) {
 #if CREDITS_X11
   if (x11_ != nullptr) {
-    if (const std::optional<imaging::Rect> monitor = x11::MonitorForNewWindow(x11_)) {
-      const imaging::Rect place = forms::PlaceWindow(*monitor, width, height);
+    if (const std::optional<image::Rect> monitor = x11::MonitorForNewWindow(x11_)) {
+      const image::Rect place = forms::PlaceWindow(*monitor, width, height);
       SDL_SetWindowPosition(window_, place.left, place.top);
       return;
     }
@@ -441,8 +441,8 @@ void SdlPlatform::Place(int width, int height) {
   }
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    const imaging::Rect place =
-        forms::PlaceWindow(imaging::Rect{usable.x, usable.y, usable.w, usable.h}, width, height);
+    const image::Rect place =
+        forms::PlaceWindow(image::Rect{usable.x, usable.y, usable.w, usable.h}, width, height);
     SDL_SetWindowPosition(window_, place.left, place.top);
     return;
   }
@@ -772,7 +772,7 @@ void SdlPlatform::ShowFailure(const std::string& message) {
 std::filesystem::path SdlPlatform::ProgramFolder() const { return os::ProgramFolder(); }
 
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form,
-                std::vector<typeset::FontRequest> fonts_ahead, forms::AccessibilityBridge* reader,
+                std::vector<text::FontRequest> fonts_ahead, forms::AccessibilityBridge* reader,
                 forms::MonitorChoice monitor) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()

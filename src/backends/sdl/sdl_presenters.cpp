@@ -22,7 +22,7 @@ RendererPresenter::~RendererPresenter() {
   SDL_DestroyRenderer(renderer_);
 }
 
-void RendererPresenter::Present(forms::Form& form, const imaging::Rect* changed) {
+void RendererPresenter::Present(forms::Form& form, const image::Rect* changed) {
   int width = 0, height = 0;
   if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) FailSdl("cannot show the window");
   const bool see_through = form.OnScreen().SeeThrough();
@@ -41,12 +41,12 @@ void RendererPresenter::Present(forms::Form& form, const imaging::Rect* changed)
     height_ = height;
     changed = nullptr;  // a new texture: all of it
   }
-  const imaging::Rect touched =
+  const image::Rect touched =
       forms::ComposeWindow(form, forms::FrameTarget{frame_.data(), width, height, width}, changed);
   if (touched.width > 0 && touched.height > 0) {
     const SDL_Rect rect{touched.left, touched.top, touched.width, touched.height};
-    const imaging::Pixel* from = frame_.data() + std::size_t(touched.top) * width + touched.left;
-    if (SDL_UpdateTexture(texture_, &rect, from, int(width * sizeof(imaging::Pixel))) != 0)
+    const image::Pixel* from = frame_.data() + std::size_t(touched.top) * width + touched.left;
+    if (SDL_UpdateTexture(texture_, &rect, from, int(width * sizeof(image::Pixel))) != 0)
       FailSdl("cannot draw in the window");
   }
   // The whole texture every time: what a renderer shows after a present is not kept.
@@ -63,7 +63,7 @@ SurfacePresenter::~SurfacePresenter() {
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
 }
 
-void SurfacePresenter::Present(forms::Form& form, const imaging::Rect* changed) {
+void SurfacePresenter::Present(forms::Form& form, const image::Rect* changed) {
   // Asked for afresh each time: after a change of size SDL has freed the old one.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) FailSdl("cannot draw in the window");
@@ -74,8 +74,8 @@ void SurfacePresenter::Present(forms::Form& form, const imaging::Rect* changed) 
       surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   SDL_Surface* target = direct ? surface : Staging(*surface);
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) FailSdl("cannot draw in the window");
-  const imaging::Rect touched = forms::ComposeWindow(
-      form, forms::FrameTarget{static_cast<imaging::Pixel*>(target->pixels), target->w, target->h, target->pitch / 4},
+  const image::Rect touched = forms::ComposeWindow(
+      form, forms::FrameTarget{static_cast<image::Pixel*>(target->pixels), target->w, target->h, target->pitch / 4},
       changed);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   // Any other window format: composed in ours, and SDL converts.

@@ -33,13 +33,13 @@ class RendererPresenter : public forms::Presenter {
   RendererPresenter(const RendererPresenter&) = delete;
   RendererPresenter& operator=(const RendererPresenter&) = delete;
 
-  void Present(forms::Form& form, const imaging::Rect* changed) override;
+  void Present(forms::Form& form, const image::Rect* changed) override;
 
  private:
   explicit RendererPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;  // the window's image, at its size in pixels
-  std::vector<imaging::Pixel> frame_;  // the same, composed here
+  std::vector<image::Pixel> frame_;  // the same, composed here
   int width_ = 0;
   int height_ = 0;
   bool see_through_ = false;
@@ -53,7 +53,7 @@ class SurfacePresenter : public forms::Presenter {
   SurfacePresenter(const SurfacePresenter&) = delete;
   SurfacePresenter& operator=(const SurfacePresenter&) = delete;
 
-  void Present(forms::Form& form, const imaging::Rect* changed) override;
+  void Present(forms::Form& form, const image::Rect* changed) override;
 
  private:
   SDL_Surface* Staging(const SDL_Surface& like);

@@ -113,16 +113,16 @@ const wl_callback_listener kFrame = {FrameDone};
 
 // The client area but the buttons' rectangles: the part above them, and what lies left and
 // right of them below that. One button at most (more would take more pieces than it saves).
-std::vector<imaging::Rect> PiecesAround(const forms::Form& form) {
+std::vector<image::Rect> PiecesAround(const forms::Form& form) {
   const int width = form.Picture().Width(), height = form.Picture().Height();
-  if (form.Buttons().empty()) return {imaging::Rect{0, 0, width, height}};
+  if (form.Buttons().empty()) return {image::Rect{0, 0, width, height}};
   if (form.Buttons().size() > 1) return {};
-  const imaging::Rect button = form.Buttons().front()->Bounds().ClippedTo(width, height);
-  std::vector<imaging::Rect> pieces;
-  const imaging::Rect above{0, 0, width, button.top},
-      left = imaging::Rect::FromEdges(0, button.top, button.left, height),
-      right = imaging::Rect::FromEdges(button.Right(), button.top, width, height);
-  for (const imaging::Rect& piece : {above, left, right}) {
+  const image::Rect button = form.Buttons().front()->Bounds().ClippedTo(width, height);
+  std::vector<image::Rect> pieces;
+  const image::Rect above{0, 0, width, button.top},
+      left = image::Rect::FromEdges(0, button.top, button.left, height),
+      right = image::Rect::FromEdges(button.Right(), button.top, width, height);
+  for (const image::Rect& piece : {above, left, right}) {
     if (!piece.Empty()) pieces.push_back(piece);
   }
   return pieces;
@@ -173,7 +173,7 @@ bool WaylandDevice::MakePieces() {
   pieces_ = PiecesAround(form_);
   if (pieces_.empty()) return false;
   const int frame = form_.Layout().frame;
-  for (const imaging::Rect& piece : pieces_) {
+  for (const image::Rect& piece : pieces_) {
     Wayland::Piece made;
     made.surface = wl_compositor_create_surface(wl_->compositor);
     made.subsurface = wl_subcompositor_get_subsurface(wl_->subcompositor, made.surface, wl_->window);
@@ -192,7 +192,7 @@ bool WaylandDevice::MakePieces() {
     wl_->pieces.push_back(made);
   }
   // Two slices, each the window's width and its height and the spare rows below.
-  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(imaging::Pixel);
+  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(image::Pixel);
   wl_->bytes = 2 * slice;
   wl_->fd = memfd_create("credits-canvas", MFD_CLOEXEC);
   if (wl_->fd < 0 || ftruncate(wl_->fd, off_t(wl_->bytes)) != 0) return false;
@@ -212,9 +212,9 @@ bool WaylandDevice::MakePieces() {
 
 // Columns [from, to) of row `row` of the window's picture with the canvas at `offset_y`, into
 // `out`: the canvas where the copy reached, the background elsewhere.
-void WaylandDevice::PictureRow(std::int64_t offset_y, const imaging::Rect& reached, int row, int from, int to,
-                               imaging::Pixel* out) const {
-  const imaging::Pixel background = form_.Picture().Background();
+void WaylandDevice::PictureRow(std::int64_t offset_y, const image::Rect& reached, int row, int from, int to,
+                               image::Pixel* out) const {
+  const image::Pixel background = form_.Picture().Background();
   const std::int64_t canvas_row = row - offset_y;
   if (canvas_ == nullptr || canvas_row < 0 || canvas_row >= canvas_->Height() || row < reached.top ||
       row >= reached.Bottom()) {
@@ -225,7 +225,7 @@ void WaylandDevice::PictureRow(std::int64_t offset_y, const imaging::Rect& reach
   const int left = int(std::clamp<std::int64_t>(std::max<std::int64_t>(reached.left, offset_x_), from, to));
   const int right =
       int(std::clamp<std::int64_t>(std::min<std::int64_t>(reached.Right(), offset_x_ + canvas_->Width()), left, to));
-  const imaging::Pixel* source = canvas_->Row(int(canvas_row)) + (left - offset_x_);
+  const image::Pixel* source = canvas_->Row(int(canvas_row)) + (left - offset_x_);
   std::fill(out, out + (left - from), background);
   std::copy(source, source + (right - left), out + (left - from));
   std::fill(out + (right - from), out + (to - from), background);
@@ -235,9 +235,9 @@ void WaylandDevice::PictureRow(std::int64_t offset_y, const imaging::Rect& reach
 // spare rows below, which the next ticks bring up.
 void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows);
-  imaging::Pixel* pixels = static_cast<imaging::Pixel*>(wl_->memory) + std::size_t(slot) * slice;
+  image::Pixel* pixels = static_cast<image::Pixel*>(wl_->memory) + std::size_t(slot) * slice;
   // Rows below the window reach as far as the copy would, were it made there.
-  const imaging::Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
+  const image::Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
   const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
   if (canvas_ != nullptr && last > first) {
     canvas_->WillReadRows(int(std::clamp<std::int64_t>(first - offset_y, 0, canvas_->Height())),
@@ -250,7 +250,7 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   slice_made_[slot] = true;
 }
 
-void WaylandDevice::Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x,
+void WaylandDevice::Copy(int x, int y, int width, int height, const image::Image& source, int source_x,
                          int source_y) {
   // The canvas's blank last row copied below the canvas, as a move of several pixels leaves
   // it: this device shows what lies below the canvas as the background already, and the
@@ -260,7 +260,7 @@ void WaylandDevice::Copy(int x, int y, int width, int height, const imaging::Ima
   offset_x_ = std::int64_t(x) - source_x;
   offset_y_ = std::int64_t(y) - source_y;
   // The rows the copy reached, and on down: a rising canvas leaves its last row's look below.
-  reached_ = imaging::Rect{x, y, width, height_ - y + kSpareRows};
+  reached_ = image::Rect{x, y, width, height_ - y + kSpareRows};
   (void)height;
   dirty_ = true;
 }
@@ -268,8 +268,8 @@ void WaylandDevice::Copy(int x, int y, int width, int height, const imaging::Ima
 void WaylandDevice::PullPixelsForDrawing(int x, int y, int width, int height) {
   // The client draws over the window as it now looks: its pixels there made current, and
   // the window's own surface shown, until the next copy.
-  const imaging::Rect area = imaging::Rect{x, y, width, height}.ClippedTo(width_, height_);
-  imaging::Image& image = form_.WritablePicture();
+  const image::Rect area = image::Rect{x, y, width, height}.ClippedTo(width_, height_);
+  image::Image& image = form_.WritablePicture();
   for (int row = area.top; row < area.Bottom(); ++row) {
     PictureRow(offset_y_, reached_, row, area.left, area.Right(), image.Row(row) + area.left);
   }
@@ -306,7 +306,7 @@ bool WaylandDevice::TakeEvents(bool readable) {
   return std::exchange(wl_->frame_came, false);
 }
 
-void WaylandDevice::Present(forms::Form& form, const imaging::Rect* changed) {
+void WaylandDevice::Present(forms::Form& form, const image::Rect* changed) {
   // The compositor shows the canvas's ticks; the window's own surface is drawn only when the
   // client drew in it, or the button's look changed.
   bool pressed = false;
@@ -342,8 +342,8 @@ bool WaylandDevice::Commit() {
   // differs from the last view's, so each piece is damaged whole.
   Wayland::View& view = wl_->views[slot][std::size_t(d)];
   if (view.buffer == nullptr) {
-    const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(imaging::Pixel);
-    const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(imaging::Pixel);
+    const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(image::Pixel);
+    const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(image::Pixel);
     // See-through, the pixels' alpha counts (premultiplied, as ours are), and no region is
     // said to be opaque.
     const std::uint32_t format = form_.OnScreen().SeeThrough() ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888;

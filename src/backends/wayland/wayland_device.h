@@ -36,7 +36,7 @@ struct wl_surface;
 
 namespace backends {
 
-class WaylandDevice : public imaging::RetainedImage, public forms::Presenter {
+class WaylandDevice : public image::RetainedImage, public forms::Presenter {
  public:
   static constexpr int kSpareRows = 64;
 
@@ -51,12 +51,12 @@ class WaylandDevice : public imaging::RetainedImage, public forms::Presenter {
   WaylandDevice(const WaylandDevice&) = delete;
   WaylandDevice& operator=(const WaylandDevice&) = delete;
 
-  void Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) override;
+  void Copy(int x, int y, int width, int height, const image::Image& source, int source_x, int source_y) override;
   void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // Sends what the ticks changed to the compositor, with the next flush of the connection;
   // the window's own surface where it must be drawn too.
-  void Present(forms::Form& form, const imaging::Rect* changed) override;
+  void Present(forms::Form& form, const image::Rect* changed) override;
   bool FrameAwaited() const override;
   // Takes in what the compositor sent the device (frame callbacks, buffers let go), having
   // read the connection first where it is `readable`. Returns whether a frame callback came.
@@ -73,8 +73,8 @@ class WaylandDevice : public imaging::RetainedImage, public forms::Presenter {
   bool MakePieces();
   void MakeSlice(int slot, std::int64_t offset_y);
   void Hide();
-  void PictureRow(std::int64_t offset_y, const imaging::Rect& reached, int row, int from, int to,
-                  imaging::Pixel* out) const;
+  void PictureRow(std::int64_t offset_y, const image::Rect& reached, int row, int from, int to,
+                  image::Pixel* out) const;
 
   std::unique_ptr<Wayland> wl_;
   forms::Form& form_;
@@ -83,14 +83,14 @@ class WaylandDevice : public imaging::RetainedImage, public forms::Presenter {
   int scale_;
   int width_;  // the client area's, pixels
   int height_;
-  std::vector<imaging::Rect> pieces_;  // the client area but the buttons, one subsurface each
+  std::vector<image::Rect> pieces_;  // the client area but the buttons, one subsurface each
 
   // What the window shows: the canvas with its top-left corner at (offset_x_, offset_y_) of
   // the client area, over the rectangle the copy reached, and background elsewhere.
-  const imaging::Image* canvas_ = nullptr;
+  const image::Image* canvas_ = nullptr;
   std::int64_t offset_x_ = 0;
   std::int64_t offset_y_ = 0;
-  imaging::Rect reached_;
+  image::Rect reached_;
   bool showing_ = false;  // the subsurfaces show the canvas
   bool dirty_ = false;    // a commit is due
   bool client_drew_ = false;

@@ -25,7 +25,7 @@ Bitmap::Bitmap(int w, int h) : width(std::max(w, 1)), height(std::max(h, 1)) {
                         " bitmap for the window (GDI error " + std::to_string(error) + ")");
   }
   old = SelectObject(dc, bitmap);
-  bits = static_cast<imaging::Pixel*>(pixels);
+  bits = static_cast<image::Pixel*>(pixels);
 }
 
 Bitmap::~Bitmap() {

@@ -13,7 +13,7 @@ struct Bitmap {
   ::HDC dc = nullptr;
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
-  imaging::Pixel* bits = nullptr;
+  image::Pixel* bits = nullptr;
   int width = 0;
   int height = 0;
 

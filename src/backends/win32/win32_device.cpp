@@ -60,19 +60,19 @@ void Win32Device::CatchUp() {
   pending_.clear();
 }
 
-void Win32Device::Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) {
+void Win32Device::Copy(int x, int y, int width, int height, const image::Image& source, int source_x, int source_y) {
   // What the client drew before this copy reaches the window first, in the order it was done.
   SendClientDrawing();
-  const imaging::BandSpan span = imaging::BandSpan::Of(source_y, source_y + height);
+  const image::BandSpan span = image::BandSpan::Of(source_y, source_y + height);
   bands_.Reserve(span);
   // The tick's copy: into the window's device context, taken for it and given back.
   ::HDC window = GetDC(client_);
   for (int row = source_y; row < source_y + height;) {
-    const int index = row / imaging::kBandRows;
-    const int rows = std::min((index + 1) * imaging::kBandRows, source_y + height) - row;
+    const int index = row / image::kBandRows;
+    const int rows = std::min((index + 1) * image::kBandRows, source_y + height) - row;
     const std::shared_ptr<const Bitmap>& band = bands_.For(source, index);
     const int to_y = y + (row - source_y);
-    const int from_y = row - index * imaging::kBandRows;
+    const int from_y = row - index * image::kBandRows;
     if (window != nullptr) ::BitBlt(window, x, to_y, width, rows, band->dc, source_x, from_y, SRCCOPY);
     pending_.push_back(PendingCopy{band, x, to_y, width, rows, source_x, from_y});
     row += rows;
@@ -82,22 +82,22 @@ void Win32Device::Copy(int x, int y, int width, int height, const imaging::Image
   bands_.MakeAhead(source, span);
 }
 
-std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const imaging::Image& source, int index) {
-  auto band = std::make_shared<Bitmap>(source.Width(), imaging::kBandRows);
-  const int top = index * imaging::kBandRows;
-  const int rows = std::min(imaging::kBandRows, source.Height() - top);
+std::shared_ptr<const Win32Device::Bitmap> Win32Device::MakeBand(const image::Image& source, int index) {
+  auto band = std::make_shared<Bitmap>(source.Width(), image::kBandRows);
+  const int top = index * image::kBandRows;
+  const int rows = std::min(image::kBandRows, source.Height() - top);
   source.WillReadRows(top, top + rows);
   GdiFlush();
   for (int r = 0; r < rows; ++r) {
     std::memcpy(band->bits + std::size_t(r) * std::size_t(band->width), source.Row(top + r),
-                std::size_t(source.Width()) * sizeof(imaging::Pixel));
+                std::size_t(source.Width()) * sizeof(image::Pixel));
   }
   return band;
 }
 
 void Win32Device::PullPixelsForDrawing(int x, int y, int width, int height) {
-  imaging::Image& image = form_.WritablePicture();
-  const imaging::Rect area = imaging::Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
+  image::Image& image = form_.WritablePicture();
+  const image::Rect area = image::Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
   if (area.Empty()) return;
   // What the window shows there, so that text blends over the pixels the user sees.
   SendClientDrawing();
@@ -105,23 +105,23 @@ void Win32Device::PullPixelsForDrawing(int x, int y, int width, int height) {
   GdiFlush();
   for (int row = area.top; row < area.Bottom(); ++row) {
     std::memcpy(image.Row(row) + area.left, image_.bits + std::size_t(row) * std::size_t(image_.width) + area.left,
-                std::size_t(area.width) * sizeof(imaging::Pixel));
+                std::size_t(area.width) * sizeof(image::Pixel));
   }
   drawn_ = drawn_.Union(area);
 }
 
 void Win32Device::SendClientDrawing() {
   if (drawn_.Empty()) return;
-  const imaging::Image& image = form_.WritablePicture();
-  const imaging::Rect area =
+  const image::Image& image = form_.WritablePicture();
+  const image::Rect area =
       drawn_.ClippedTo(std::min(image.Width(), image_.width), std::min(image.Height(), image_.height));
-  drawn_ = imaging::Rect{};
+  drawn_ = image::Rect{};
   if (area.Empty()) return;
   CatchUp();  // the copies before it come first
   GdiFlush();
   for (int row = area.top; row < area.Bottom(); ++row) {
     std::memcpy(image_.bits + std::size_t(row) * std::size_t(image_.width) + area.left, image.Row(row) + area.left,
-                std::size_t(area.width) * sizeof(imaging::Pixel));
+                std::size_t(area.width) * sizeof(image::Pixel));
   }
   if (::HDC window = GetDC(client_); window != nullptr) {
     ::BitBlt(window, area.left, area.top, area.width, area.height, image_.dc, area.left, area.top, SRCCOPY);
@@ -129,10 +129,10 @@ void Win32Device::SendClientDrawing() {
   }
 }
 
-void Win32Device::Present(forms::Form&, const imaging::Rect* changed) {
+void Win32Device::Present(forms::Form&, const image::Rect* changed) {
   if (changed == nullptr) {
-    const imaging::Image& image = form_.WritablePicture();
-    drawn_ = imaging::Rect{0, 0, image.Width(), image.Height()};
+    const image::Image& image = form_.WritablePicture();
+    drawn_ = image::Rect{0, 0, image.Width(), image.Height()};
   }
   SendClientDrawing();
 }

@@ -31,7 +31,7 @@ class Form;
 
 namespace backends {
 
-class Win32Device : public imaging::RetainedImage, public forms::Presenter {
+class Win32Device : public image::RetainedImage, public forms::Presenter {
  public:
   // A device for `form`'s image shown in `client`, a window of the form's client size.
   // Throws Failure when GDI cannot make the window's image.
@@ -40,13 +40,13 @@ class Win32Device : public imaging::RetainedImage, public forms::Presenter {
   Win32Device(const Win32Device&) = delete;
   Win32Device& operator=(const Win32Device&) = delete;
 
-  void Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) override;
+  void Copy(int x, int y, int width, int height, const image::Image& source, int source_x, int source_y) override;
   void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // Puts what the client drew in front of the user: all of the form's image when `changed`
   // is null, else what it drew since the last present. The frame is the frame window's, and
   // the buttons are native.
-  void Present(forms::Form& form, const imaging::Rect* changed) override;
+  void Present(forms::Form& form, const image::Rect* changed) override;
   // Draws `area` of the window's image into `dc` (a WM_PAINT's).
   void Paint(::HDC dc, const RECT& area);
   // GDI bitmaps held for the canvas's bands now.
@@ -63,7 +63,7 @@ class Win32Device : public imaging::RetainedImage, public forms::Presenter {
   };
   // Past this many, the window's bitmap catches up: a few seconds of ticks.
   static constexpr std::size_t kMaxPending = 256;
-  std::shared_ptr<const Bitmap> MakeBand(const imaging::Image& source, int index);
+  std::shared_ptr<const Bitmap> MakeBand(const image::Image& source, int index);
   // Brings the window's bitmap up to date with the copies made since it last was.
   void CatchUp();
   void SendClientDrawing();
@@ -71,9 +71,9 @@ class Win32Device : public imaging::RetainedImage, public forms::Presenter {
   HWND client_;
   forms::Form& form_;
   Bitmap image_;  // the client area as the user sees it
-  imaging::BandCache<std::shared_ptr<const Bitmap>> bands_{
-      [this](const imaging::Image& source, int index) { return MakeBand(source, index); }};
-  imaging::Rect drawn_;  // what the client drew since the last present
+  image::BandCache<std::shared_ptr<const Bitmap>> bands_{
+      [this](const image::Image& source, int index) { return MakeBand(source, index); }};
+  image::Rect drawn_;  // what the client drew since the last present
   std::vector<PendingCopy> pending_;
 };
 

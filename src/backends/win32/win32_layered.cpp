@@ -29,9 +29,9 @@ bool DesktopComposites(std::string* why_not) {
 
 LayeredPresenter::LayeredPresenter(HWND window, int width, int height) : window_(window), picture_(width, height) {}
 
-void LayeredPresenter::Present(forms::Form& form, const imaging::Rect* changed) {
+void LayeredPresenter::Present(forms::Form& form, const image::Rect* changed) {
   GdiFlush();
-  const imaging::Rect touched = forms::ComposeWindow(
+  const image::Rect touched = forms::ComposeWindow(
       form, forms::FrameTarget{picture_.bits, picture_.width, picture_.height, picture_.width}, changed);
   if (changed != nullptr && touched.Empty()) return;
   // Our pixels are premultiplied ARGB, which is what a DIB's bytes are read as.

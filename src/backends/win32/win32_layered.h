@@ -27,7 +27,7 @@ class LayeredPresenter : public forms::Presenter {
   // base::Failure when GDI cannot make its picture.
   LayeredPresenter(HWND window, int width, int height);
 
-  void Present(forms::Form& form, const imaging::Rect* changed) override;
+  void Present(forms::Form& form, const image::Rect* changed) override;
 
  private:
   HWND window_;

@@ -407,7 +407,7 @@ void Win32Platform::Place(const forms::Form& form) {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(PointerMonitor(), &monitor);
   const RECT& work = monitor.rcWork;
-  const imaging::Rect place = forms::PlaceWindow(imaging::Rect::FromEdges(work.left, work.top, work.right, work.bottom),
+  const image::Rect place = forms::PlaceWindow(image::Rect::FromEdges(work.left, work.top, work.right, work.bottom),
                                                  frame_width_, frame_height_);
   SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -430,13 +430,13 @@ void Win32Platform::PlaceClient(forms::Form& form) {
   button_font_ = nullptr;
   for (std::size_t i = 0; i < buttons_.size() && i < form.Buttons().size(); ++i) {
     const forms::CommandButton* button = form.Buttons()[i];
-    const typeset::FontRequest& font = button->CaptionFont().Request();
+    const text::FontRequest& font = button->CaptionFont().Request();
     if (button_font_ == nullptr) {
       button_font_ = CreateFontW(-button->CaptionFont().PixelSize(), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                                  FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                                  DEFAULT_PITCH, Wide(font.family).c_str());
     }
-    const imaging::Rect& r = button->Bounds();
+    const image::Rect& r = button->Bounds();
     SetWindowPos(buttons_[i], nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (button_font_ != nullptr) SendMessageW(buttons_[i], WM_SETFONT, reinterpret_cast<WPARAM>(button_font_), TRUE);
   }
@@ -714,7 +714,7 @@ void UseParentConsole() {
   if (!err) std::freopen("CONOUT$", "w", stderr);
 }
 
-int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<typeset::FontRequest> fonts_ahead,
+int RunInWindow(const char*, const ProgramFormFactory& make_form, std::vector<text::FontRequest> fonts_ahead,
                 forms::AccessibilityBridge* reader, forms::MonitorChoice monitor) {
   // The program file's own name, wide: the 8-bit argv[0] loses what the code page lacks.
   std::string name = "credits.exe";

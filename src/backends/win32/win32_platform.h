@@ -114,7 +114,7 @@ using ProgramFormFactory = std::function<std::unique_ptr<forms::Form>(const std:
 // `fonts_ahead` are the fonts the form asks for, opened while the window is made; `reader`,
 // if given, is told what the window shows, for a screen reader.
 int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form,
-                std::vector<typeset::FontRequest> fonts_ahead = {}, forms::AccessibilityBridge* reader = nullptr,
+                std::vector<text::FontRequest> fonts_ahead = {}, forms::AccessibilityBridge* reader = nullptr,
                 forms::MonitorChoice monitor = {});
 
 // Every DLL loaded from now on comes from the system's folder, never from the program's own

@@ -231,7 +231,7 @@ std::optional<double> DotsPerInch(_XDisplay* display) {
   return ResourceDotsPerInch(display);
 }
 
-std::optional<imaging::Rect> MonitorForNewWindow(_XDisplay* display) {
+std::optional<image::Rect> MonitorForNewWindow(_XDisplay* display) {
   // Monitors came with RandR 1.5: an older server answers the request with an error.
   int event_base = 0, error_base = 0, major = 0, minor = 0;
   const ErrorTrap trap(display);
@@ -266,8 +266,8 @@ std::optional<imaging::Rect> MonitorForNewWindow(_XDisplay* display) {
     if (monitors[i].primary) chosen = &monitors[i];
   }
   if (chosen == nullptr && count > 0) chosen = &monitors[0];
-  std::optional<imaging::Rect> rect;
-  if (chosen != nullptr) rect = imaging::Rect{chosen->x, chosen->y, chosen->width, chosen->height};
+  std::optional<image::Rect> rect;
+  if (chosen != nullptr) rect = image::Rect{chosen->x, chosen->y, chosen->width, chosen->height};
   XRRFreeMonitors(monitors);
   return rect;
 }

@@ -84,7 +84,7 @@ class CompositorWatch {
 
 // The monitor that holds the pointer, or else the primary one, or else the first; none where
 // RandR knows no monitors.
-std::optional<imaging::Rect> MonitorForNewWindow(_XDisplay* display);
+std::optional<image::Rect> MonitorForNewWindow(_XDisplay* display);
 
 // The id of a 32-bit visual with alpha, for a window the desktop shows through, where a
 // compositing manager runs (it owns _NET_WM_CM_Sn) and the server has such a visual; else

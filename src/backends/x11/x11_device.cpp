@@ -18,8 +18,8 @@ namespace backends {
 
 namespace {
 
-imaging::Rect Clipped(int x, int y, int width, int height, const imaging::Image& image) {
-  return imaging::Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
+image::Rect Clipped(int x, int y, int width, int height, const image::Image& image) {
+  return image::Rect{x, y, width, height}.ClippedTo(image.Width(), image.Height());
 }
 
 // A protocol error on a device's own connection is ours to report, not Xlib's to end the
@@ -81,7 +81,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, forms:
     own_connections.push_back(own);
     if (own_connections.size() == 1) earlier_handler = XSetErrorHandler(OnXError);
   }
-  const imaging::Image& image = form_.Picture();
+  const image::Image& image = form_.Picture();
   gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
   XSetGraphicsExposures(display_, gc_, False);
   window_gc_ = XCreateGC(display_, Window(window_), 0, nullptr);
@@ -90,7 +90,7 @@ X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, forms:
   looks_gc_ = XCreateGC(buttons_display_, Window(window_), 0, nullptr);
   image_ = XCreatePixmap(display_, Window(window_), unsigned(std::max(image.Width(), 1)),
                          unsigned(std::max(image.Height(), 1)), unsigned(depth_));
-  drawn_ = imaging::Rect{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
+  drawn_ = image::Rect{0, 0, image.Width(), image.Height()};  // all of it goes at the first present
   FindServerClock();
 }
 
@@ -171,7 +171,7 @@ X11Device::~X11Device() {
   }
 }
 
-void X11Device::Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) {
+void X11Device::Copy(int x, int y, int width, int height, const image::Image& source, int source_x, int source_y) {
   // What the client drew before this copy reaches the window first, in the order it was done.
   SendClientDrawing();
   // Earlier copies that this one covers will never need bringing into the pixmap.
@@ -180,16 +180,16 @@ void X11Device::Copy(int x, int y, int width, int height, const imaging::Image& 
   });
   if (pending_.size() > kMaxPending) SyncImage();
   // The bands of one copy, and one either side, stay on the server.
-  const imaging::BandSpan span = imaging::BandSpan::Of(source_y, source_y + height);
+  const image::BandSpan span = image::BandSpan::Of(source_y, source_y + height);
   bands_.Reserve(span);
   const int frame = form_.Layout().frame;
   for (int row = source_y; row < source_y + height;) {
-    const int index = row / imaging::kBandRows;
-    const int rows = std::min((index + 1) * imaging::kBandRows, source_y + height) - row;
+    const int index = row / image::kBandRows;
+    const int rows = std::min((index + 1) * image::kBandRows, source_y + height) - row;
     const std::shared_ptr<const ServerBand>& band = bands_.For(source, index);
     // Straight into the window, the one copy of a tick the server makes; the window's pixmap
     // catches up only when something needs it (an expose, the client drawing).
-    const PendingCopy copy{x, y + (row - source_y), width, rows, band, source_x, row - index * imaging::kBandRows};
+    const PendingCopy copy{x, y + (row - source_y), width, rows, band, source_x, row - index * image::kBandRows};
     XCopyArea(display_, Pixmap(band->pixmap), Window(window_), window_gc_, copy.source_x, copy.source_y,
               unsigned(copy.width), unsigned(copy.height), frame + copy.x, frame + copy.y);
     pending_.push_back(copy);
@@ -211,23 +211,23 @@ X11Device::ServerBand::~ServerBand() {
   if (display != nullptr) XFreePixmap(display, Pixmap(pixmap));
 }
 
-std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const imaging::Image& source, int index) {
+std::shared_ptr<const X11Device::ServerBand> X11Device::MakeBand(const image::Image& source, int index) {
   const Pixmap pixmap = XCreatePixmap(display_, Window(window_), unsigned(std::max(source.Width(), 1)),
-                                      imaging::kBandRows, unsigned(depth_));
-  const int top = index * imaging::kBandRows;
-  const int rows = std::min(imaging::kBandRows, source.Height() - top);
-  scratch_.resize(std::size_t(source.Width()) * imaging::kBandRows);
+                                      image::kBandRows, unsigned(depth_));
+  const int top = index * image::kBandRows;
+  const int rows = std::min(image::kBandRows, source.Height() - top);
+  scratch_.resize(std::size_t(source.Width()) * image::kBandRows);
   for (int y = 0; y < rows; ++y) {
     std::memcpy(scratch_.data() + std::size_t(y) * source.Width(), source.Row(top + y),
-                std::size_t(source.Width()) * sizeof(imaging::Pixel));
+                std::size_t(source.Width()) * sizeof(image::Pixel));
   }
   Put(display_, gc_, pixmap, scratch_.data(), source.Width(), 0, 0, source.Width(), rows);
   return std::make_shared<const ServerBand>(display_, pixmap);
 }
 
 void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
-  imaging::Image& image = form_.WritablePicture();
-  const imaging::Rect area = Clipped(x, y, width, height, image);
+  image::Image& image = form_.WritablePicture();
+  const image::Rect area = Clipped(x, y, width, height, image);
   if (area.Empty()) return;
   // What the server holds there, so that text blends over the pixels the user sees.
   SyncImage();
@@ -236,9 +236,9 @@ void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
                              AllPlanes, ZPixmap);
   if (pulled != nullptr) {
     for (int row = area.top; row < area.Bottom(); ++row) {
-      imaging::Pixel* to = image.Row(row) + area.left;
+      image::Pixel* to = image.Row(row) + area.left;
       for (int column = area.left; column < area.Right(); ++column) {
-        *to++ = 0xFF000000 | imaging::Pixel(XGetPixel(pulled, column - area.left, row - area.top));
+        *to++ = 0xFF000000 | image::Pixel(XGetPixel(pulled, column - area.left, row - area.top));
       }
     }
     XDestroyImage(pulled);
@@ -249,21 +249,21 @@ void X11Device::PullPixelsForDrawing(int x, int y, int width, int height) {
 // What the client drew goes to the pixmap, and from there into the window.
 void X11Device::SendClientDrawing() {
   if (drawn_.Empty()) return;
-  const imaging::Image& image = form_.Picture();
+  const image::Image& image = form_.Picture();
   const int width = drawn_.width, height = drawn_.height;
   scratch_.resize(std::size_t(width) * height);
   for (int y = 0; y < height; ++y) {
     std::memcpy(scratch_.data() + std::size_t(y) * width, image.Row(drawn_.top + y) + drawn_.left,
-                std::size_t(width) * sizeof(imaging::Pixel));
+                std::size_t(width) * sizeof(image::Pixel));
   }
   Put(display_, gc_, image_, scratch_.data(), width, drawn_.left, drawn_.top, width, height);
   const int frame = form_.Layout().frame;
   XCopyArea(display_, Pixmap(image_), Window(window_), window_gc_, drawn_.left, drawn_.top, unsigned(width),
             unsigned(height), frame + drawn_.left, frame + drawn_.top);
-  drawn_ = imaging::Rect{};
+  drawn_ = image::Rect{};
 }
 
-void X11Device::Present(forms::Form&, const imaging::Rect* changed) {
+void X11Device::Present(forms::Form&, const image::Rect* changed) {
   if (changed != nullptr) return Present(changed, 0, 0);
   // A size forced on the window shows the client area cut or bordered, never stretched.
   // Asked on the connection that nothing holds: a reply on the device's own would wait for
@@ -276,7 +276,7 @@ void X11Device::Present(forms::Form&, const imaging::Rect* changed) {
   Present(nullptr, attributes.width, attributes.height);
 }
 
-void X11Device::Present(const imaging::Rect* changed, int window_width, int window_height) {
+void X11Device::Present(const image::Rect* changed, int window_width, int window_height) {
   if (++presents_ % kPresentsBetweenErrorLooks == 0) ReportErrors();
   SendClientDrawing();
   if (changed == nullptr) {
@@ -289,7 +289,7 @@ void X11Device::Present(const imaging::Rect* changed, int window_width, int wind
     const int width = std::max(window_width, 0), height = std::max(window_height, 0);
     frame_.assign(std::size_t(width) * height, 0);
     forms::ComposeWindow(form_, forms::FrameTarget{frame_.data(), width, height, width});
-    const imaging::Image& image = form_.Picture();
+    const image::Image& image = form_.Picture();
     const int frame = form_.Layout().frame;
     const int client_right = frame + image.Width(), client_bottom = frame + image.Height();
     const int middle = std::min(client_bottom, height) - frame;  // the client area's rows shown
@@ -311,7 +311,7 @@ void X11Device::Present(const imaging::Rect* changed, int window_width, int wind
       const bool shown_anew = buttons[i]->Visible() && !visible_shown_[i];
       visible_shown_[i] = buttons[i]->Visible();
       if (!shown_anew) continue;
-      const imaging::Rect r = buttons[i]->Bounds().ClippedTo(image.Width(), image.Height());
+      const image::Rect r = buttons[i]->Bounds().ClippedTo(image.Width(), image.Height());
       put_strip(frame + r.left, frame + r.top, r.width, r.height);
     }
     XFlush(display_);
@@ -329,11 +329,11 @@ void X11Device::Present(const imaging::Rect* changed, int window_width, int wind
 // keeps the place it was made at; a hidden one leaves its rectangle to the copies.
 void X11Device::ClipAroundButtons() {
   const int frame = form_.Layout().frame;
-  const imaging::Image& image = form_.Picture();
+  const image::Image& image = form_.Picture();
   Region region = RectangleRegion(frame, frame, image.Width(), image.Height());
   for (const forms::CommandButton* button : form_.Buttons()) {
     if (!button->Visible()) continue;
-    const imaging::Rect& r = button->Bounds();
+    const image::Rect& r = button->Bounds();
     Region hole = RectangleRegion(frame + r.left, frame + r.top, r.width, r.height);
     XSubtractRegion(region, hole, region);
     XDestroyRegion(hole);
@@ -346,7 +346,7 @@ void X11Device::ClipAroundButtons() {
 // its rectangle, so composing it needs nothing from below.
 void X11Device::SendChangedButtons() {
   const int frame = form_.Layout().frame;
-  const imaging::Image& image = form_.Picture();
+  const image::Image& image = form_.Picture();
   const int width = image.Width() + 2 * frame, height = image.Height() + 2 * frame;
   const std::vector<forms::CommandButton*>& buttons = form_.Buttons();
   looks_shown_.resize(buttons.size(), -1);
@@ -355,8 +355,8 @@ void X11Device::SendChangedButtons() {
     const int look = buttons[i]->Pressed() ? 1 : 0;
     if (look == looks_shown_[i] || !buttons[i]->Visible()) continue;
     looks_shown_[i] = look;
-    const imaging::Rect& r = buttons[i]->Bounds();
-    const imaging::Rect bounds = r.ClippedTo(image.Width(), image.Height());
+    const image::Rect& r = buttons[i]->Bounds();
+    const image::Rect bounds = r.ClippedTo(image.Width(), image.Height());
     if (bounds.Empty()) continue;
     frame_.resize(std::size_t(width) * height);
     const forms::FrameTarget target{frame_.data(), width, height, width};
@@ -369,7 +369,7 @@ void X11Device::SendChangedButtons() {
 }
 
 // Sends `width` x `height` pixels, rows `pitch` apart, to (x, y) of `drawable`.
-void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const imaging::Pixel* pixels,
+void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const image::Pixel* pixels,
                     std::ptrdiff_t pitch, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
   XImage image{};
@@ -382,7 +382,7 @@ void X11Device::Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const 
   image.bitmap_bit_order = LSBFirst;
   image.bitmap_pad = 32;
   image.depth = depth_;
-  image.bytes_per_line = int(pitch * sizeof(imaging::Pixel));
+  image.bytes_per_line = int(pitch * sizeof(image::Pixel));
   image.bits_per_pixel = 32;
   image.red_mask = 0xFF0000;
   image.green_mask = 0xFF00;

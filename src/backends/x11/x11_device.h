@@ -39,7 +39,7 @@ class Form;
 
 namespace backends {
 
-class X11Device : public imaging::RetainedImage, public forms::Presenter {
+class X11Device : public image::RetainedImage, public forms::Presenter {
  public:
   // A device for `form`'s image in `window` (of `display`'s, the buttons' looks sent on it),
   // or none where the window's visual will not do.
@@ -48,15 +48,15 @@ class X11Device : public imaging::RetainedImage, public forms::Presenter {
   X11Device(const X11Device&) = delete;
   X11Device& operator=(const X11Device&) = delete;
 
-  void Copy(int x, int y, int width, int height, const imaging::Image& source, int source_x, int source_y) override;
+  void Copy(int x, int y, int width, int height, const image::Image& source, int source_x, int source_y) override;
   void PullPixelsForDrawing(int x, int y, int width, int height) override;
 
   // The window as it is now, its size asked of the server for a present of all of it.
-  void Present(forms::Form& form, const imaging::Rect* changed) override;
+  void Present(forms::Form& form, const image::Rect* changed) override;
   // Puts the window in front of the user: all of it (window_width x window_height, its size
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
-  void Present(const imaging::Rect* changed, int window_width, int window_height);
+  void Present(const image::Rect* changed, int window_width, int window_height);
   Clock::duration Lead() const override {
     return CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
   }
@@ -98,9 +98,9 @@ class X11Device : public imaging::RetainedImage, public forms::Presenter {
 
   X11Device(_XDisplay* display, unsigned long window, int depth, forms::Form& form);
   void FindServerClock();
-  std::shared_ptr<const ServerBand> MakeBand(const imaging::Image& source, int index);  // a pixmap of its rows
+  std::shared_ptr<const ServerBand> MakeBand(const image::Image& source, int index);  // a pixmap of its rows
   void SyncImage();
-  void Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const imaging::Pixel* pixels, std::ptrdiff_t pitch,
+  void Put(_XDisplay* display, _XGC* gc, unsigned long drawable, const image::Pixel* pixels, std::ptrdiff_t pitch,
            int x, int y, int width, int height);
   void SendClientDrawing();
   void ClipAroundButtons();
@@ -119,12 +119,12 @@ class X11Device : public imaging::RetainedImage, public forms::Presenter {
   _XDisplay* buttons_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
-  imaging::BandCache<std::shared_ptr<const ServerBand>> bands_{
-      [this](const imaging::Image& source, int index) { return MakeBand(source, index); }};
+  image::BandCache<std::shared_ptr<const ServerBand>> bands_{
+      [this](const image::Image& source, int index) { return MakeBand(source, index); }};
   std::vector<PendingCopy> pending_;
-  imaging::Rect drawn_;                  // what the client drew since the last present
-  std::vector<imaging::Pixel> frame_;    // the whole window, composed here for full presents
-  std::vector<imaging::Pixel> scratch_;  // rows on their way to the server
+  image::Rect drawn_;                  // what the client drew since the last present
+  std::vector<image::Pixel> frame_;    // the whole window, composed here for full presents
+  std::vector<image::Pixel> scratch_;  // rows on their way to the server
   unsigned long server_clock_ = 0;    // the SYNC counter SERVERTIME, where there is one
   std::int64_t server_ahead_ms_ = 0;  // its reading less the client's clock, in milliseconds
 };

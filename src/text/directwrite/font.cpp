@@ -24,7 +24,7 @@
 #include "text/font.h"
 #include "text/line_rules.h"
 
-namespace typeset {
+namespace text {
 
 namespace {
 
@@ -321,7 +321,7 @@ struct Font::Layout {
     const std::size_t kept = line.find_last_not_of(' ') + 1;  // npos + 1 is 0
     const auto trailing = std::int64_t(line.size() - kept);
     if (kept == 0) return trailing * blank;
-    return typeset::WidthOf(RunsOf(For(line.substr(0, kept), right_to_left))) + trailing * blank;
+    return text::WidthOf(RunsOf(For(line.substr(0, kept), right_to_left))) + trailing * blank;
   }
   std::string text;
   std::optional<bool> direction;
@@ -672,4 +672,4 @@ GlyphMask Font::Render(std::string_view text, std::int64_t pen_x, int clip_width
   return Composed(textures, cut_left, cut_right);
 }
 
-}  // namespace typeset
+}  // namespace text

@@ -16,7 +16,7 @@
 #include "text/line_rules.h"
 #include "text/pango/libraries.h"
 
-namespace typeset {
+namespace text {
 
 namespace {
 
@@ -660,4 +660,4 @@ GlyphMask Font::RenderPieces(std::string_view text, const LinePieces& line, std:
   return mask;
 }
 
-}  // namespace typeset
+}  // namespace text

@@ -7,7 +7,7 @@
 
 #include "base/failure.h"
 
-namespace typeset::pango_libraries {
+namespace text::pango_libraries {
 
 namespace {
 
@@ -58,4 +58,4 @@ void ReadFontconfig() {
   init();
 }
 
-}  // namespace typeset::pango_libraries
+}  // namespace text::pango_libraries

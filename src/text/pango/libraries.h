@@ -16,7 +16,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangoft2.h>
 
-namespace typeset::pango_libraries {
+namespace text::pango_libraries {
 
 #define CREDITS_TEXT_FUNCTIONS(X)             \
   X(FT_Done_Face)                             \
@@ -109,4 +109,4 @@ const Functions& Lib();
 // (Lib), which needs the loader's lock that fontconfig's reading does not. Throws as Lib.
 void ReadFontconfig();
 
-}  // namespace typeset::pango_libraries
+}  // namespace text::pango_libraries

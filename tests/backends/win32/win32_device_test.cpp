@@ -19,7 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using imaging::Pixel;
+using image::Pixel;
 
 // The client window's pixels as the screen has them.
 std::vector<Pixel> ReadClient(HWND client, int width, int height) {
@@ -47,7 +47,7 @@ std::vector<Pixel> ReadClient(HWND client, int width, int height) {
 }
 
 // Counts the client's pixels (outside the native button) that differ from the image's.
-int Differences(const std::vector<Pixel>& shown, const imaging::Image& image, const imaging::Rect& button) {
+int Differences(const std::vector<Pixel>& shown, const image::Image& image, const image::Rect& button) {
   int differ = 0;
   for (int y = 0; y < image.Height(); ++y) {
     for (int x = 0; x < image.Width(); ++x) {
@@ -79,7 +79,7 @@ class OffscreenReference {
   }
 
   // Runs on to where `shown`, a window of `height` pixels, stands; returns the picture there.
-  const imaging::Image& At(const frmVesk& shown, int height) {
+  const image::Image& At(const frmVesk& shown, int height) {
     using namespace std::chrono_literals;
     offscreen_.RunUntil(loop_, (height - shown.PicTop) * 10ms + 5ms);
     EXPECT_EQ(form_->PicTop, shown.PicTop);
@@ -96,7 +96,7 @@ class OffscreenReference {
 // How many of the client's pixels still differ from `image` once the X server has shown what
 // GDI sent, which it does a moment after; `between` runs between looks.
 int DifferencesOnceShown(
-    HWND client, const imaging::Image& image, const imaging::Rect& button,
+    HWND client, const image::Image& image, const image::Rect& button,
     const std::function<void()>& between = [] { Sleep(10); }) {
   int differ = 0;
   for (int tries = 0; tries < 200; ++tries) {
@@ -140,15 +140,15 @@ TEST_F(Win32Window, ShowsTheComposedPixelsMidScrollAndAfterARepaint) {
   const int top = shown_->PicTop;
   ASSERT_LE(top, -200);
   // GDI holds the bands of one copy and one either side, never the whole canvas.
-  const int canvas_bands = (shown_->PicHeight + imaging::kBandRows - 1) / imaging::kBandRows;
-  EXPECT_LE(desktop_.BandsHeld(), std::size_t(270 / imaging::kBandRows + 2 + 2));
+  const int canvas_bands = (shown_->PicHeight + image::kBandRows - 1) / image::kBandRows;
+  EXPECT_LE(desktop_.BandsHeld(), std::size_t(270 / image::kBandRows + 2 + 2));
   EXPECT_LT(desktop_.BandsHeld(), std::size_t(canvas_bands));
 
   // The same form off-screen, stepped along with it.
   OffscreenReference reference(folder_.Path(), 96);
-  const imaging::Rect button = reference.Form().Command1.Bounds();
+  const image::Rect button = reference.Form().Command1.Bounds();
   auto expect_same = [&](const char* when) {
-    const imaging::Image& image = reference.At(*shown_, 270);
+    const image::Image& image = reference.At(*shown_, 270);
     EXPECT_EQ(DifferencesOnceShown(desktop_.ClientWindow(), image, button), 0) << when;
 
     // Hidden and shown again, the window is drawn from its own image, which the ticks since
@@ -195,7 +195,7 @@ TEST_F(Win32Window, FollowsAChangeOfResolution) {
   ASSERT_NE(native, nullptr);
   GetWindowRect(native, &button);
   MapWindowPoints(nullptr, desktop_.ClientWindow(), reinterpret_cast<POINT*>(&button), 2);
-  const imaging::Rect layout = shown_->Command1.Bounds();
+  const image::Rect layout = shown_->Command1.Bounds();
   EXPECT_EQ(button.left, layout.left);
   EXPECT_EQ(button.top, layout.top);
   EXPECT_EQ(button.right - button.left, layout.width);

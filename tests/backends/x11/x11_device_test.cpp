@@ -24,8 +24,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using imaging::Image;
-using imaging::Pixel;
+using image::Image;
+using image::Pixel;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 40, kHeight = 30, kFrame = 3;
@@ -52,7 +52,7 @@ forms::FormLayout Layout() {
   layout.client_height = kHeight;
   layout.frame = kFrame;
   layout.back_colour = 0x00102030;
-  layout.font = typeset::FontRequest{"Sans", false, 8.25f};
+  layout.font = text::FontRequest{"Sans", false, 8.25f};
   return layout;
 }
 
@@ -110,23 +110,23 @@ class X11DeviceTest : public ::testing::Test {
     return form_.Picture().At(x, y);
   }
   void Present() {
-    const imaging::Rect changed = form_.WritablePicture().TakeChanged();
+    const image::Rect changed = form_.WritablePicture().TakeChanged();
     device_->Present(&changed, kWidth + 2 * kFrame, kHeight + 2 * kFrame);
   }
   void Tick(const Image& canvas, int top) {
-    imaging::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight, canvas, 0, top);
+    image::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight, canvas, 0, top);
   }
 
   Display* display_ = nullptr;
   ::Window window_ = 0;
   forms::Form form_{Layout(), "/nonexistent"};
   // In the bottom right corner, away from the pixels the copies are checked at.
-  forms::CommandButton button_{form_, imaging::Rect{30, 20, 10, 10}, "OK", Layout().font};
+  forms::CommandButton button_{form_, image::Rect{30, 20, 10, 10}, "OK", Layout().font};
   std::unique_ptr<backends::X11Device> device_;
 };
 
 TEST_F(X11DeviceTest, ScrollingThroughManyBandsShowsAndKeepsTheLastCopy) {
-  const Image canvas = NumberedCanvas(20 * imaging::kBandRows);
+  const Image canvas = NumberedCanvas(20 * image::kBandRows);
   for (const int top : {0, 1, 63, 64, 65, 200, 700, 1240}) {
     Tick(canvas, top);
     Present();
@@ -140,17 +140,17 @@ TEST_F(X11DeviceTest, ScrollingThroughManyBandsShowsAndKeepsTheLastCopy) {
 }
 
 TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
-  const Image canvas = NumberedCanvas(4 * imaging::kBandRows);
+  const Image canvas = NumberedCanvas(4 * image::kBandRows);
   // A whole copy, then one over the top half only: the bottom half keeps the first.
   Tick(canvas, 10);
-  imaging::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight / 2, canvas, 0, 100);
+  image::CopyBlock(form_.WritablePicture(), 0, 0, kWidth, kHeight / 2, canvas, 0, 100);
   EXPECT_EQ(InPixmap(3, 2), canvas.At(3, 102));
   EXPECT_EQ(InPixmap(3, kHeight - 2), canvas.At(3, 10 + kHeight - 2));
   // The client draws a pixel, then a copy goes over one row of it: the copy wins there only.
   device_->PullPixelsForDrawing(0, 0, kWidth, kHeight);
   form_.WritablePicture().Set(4, 4, 0xFF00FF00);
   form_.WritablePicture().Set(4, 20, 0xFF00FF00);
-  imaging::CopyBlock(form_.WritablePicture(), 0, 4, kWidth, 1, canvas, 0, 50);
+  image::CopyBlock(form_.WritablePicture(), 0, 4, kWidth, 1, canvas, 0, 50);
   Present();
   EXPECT_EQ(OnScreen(4, 4), canvas.At(4, 50));
   EXPECT_EQ(OnScreen(4, 20), 0xFF00FF00u);
@@ -159,7 +159,7 @@ TEST_F(X11DeviceTest, CopiesAndDrawingLandInTheOrderTheyWereMade) {
 }
 
 TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
-  const Image canvas = NumberedCanvas(6 * imaging::kBandRows);
+  const Image canvas = NumberedCanvas(6 * image::kBandRows);
   for (int top = 0; top < 150; ++top) Tick(canvas, top);
   // As after an expose: whatever the window showed is gone, and all of it comes back.
   GC gc = XCreateGC(display_, window_, 0, nullptr);
@@ -175,7 +175,7 @@ TEST_F(X11DeviceTest, AFullPresentRepaintsTheWindowFromTheServersCopy) {
 // clock: a slow machine can only see it later.
 TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
   ASSERT_TRUE(device_->CanHold()) << "the X server has no SYNC clock";
-  const Image canvas = NumberedCanvas(4 * imaging::kBandRows);
+  const Image canvas = NumberedCanvas(4 * image::kBandRows);
   Display* watcher = XOpenDisplay(nullptr);
   ASSERT_NE(watcher, nullptr);
   // The copy must be seen held before its time, so a hold that this machine's polling did
@@ -211,7 +211,7 @@ TEST_F(X11DeviceTest, AHeldCopyShowsNoEarlierThanItsTime) {
 // A button's look goes around whatever the server holds: the press shows while a tick sent
 // before it still waits (had it gone behind the tick, both would show at once).
 TEST_F(X11DeviceTest, APressShowsWithoutWaitingForHeldTicks) {
-  const Image canvas = NumberedCanvas(4 * imaging::kBandRows);
+  const Image canvas = NumberedCanvas(4 * image::kBandRows);
   Display* watcher = XOpenDisplay(nullptr);
   ASSERT_NE(watcher, nullptr);
   // The press must be seen before the held tick's time, by the server's clock: a hold that
@@ -255,7 +255,7 @@ TEST_F(X11DeviceTest, ARefusedRequestIsAFailureReport) {
   device_ = backends::X11Device::Make(display_, window_, form_);
   ASSERT_NE(device_, nullptr);
   form_.WritablePicture().SetRetainedImage(device_.get());
-  const Image canvas = NumberedCanvas(2 * imaging::kBandRows);
+  const Image canvas = NumberedCanvas(2 * image::kBandRows);
   XDestroyWindow(display_, window_);
   XSync(display_, False);
   Tick(canvas, 0);

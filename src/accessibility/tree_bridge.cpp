@@ -1,4 +1,4 @@
-#include "access/tree_bridge.h"
+#include "accessibility/tree_bridge.h"
 
 #include <cmath>
 
@@ -26,7 +26,7 @@ std::shared_ptr<const Content> ContentOf(const forms::Form& form, const std::str
   content->window_box = Box{0, 0, width + 2 * frame, height + 2 * frame};
   content->client = Box{frame, frame, width, height};
   for (const forms::CommandButton* button : form.Buttons()) {
-    const imaging::Rect& r = button->Bounds();
+    const image::Rect& r = button->Bounds();
     content->buttons.push_back({ReadAloud(button->Caption()), Box{frame + r.left, frame + r.top, r.width, r.height}});
   }
   if (const forms::PictureBox* box = ContentBox(form)) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "access/model.h"
+#include "accessibility/model.h"
 #include "forms/platform.h"
 #include "forms/form.h"
 #include "forms/accessibility_bridge.h"

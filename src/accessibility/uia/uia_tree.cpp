@@ -1,4 +1,4 @@
-#include "access/uia/uia_tree.h"
+#include "accessibility/uia/uia_tree.h"
 
 #include <ole2.h>
 #include <uiautomationcore.h>

@@ -1,4 +1,4 @@
-#include "access/tree_bridge.h"
+#include "accessibility/tree_bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "access/model.h"
+#include "accessibility/model.h"
 
 using accessibility::NodeId;
 using accessibility::Role;

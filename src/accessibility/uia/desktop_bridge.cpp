@@ -1,9 +1,9 @@
-#include "access/uia/desktop_bridge.h"
+#include "accessibility/uia/desktop_bridge.h"
 
 #include <windows.h>
 
-#include "access/tree_bridge.h"
-#include "access/uia/uia_tree.h"
+#include "accessibility/tree_bridge.h"
+#include "accessibility/uia/uia_tree.h"
 
 namespace accessibility {
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "access/model.h"
+#include "accessibility/model.h"
 #include "forms/platform.h"
 
 namespace accessibility {

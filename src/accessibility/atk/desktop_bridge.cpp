@@ -1,4 +1,4 @@
-#include "access/atk/desktop_bridge.h"
+#include "accessibility/atk/desktop_bridge.h"
 
 #include <dbus/dbus.h>
 #include <dlfcn.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "access/tree_bridge.h"
+#include "accessibility/tree_bridge.h"
 #include "os/linux/session_bus.h"
 
 namespace accessibility {

@@ -1,4 +1,4 @@
-#include "access/model.h"
+#include "accessibility/model.h"
 
 #include <algorithm>
 #include <cmath>
