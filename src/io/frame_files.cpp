@@ -4,9 +4,6 @@
 #include <zlib.h>
 #endif
 #include <algorithm>
-#ifndef _WIN32
-#include <dlfcn.h>
-#endif
 
 #include <array>
 #include <cerrno>
@@ -19,10 +16,8 @@
 
 #include "base/failure.h"
 #include "base/utf8.h"
+#include "os/module.h"
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-
 #include <cwctype>
 
 #include "os/win32/files.h"
@@ -106,7 +101,7 @@ class PartialFile {
   explicit PartialFile(std::filesystem::path out, const std::string& what = "the video") {
     if (out == "-") {
 #ifdef _WIN32
-      _setmode(_fileno(stdout), _O_BINARY);
+      os::win32::BinaryStdout();
 #endif
       file_ = stdout;
       return;
@@ -390,10 +385,10 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
                  "program, or write .y4m and encode it)");
   }
   // Never unloaded: FFmpeg's libraries stay for the rest of the run.
-  void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto open = library != nullptr ? reinterpret_cast<OpenVideo>(dlsym(library, "credits_open_video")) : nullptr;
+  os::Module library(module.string());
+  auto open = library.Find<OpenVideo>("credits_open_video");
   if (open == nullptr) {
-    const std::string why = dlerror();
+    const std::string& why = library.Why();
     // Only FFmpeg's libraries missing are the user's to install; anything else is a broken module.
     const bool ffmpeg = why.find("libav") != std::string::npos || why.find("libsw") != std::string::npos;
     throw base::Failure("cannot write this video: " + why +

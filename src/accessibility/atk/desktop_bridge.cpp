@@ -1,19 +1,19 @@
 #include "accessibility/atk/desktop_bridge.h"
 
 #include <dbus/dbus.h>
-#include <dlfcn.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "accessibility/tree_bridge.h"
 #include "os/linux/session_bus.h"
+#include "os/module.h"
 
 namespace accessibility {
 
@@ -34,8 +34,8 @@ std::string SessionBus() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime == nullptr || *runtime == '\0') return {};
   const std::string socket = std::string(runtime) + "/bus";
-  struct stat info {};
-  if (stat(socket.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) return {};
+  std::error_code missing;
+  if (!std::filesystem::is_socket(socket, missing)) return {};
   return "unix:path=" + socket;
 }
 
@@ -92,13 +92,13 @@ std::unique_ptr<Tree> OpenAtkTree(const forms::Platform& platform, const Snapsho
     std::cerr << "credits: screen readers cannot read the window: " << failure.what() << std::endl;
     return nullptr;
   }
-  void* library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto open = library != nullptr ? reinterpret_cast<OpenTree>(dlsym(library, "credits_open_atk_tree")) : nullptr;
+  // Never unloaded: GLib's types, once registered, stay for the process.
+  os::Module library(module.string());
+  auto open = library.Find<OpenTree>("credits_open_atk_tree");
   if (open == nullptr) {
-    std::cerr << "credits: screen readers cannot read the window: " << dlerror() << std::endl;
+    std::cerr << "credits: screen readers cannot read the window: " << library.Why() << std::endl;
     return nullptr;
   }
-  // Never unloaded: GLib's types, once registered, stay for the process.
   return std::unique_ptr<Tree>(open(&first, &host));
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "os/module.h"
 #include "os/win32/wide.h"
 
 namespace accessibility {
@@ -53,12 +54,11 @@ struct Uia {
   static const Uia* Load() {
     static const Uia uia = [] {
       Uia loaded;
-      HMODULE core = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-      HMODULE ole = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-      if (core == nullptr || ole == nullptr) return loaded;
-      auto take = [](HMODULE module, const char* name, auto& function) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-            reinterpret_cast<void*>(GetProcAddress(module, name)));
+      os::Module core("uiautomationcore.dll");
+      os::Module ole("oleaut32.dll");
+      if (!core || !ole) return loaded;
+      auto take = [](os::Module& module, const char* name, auto& function) {
+        function = module.Find<std::remove_reference_t<decltype(function)>>(name);
       };
       take(core, "UiaReturnRawElementProvider", loaded.ReturnRawElementProvider);
       take(core, "UiaHostProviderFromHwnd", loaded.HostProviderFromHwnd);

@@ -4,6 +4,7 @@
 
 #include "forms/compose.h"
 #include "forms/form.h"
+#include "os/module.h"
 
 namespace backends::win32 {
 
@@ -14,10 +15,7 @@ bool DesktopComposites(std::string* why_not) {
   if (GetEnvironmentVariableW(L"CREDITS_DWM_COMPOSITION", said, 2) == 1 && said[0] == L'1') return true;
   // dwmapi is the system's own, looked for only where the window is asked to be see-through.
   using IsCompositionEnabled = HRESULT(WINAPI*)(BOOL*);
-  HMODULE dwm = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  auto enabled = dwm != nullptr ? reinterpret_cast<IsCompositionEnabled>(
-                                      reinterpret_cast<void*>(GetProcAddress(dwm, "DwmIsCompositionEnabled")))
-                                : nullptr;
+  const auto enabled = os::Module("dwmapi.dll").Find<IsCompositionEnabled>("DwmIsCompositionEnabled");
   BOOL on = FALSE;
   if (enabled == nullptr || FAILED(enabled(&on))) {
     if (why_not != nullptr) *why_not = "the desktop has no window manager that composites (no dwmapi)";

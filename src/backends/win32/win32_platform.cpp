@@ -19,6 +19,7 @@
 #include "forms/form.h"
 #include "forms/placement.h"
 #include "io/text_encoding.h"
+#include "os/module.h"
 #include "os/win32/files.h"
 #include "os/win32/wide.h"
 
@@ -99,14 +100,12 @@ double RefreshOf(HMONITOR monitor) {
 // folder whatever is beside the program), loaded from the system's folder alone; null where
 // the system lacks it.
 template <typename Function>
-Function* SystemFunction(const wchar_t* dll, const char* name) {
-  HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (module == nullptr) return nullptr;
-  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+Function* SystemFunction(const char* dll, const char* name) {
+  return os::Module(dll).Find<Function*>(name);
 }
 
 double MonitorDpi(HMONITOR monitor) {
-  static auto* const dpi_for_monitor = SystemFunction<decltype(GetDpiForMonitor)>(L"shcore.dll", "GetDpiForMonitor");
+  static auto* const dpi_for_monitor = SystemFunction<decltype(GetDpiForMonitor)>("shcore.dll", "GetDpiForMonitor");
   UINT x = 0;
   UINT y = 0;
   if (dpi_for_monitor != nullptr && SUCCEEDED(dpi_for_monitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)) && y > 0) {
@@ -488,8 +487,8 @@ void Win32Platform::UseFineTimer(bool fine) {
   // The system timer at 1 ms only while ticks are due: a 10 ms tick would otherwise wait for
   // the next 15.6 ms step, and a fine timer kept the CPU from its power-saving states.
   using Period = UINT WINAPI(UINT);
-  static auto* const begin = SystemFunction<Period>(L"winmm.dll", "timeBeginPeriod");
-  static auto* const end = SystemFunction<Period>(L"winmm.dll", "timeEndPeriod");
+  static auto* const begin = SystemFunction<Period>("winmm.dll", "timeBeginPeriod");
+  static auto* const end = SystemFunction<Period>("winmm.dll", "timeEndPeriod");
   if (begin == nullptr || end == nullptr) return;
   if (fine) {
     begin(1);
@@ -689,12 +688,12 @@ void SearchOnlyTheSystemForDlls() {
   // Drawing the button loads msimg32 on first need through a delayed import, which Wine looks
   // for in the program's folder whatever the default directories say: loaded now, from the
   // system's folder, it is found loaded then.
-  LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  os::Module("msimg32.dll");
 }
 
 std::vector<std::string> CommandLineArguments() {
   using Split = LPWSTR* WINAPI(LPCWSTR, int*);
-  static auto* const split = SystemFunction<Split>(L"shell32.dll", "CommandLineToArgvW");
+  static auto* const split = SystemFunction<Split>("shell32.dll", "CommandLineToArgvW");
   std::vector<std::string> arguments;
   int count = 0;
   LPWSTR* wide = split != nullptr ? split(GetCommandLineW(), &count) : nullptr;

@@ -1,8 +1,11 @@
 #include "os/win32/files.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "os/win32/wide.h"
@@ -74,5 +77,7 @@ std::string LastSystemReason() {
   const std::string text = SystemText(GetLastError());
   return text.empty() ? std::strerror(c_error) : text;
 }
+
+void BinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
 }  // namespace os::win32

@@ -27,4 +27,7 @@ std::string SystemText(unsigned long code);
 // library's reason where the system has no error to give.
 std::string LastSystemReason();
 
+// Standard output as bytes, not text whose line ends the C library would widen.
+void BinaryStdout();
+
 }  // namespace os::win32

@@ -20,6 +20,7 @@
 
 #include "base/failure.h"
 #include "base/utf8.h"
+#include "os/module.h"
 #include "os/win32/wide.h"
 #include "text/font.h"
 #include "text/line_rules.h"
@@ -77,11 +78,9 @@ IDWriteFactory2* Factory() {
   static IDWriteFactory2* factory = [] {
     // From the system's folder only, never the program's (where anyone who can write a file
     // beside it could plant a dwrite.dll): the program imports no DLL that is not a known one.
-    HMODULE dwrite = LoadLibraryExW(L"dwrite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (dwrite == nullptr) throw base::Failure("cannot start DirectWrite: the system has no dwrite.dll");
-    const auto create = reinterpret_cast<decltype(&DWriteCreateFactory)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(dwrite, "DWriteCreateFactory")));
-    if (create == nullptr) throw base::Failure("cannot start DirectWrite: dwrite.dll has no DWriteCreateFactory");
+    os::Module dwrite("dwrite.dll");
+    const auto create = dwrite.Find<decltype(&DWriteCreateFactory)>("DWriteCreateFactory");
+    if (create == nullptr) throw base::Failure("cannot start DirectWrite: " + dwrite.Why());
     IDWriteFactory2* made = nullptr;
     const HRESULT result =
         create(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory2), reinterpret_cast<IUnknown**>(&made));

@@ -1,11 +1,11 @@
 #include "text/pango/libraries.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "base/failure.h"
+#include "os/module.h"
 
 namespace text::pango_libraries {
 
@@ -14,23 +14,22 @@ namespace {
 // The two that need the rest: each function is looked up among them and their dependencies.
 constexpr const char* kLibraries[] = {"libpangocairo-1.0.so.0", "libpangoft2-1.0.so.0"};
 
-[[noreturn]] void CannotLoad(const char* what) {
-  const char* why = dlerror();
-  throw base::Failure(std::string("cannot load the text libraries: ") + (why != nullptr ? why : what));
+[[noreturn]] void CannotLoad(const std::string& why) {
+  throw base::Failure("cannot load the text libraries: " + why);
 }
 
 Functions Load() {
-  void* handles[std::size(kLibraries)] = {};
+  // Kept for the program's life.
+  static std::optional<os::Module> modules[std::size(kLibraries)];
   for (std::size_t i = 0; i < std::size(kLibraries); ++i) {
-    // Kept for the program's life; local, so that nothing else's symbols change.
-    handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
-    if (handles[i] == nullptr) CannotLoad(kLibraries[i]);
+    modules[i].emplace(kLibraries[i]);
+    if (!*modules[i]) CannotLoad(modules[i]->Why());
   }
   const auto find = [&](const char* name) {
-    for (void* handle : handles) {
-      if (void* found = dlsym(handle, name)) return found;
+    for (auto& module : modules) {
+      if (void* found = module->Find<void*>(name)) return found;
     }
-    throw base::Failure(std::string("cannot load the text libraries: ") + name + " is in none of them");
+    CannotLoad(std::string(name) + " is in none of them");
   };
   Functions functions;
 #define CREDITS_TEXT_FUNCTION_FIND(name) functions.name = reinterpret_cast<decltype(&::name)>(find(#name));
@@ -51,10 +50,9 @@ const Functions& Lib() {
 
 void ReadFontconfig() {
   // The same library that Pango's load then finds already loaded.
-  static void* const fontconfig = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (fontconfig == nullptr) CannotLoad("libfontconfig.so.1");
-  const auto init = reinterpret_cast<decltype(&::FcInit)>(dlsym(fontconfig, "FcInit"));
-  if (init == nullptr) CannotLoad("FcInit");
+  static os::Module fontconfig("libfontconfig.so.1");
+  const auto init = fontconfig.Find<decltype(&::FcInit)>("FcInit");
+  if (init == nullptr) CannotLoad(fontconfig.Why());
   init();
 }
 
