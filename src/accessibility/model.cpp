@@ -116,10 +116,17 @@ Box Snapshot::LineBox(std::size_t line) const {
   return {view_.content_left, int(top), content_->content_width, int(std::ceil(text.bottom - text.top))};
 }
 
+bool Snapshot::EndsAbove(std::size_t line) const {
+  return content_->Line(line).bottom + view_.content_top <= view_.shown_top;
+}
+
+bool Snapshot::StartsBelow(std::size_t line) const {
+  return content_->Line(line).top + view_.content_top >= view_.shown_bottom;
+}
+
 bool Snapshot::LineShows(std::size_t line) const {
   const forms::PrintedText& text = content_->Line(line);
-  const double top = text.top + view_.content_top, bottom = text.bottom + view_.content_top;
-  return bottom > view_.shown_top && top < view_.shown_bottom && bottom > top;
+  return text.bottom > text.top && !EndsAbove(line) && !StartsBelow(line);
 }
 
 Node Snapshot::At(NodeId id) const {
@@ -171,11 +178,10 @@ std::pair<std::size_t, std::size_t> Snapshot::ShownLines() const {
     }
     return first < last ? std::pair{first, last} : std::pair{std::size_t{0}, std::size_t{0}};
   }
-  const double top = view_.shown_top - view_.content_top, bottom = view_.shown_bottom - view_.content_top;
   const auto lines = std::views::iota(std::size_t{0}, content.Lines());
-  const auto first = std::ranges::partition_point(lines, [&](std::size_t i) { return content.Line(i).bottom <= top; });
+  const auto first = std::ranges::partition_point(lines, [&](std::size_t i) { return EndsAbove(i); });
   const auto last = std::ranges::partition_point(std::ranges::subrange(first, lines.end()),
-                                                 [&](std::size_t i) { return content.Line(i).top < bottom; });
+                                                 [&](std::size_t i) { return !StartsBelow(i); });
   return {std::size_t(first - lines.begin()), std::size_t(last - lines.begin())};
 }
 

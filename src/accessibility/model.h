@@ -137,6 +137,10 @@ class Snapshot {
 
  private:
   Box LineBox(std::size_t line) const;
+  // Where a line is against the part of the window that shows the credits: wholly above it,
+  // wholly below it, or (neither, and not empty) showing. The one rule for what shows.
+  bool EndsAbove(std::size_t line) const;
+  bool StartsBelow(std::size_t line) const;
   bool LineShows(std::size_t line) const;
 
   std::shared_ptr<const Content> content_;

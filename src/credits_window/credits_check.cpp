@@ -18,7 +18,6 @@
 #include "io/text_encoding.h"
 #include "io/text_file.h"
 #include "text/font.h"
-#include "text/line_rules.h"
 
 namespace credits_window {
 
@@ -45,7 +44,7 @@ std::string Quoted(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t from = at;
     const char32_t cp = base::NextCodePoint(text, at);
-    if (text::line_rules::IsSilentControl(cp) || cp == U'\t') {
+    if (base::IsSilentControl(cp) || cp == U'\t') {
       char escaped[12];
       std::snprintf(escaped, sizeof escaped, cp <= 0xFF ? "\\x%02x" : "\\u%04x", unsigned(cp));
       out += escaped;
@@ -63,7 +62,7 @@ std::string Quoted(std::string_view text) {
 
 std::string ShownAs(const std::string& name) {
   for (std::size_t at = 0; at < name.size();) {
-    if (text::line_rules::IsSilentControl(base::NextCodePoint(name, at))) return Quoted(name);
+    if (base::IsSilentControl(base::NextCodePoint(name, at))) return Quoted(name);
   }
   return name;
 }
@@ -103,7 +102,7 @@ std::vector<std::string> Silent(std::string_view text) {
   std::vector<std::pair<char32_t, bool>> open;  // opener, and whether it is an isolate
   for (std::size_t at = 0; at < text.size();) {
     const char32_t cp = base::NextCodePoint(text, at);
-    if (text::line_rules::IsSilentControl(cp)) {
+    if (base::IsSilentControl(cp)) {
       found.push_back(CodePoint(cp));
     } else if (IsBidiOpener(cp) || IsIsolateOpener(cp)) {
       open.emplace_back(cp, IsIsolateOpener(cp));
@@ -135,7 +134,7 @@ std::vector<std::string> Undrawn(const text::Font& font, std::string_view text) 
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t from = at;
     const char32_t cp = base::NextCodePoint(text, at);
-    if (cp <= 0x20 || text::line_rules::IsSilentControl(cp) || !seen.insert(cp).second) continue;
+    if (cp <= 0x20 || base::IsSilentControl(cp) || !seen.insert(cp).second) continue;
     const std::string_view one = text.substr(from, at - from);
     if (font.MissingGlyphs(one) > 0) found.push_back(CodePoint(cp) + " (" + std::string(one) + ")");
   }

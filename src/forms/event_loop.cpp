@@ -68,8 +68,10 @@ bool EventLoop::Start() {
           // The display's resolution is read on a third thread meanwhile: the fonts'
           // libraries and configuration need none. So is whether a screen reader listens.
           auto screen = std::async(std::launch::async, [this] { return platform_.ScreenBeforeOpen(); });
-          auto listening =
-              std::async(std::launch::async, [this] { return bridge_ != nullptr && bridge_->Listening(); });
+          // The bridge keeps its answer; what is wanted here is that the asking not wait for the window.
+          auto asked = std::async(std::launch::async, [this] {
+            if (bridge_ != nullptr) bridge_->Listening();
+          });
           text::Font::Prepare();
           early = screen.get();
           if (!early) return;
@@ -84,6 +86,7 @@ bool EventLoop::Start() {
           });
           form_->Form_Load();
           captions.get();
+          asked.get();
         } catch (...) {
           load_failure = std::current_exception();
           load_failed_while = doing;

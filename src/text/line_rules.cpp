@@ -19,7 +19,7 @@ std::string WithoutSilentControls(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const char32_t cp = base::NextCodePoint(text, at);
-    if (!IsSilentControl(cp)) base::AppendUtf8(out, cp);
+    if (!base::IsSilentControl(cp)) base::AppendUtf8(out, cp);
   }
   return out;
 }

@@ -1,5 +1,5 @@
 // What both font implementations (text/pango/, text/directwrite/) share about lines, beside
-// the libraries they lay them out with: which characters draw nothing, where a code point
+// the libraries they lay them out with: the text a layout gets, where a code point
 // starts, how the pieces of a long line stand along it, and the tests' family substitutes.
 // Not for use outside text/.
 #pragma once
@@ -14,13 +14,11 @@
 
 namespace text::line_rules {
 
-// The characters that draw nothing, as every layer judges them.
-using base::IsSilentControl;
-
 // The tests' family substitutes, by the family asked for (Font::SubstituteFamily).
 std::map<std::string, std::string>& Substitutes();
 
-// Valid UTF-8 without the silent controls: what a layout gets.
+// Valid UTF-8 without the characters that draw nothing (base::IsSilentControl, the one rule
+// the window, the screen reader and --check share): what a layout gets.
 std::string WithoutSilentControls(std::string_view text);
 
 // The start of the code point that holds byte `at` (or `at` itself at the end).
