@@ -69,11 +69,11 @@ struct Content {
   std::shared_ptr<const forms::PrintedTexts> texts;
   // The texts that are lines: those that read as something, by their place in `texts`.
   std::vector<std::uint32_t> spoken;
-  bool all_spoken = true;   // every text reads as something: `spoken` is left empty
+  bool all_spoken = true;     // every text reads as something: `spoken` is left empty
   bool tops_in_order = true;  // the lines go down the content, so a search finds what shows
-  int content_width = 0;    // pixels across the content
-  Box window_box;           // the window, frame included, at its own origin
-  Box client;               // the area that shows the content
+  int content_width = 0;      // pixels across the content
+  Box window_box;             // the window, frame included, at its own origin
+  Box client;                 // the area that shows the content
   struct Button {
     std::string name;
     Box box;
@@ -113,8 +113,7 @@ class Snapshot {
   static constexpr NodeId kWindow = 1;
   static constexpr NodeId kList = 2;
 
-  Snapshot(std::shared_ptr<const Content> content, View view)
-      : content_(std::move(content)), view_(std::move(view)) {}
+  Snapshot(std::shared_ptr<const Content> content, View view) : content_(std::move(content)), view_(std::move(view)) {}
 
   bool Has(NodeId id) const { return id >= 0 && id < LabelId(view_.labels.size()); }
   Node At(NodeId id) const;

@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "accessibility/model.h"
-#include "forms/platform.h"
-#include "forms/form.h"
 #include "forms/accessibility_bridge.h"
+#include "forms/form.h"
+#include "forms/platform.h"
 
 namespace accessibility {
 

@@ -53,8 +53,9 @@ std::string BoxText(const std::string& report, std::size_t width, std::size_t lo
     }
     std::size_t end = at;
     while (end < characters.size() && characters[end] != " " && characters[end] != "\n") ++end;
-    const std::vector<std::string> word =
-        Shortened(std::vector<std::string>(characters.begin() + std::ptrdiff_t(at), characters.begin() + std::ptrdiff_t(end)), longest);
+    const std::vector<std::string> word = Shortened(
+        std::vector<std::string>(characters.begin() + std::ptrdiff_t(at), characters.begin() + std::ptrdiff_t(end)),
+        longest);
     if (column > 0 && column + 1 + word.size() > width) {
       out += '\n';
       column = 0;

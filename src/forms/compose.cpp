@@ -90,7 +90,7 @@ void DrawButton(const ClientPainter& paint, const CommandButton& button) {
   const int pen_x = r.left + int(r.width - font.Width(button.Caption())) / 2 + shift;
   const int pen_y = r.top + (r.height - font.LineHeight()) / 2 + shift;
   image::BlendMask(mask, pen_x, pen_y, kCaption, paint.width, paint.height,
-                     [&](int y) { return paint.target.Row(paint.origin + y) + paint.origin; });
+                   [&](int y) { return paint.target.Row(paint.origin + y) + paint.origin; });
 }
 
 // Copies `image`, placed at (left, top) of the client area, into the part `area` of it.

@@ -25,7 +25,7 @@ struct PrintedText {
 // own store, or what was drawn straight onto pixels. Either only grows, and what it holds
 // never moves, so a reader on another thread may keep a list as long as it likes.
 struct PrintedTexts {
-  std::deque<PrintedText> texts;  // in blocks: a long canvas's list never moves to grow
+  std::deque<PrintedText> texts;         // in blocks: a long canvas's list never moves to grow
   std::shared_ptr<const void> recorded;  // the recording's texts, where the list is made from one
   std::shared_ptr<std::deque<std::string>> drawn = std::make_shared<std::deque<std::string>>();
 };

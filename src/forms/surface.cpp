@@ -127,7 +127,7 @@ void Surface::DrawMask(const text::GlyphMask& mask, std::int64_t pen_x, int pen_
   if (image::RetainedImage* device = image_.GetRetainedImage())
     device->PullPixelsForDrawing(left, pen_y + mask.top, width, mask.height);
   image::BlendMask(mask, pen_x, pen_y, image::PixelFromColour(fore_colour_), image_.Width(), image_.Height(),
-                     [this](int y) { return image_.Row(y); });
+                   [this](int y) { return image_.Row(y); });
   image_.MarkChanged(left, pen_y + mask.top, width, mask.height);
 }
 

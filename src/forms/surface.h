@@ -30,8 +30,7 @@ inline constexpr int kScalePixels = 3;
 
 class Surface {
  public:
-  Surface(int width_px, int height_px, image::Colour back_colour, const text::FontRequest& font,
-          const Screen& screen);
+  Surface(int width_px, int height_px, image::Colour back_colour, const text::FontRequest& font, const Screen& screen);
   virtual ~Surface() = default;
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;

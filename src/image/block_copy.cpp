@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "image/retained_image.h"
 #include "image/image.h"
+#include "image/retained_image.h"
 
 namespace image {
 
@@ -24,8 +24,8 @@ bool ClipAxis(std::int64_t& dest, std::int64_t& src, std::int64_t& length, std::
 
 }  // namespace
 
-Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const Image& source,
-               std::int32_t source_x, std::int32_t source_y) {
+Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               const Image& source, std::int32_t source_x, std::int32_t source_y) {
   std::int64_t dx = x, sx = source_x, w = width;
   std::int64_t dy = y, sy = source_y, h = height;
   if (!ClipAxis(dx, sx, w, dest.Width(), source.Width())) return {};

@@ -14,7 +14,7 @@ namespace image {
 class Image;
 
 // Returns the part of `dest` written, empty where nothing of the source showed.
-Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const Image& source,
-               std::int32_t source_x, std::int32_t source_y);
+Rect CopyBlock(Image& dest, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+               const Image& source, std::int32_t source_x, std::int32_t source_y);
 
 }  // namespace image

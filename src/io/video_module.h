@@ -29,7 +29,7 @@ class VideoEncoder {
 // The module's one entry, "credits_open_video": an encoder writing `path`, or null with
 // `error` said. With `alpha`, frames are 0xAARRGGBB, not premultiplied, and VP9 and ProRes
 // keep the alpha channel (H.264 has none).
-using OpenVideo = VideoEncoder* (*)(const char* path, VideoCodec codec, int width, int height, int fps_num,
-                                   int fps_den, bool alpha, std::string* error);
+using OpenVideo = VideoEncoder* (*)(const char* path, VideoCodec codec, int width, int height, int fps_num, int fps_den,
+                                    bool alpha, std::string* error);
 
 }  // namespace io

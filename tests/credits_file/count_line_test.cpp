@@ -34,9 +34,9 @@ TEST(CountLineValue, ReadsTheLeadingNumber) {
 // first significant digit lies, not by the exponent's sign alone.
 TEST(CountLineValue, OverflowIsInfiniteAndUnderflowZero) {
   const double inf = std::numeric_limits<double>::infinity();
-  const CountCase cases[] = {{"1e400", inf},          {"-1e400", -inf},      {"10000e305", inf},
-                             {"0.001e-322", 0},       {"123456789e-400", 0}, {"-1e-400", -0.0},
-                             {"0.00001e312", 1e307},  {"1e99999999999", inf}, {"1e-99999999999", 0}};
+  const CountCase cases[] = {{"1e400", inf},         {"-1e400", -inf},       {"10000e305", inf},
+                             {"0.001e-322", 0},      {"123456789e-400", 0},  {"-1e-400", -0.0},
+                             {"0.00001e312", 1e307}, {"1e99999999999", inf}, {"1e-99999999999", 0}};
   for (const CountCase& c : cases) {
     EXPECT_EQ(credits_file::CountLineValue(c.line), c.value) << '"' << c.line << '"';
   }

@@ -100,7 +100,9 @@ TEST(CreditsCheck, EachProblemIsOneReportAtItsLine) {
       {"wider than the canvas", "1\n" + wide + "\n", CutReport(2, wide_px), 1, 1},
       {"narrower than the canvas, but not by the shadow's steps", "2\n" + whole + "\n" + cut + "\n",
        CutReport(3, CanvasFont()->Width(cut)), 2, 2},
-      {"a line separator inside a line", "1\nAAA\xE2\x80\xA8" "BBB\n",
+      {"a line separator inside a line",
+       "1\nAAA\xE2\x80\xA8"
+       "BBB\n",
        "f.txt:2: characters that draw nothing: U+2028\n", 1, 1},
       {"a lone surrogate in UTF-16", Utf16Le(u"1\nAl\xD800ice\n"),
        "f.txt:2: not UTF-16, drawn as U+FFFD: a lone surrogate U+D800\n", 1, 1},
@@ -158,7 +160,8 @@ TEST(CreditsCheck, AFileThatCannotBeReadIsStatusTwoAndAnEmptyOneIsAReport) {
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.out,
             "f.txt:1: the file is empty: the window will refuse it, for its first line must give the number of credits "
-            "lines\n" + Summary(0, NAN, 1));
+            "lines\n" +
+                Summary(0, NAN, 1));
 }
 
 // A name with a newline would split the report's lines: it is quoted, with the newline

@@ -221,9 +221,10 @@ int main(int argc, char** argv) {
     return status;
   }
   if (argc != 3) {
-    std::fprintf(
-        stderr, "usage: %s find-pid PID | find-title TITLE | owner SELECTION | cursor - | pixels | hash | expose | close WINDOW\n",
-        argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s find-pid PID | find-title TITLE | owner SELECTION | cursor - | pixels | hash | expose | "
+                 "close WINDOW\n",
+                 argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);

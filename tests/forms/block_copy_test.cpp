@@ -29,7 +29,8 @@ TEST(BitBlt, SaysWhereTheLastCopyFromAnotherSurfaceLanded) {
   EXPECT_EQ(forms::BitBlt(dest.hDC(), 2, -3, 6, 8, source.hDC(), 1, 0, forms::SRCCOPY), 1);
   const forms::Surface::CopiedIn& copy = dest.LastCopiedIn();
   EXPECT_EQ(copy.source, &source);
-  EXPECT_EQ((std::vector<int>{copy.to.left, copy.to.top, copy.to.width, copy.to.height}), (std::vector<int>{2, 0, 6, 5}));
+  EXPECT_EQ((std::vector<int>{copy.to.left, copy.to.top, copy.to.width, copy.to.height}),
+            (std::vector<int>{2, 0, 6, 5}));
   EXPECT_EQ(copy.source_left, 1);
   EXPECT_EQ(copy.source_top, 3);
   forms::BitBlt(dest.hDC(), 0, 0, 4, 4, dest.hDC(), 1, 1, forms::SRCCOPY);  // within itself: no news

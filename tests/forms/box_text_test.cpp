@@ -27,11 +27,13 @@ TEST(BoxText, ALongPathKeepsItsEndsAndTheReasonShows) {
   } cases[] = {
       {"260 characters", "/home/ada/" + std::string(240, 'd') + "/about.txt"},
       {"5,000 characters", "/home/ada/" + std::string(4980, 'd') + "/about.txt"},
-      {"5,000 characters in another script", "/home/ada/" + [] {
-         std::string deep;
-         for (int i = 0; i < 1000; ++i) deep += "\xE6\x97\xA5";  // 日
-         return deep;
-       }() + "/about.txt"},
+      {"5,000 characters in another script", "/home/ada/" +
+                                                 [] {
+                                                   std::string deep;
+                                                   for (int i = 0; i < 1000; ++i) deep += "\xE6\x97\xA5";  // 日
+                                                   return deep;
+                                                 }() +
+                                                 "/about.txt"},
   };
   for (const auto& c : cases) {
     const std::string box = forms::BoxText(c.path + ": cannot open the file for reading: No such file or directory");

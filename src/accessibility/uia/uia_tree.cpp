@@ -146,7 +146,9 @@ class Element : public IRawElementProviderSimple,
       case kControlType:
         if (node.role == Role::kWindow) return S_OK;  // the window's own, from its host
         value->vt = VT_I4;
-        value->lVal = node.role == Role::kList ? kListControl : node.role == Role::kListItem ? kListItemControl : kTextControl;
+        value->lVal = node.role == Role::kList       ? kListControl
+                      : node.role == Role::kListItem ? kListItemControl
+                                                     : kTextControl;
         return S_OK;
       case kIsControlElement:
       case kIsContentElement:

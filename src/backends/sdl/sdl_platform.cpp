@@ -441,8 +441,7 @@ void SdlPlatform::Place(int width, int height) {
   }
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    const image::Rect place =
-        forms::PlaceWindow(image::Rect{usable.x, usable.y, usable.w, usable.h}, width, height);
+    const image::Rect place = forms::PlaceWindow(image::Rect{usable.x, usable.y, usable.w, usable.h}, width, height);
     SDL_SetWindowPosition(window_, place.left, place.top);
     return;
   }
@@ -771,9 +770,8 @@ void SdlPlatform::ShowFailure(const std::string& message) {
 
 std::filesystem::path SdlPlatform::ProgramFolder() const { return os::ProgramFolder(); }
 
-int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form,
-                std::vector<text::FontRequest> fonts_ahead, forms::AccessibilityBridge* reader,
-                forms::MonitorChoice monitor) {
+int RunInWindow(const char* invoked_as, const ProgramFormFactory& make_form, std::vector<text::FontRequest> fonts_ahead,
+                forms::AccessibilityBridge* reader, forms::MonitorChoice monitor) {
   const std::string name = invoked_as != nullptr && *invoked_as != '\0'
                                ? std::filesystem::path(invoked_as).filename().string()
                                : std::string("credits");

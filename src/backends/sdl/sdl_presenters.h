@@ -38,7 +38,7 @@ class RendererPresenter : public forms::Presenter {
  private:
   explicit RendererPresenter(SDL_Renderer* renderer) : renderer_(renderer) {}
   SDL_Renderer* renderer_;
-  SDL_Texture* texture_ = nullptr;  // the window's image, at its size in pixels
+  SDL_Texture* texture_ = nullptr;   // the window's image, at its size in pixels
   std::vector<image::Pixel> frame_;  // the same, composed here
   int width_ = 0;
   int height_ = 0;

@@ -250,8 +250,7 @@ void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
   slice_made_[slot] = true;
 }
 
-void WaylandDevice::Copy(int x, int y, int width, int height, const image::Image& source, int source_x,
-                         int source_y) {
+void WaylandDevice::Copy(int x, int y, int width, int height, const image::Image& source, int source_x, int source_y) {
   // The canvas's blank last row copied below the canvas, as a move of several pixels leaves
   // it: this device shows what lies below the canvas as the background already, and the
   // canvas stays where the tick's copy put it.

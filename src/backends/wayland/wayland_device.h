@@ -27,9 +27,9 @@
 
 #include "forms/form.h"
 #include "forms/presenter.h"
-#include "image/retained_image.h"
 #include "image/image.h"
 #include "image/rect.h"
+#include "image/retained_image.h"
 
 struct wl_display;
 struct wl_surface;

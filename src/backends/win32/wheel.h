@@ -15,7 +15,7 @@ namespace backends::win32 {
 
 class WheelTurns {
  public:
-  static constexpr int kNotch = 120;  // WHEEL_DELTA
+  static constexpr int kNotch = 120;                 // WHEEL_DELTA
   static constexpr unsigned kPageScroll = UINT_MAX;  // WHEEL_PAGESCROLL
 
   // A WM_MOUSEWHEEL's delta (positive away from the user) and the desktop's lines a notch:

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "backends/win32/bitmap.h"
+#include "forms/presenter.h"
 #include "image/band_cache.h"
 #include "image/bands.h"
-#include "forms/presenter.h"
-#include "image/retained_image.h"
 #include "image/image.h"
+#include "image/retained_image.h"
 
 namespace forms {
 class Form;

@@ -407,7 +407,7 @@ void Win32Platform::Place(const forms::Form& form) {
   GetMonitorInfoW(PointerMonitor(), &monitor);
   const RECT& work = monitor.rcWork;
   const image::Rect place = forms::PlaceWindow(image::Rect::FromEdges(work.left, work.top, work.right, work.bottom),
-                                                 frame_width_, frame_height_);
+                                               frame_width_, frame_height_);
   SetWindowPos(frame_, nullptr, place.left, place.top, frame_width_, frame_height_, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

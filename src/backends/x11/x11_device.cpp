@@ -201,8 +201,8 @@ void X11Device::Copy(int x, int y, int width, int height, const image::Image& so
 // Brings the window's pixmap up to date with the copies made into the window since.
 void X11Device::SyncImage() {
   for (const PendingCopy& copy : pending_) {
-    XCopyArea(display_, Pixmap(copy.band->pixmap), Pixmap(image_), gc_, copy.source_x, copy.source_y, unsigned(copy.width),
-              unsigned(copy.height), copy.x, copy.y);
+    XCopyArea(display_, Pixmap(copy.band->pixmap), Pixmap(image_), gc_, copy.source_x, copy.source_y,
+              unsigned(copy.width), unsigned(copy.height), copy.x, copy.y);
   }
   pending_.clear();
 }

@@ -27,8 +27,8 @@
 #include "forms/presenter.h"
 #include "image/band_cache.h"
 #include "image/bands.h"
-#include "image/retained_image.h"
 #include "image/image.h"
+#include "image/retained_image.h"
 
 struct _XDisplay;
 struct _XGC;
@@ -57,9 +57,7 @@ class X11Device : public image::RetainedImage, public forms::Presenter {
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
   void Present(const image::Rect* changed, int window_width, int window_height);
-  Clock::duration Lead() const override {
-    return CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero();
-  }
+  Clock::duration Lead() const override { return CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero(); }
   // Whether ShowNoEarlierThan can hold anything: the server keeps a clock the client can wait on, and
   // the device has a connection of its own to wait on it (SDL's must not wait).
   bool CanHold() const { return server_clock_ != 0 && display_ != buttons_display_; }
@@ -115,7 +113,7 @@ class X11Device : public image::RetainedImage, public forms::Presenter {
   _XGC* window_gc_ = nullptr;  // copies into the window: clipped to leave the buttons be
   // Each button's look as the window shows it: pressed (1), not (0), or not known (-1).
   std::vector<int> looks_shown_;
-  std::vector<bool> visible_shown_;  // each button's, at the last present of all
+  std::vector<bool> visible_shown_;       // each button's, at the last present of all
   _XDisplay* buttons_display_ = nullptr;  // the connection the device was given, SDL's
   _XGC* looks_gc_ = nullptr;
   unsigned long image_ = 0;  // the form's image, on the server
@@ -125,8 +123,8 @@ class X11Device : public image::RetainedImage, public forms::Presenter {
   image::Rect drawn_;                  // what the client drew since the last present
   std::vector<image::Pixel> frame_;    // the whole window, composed here for full presents
   std::vector<image::Pixel> scratch_;  // rows on their way to the server
-  unsigned long server_clock_ = 0;    // the SYNC counter SERVERTIME, where there is one
-  std::int64_t server_ahead_ms_ = 0;  // its reading less the client's clock, in milliseconds
+  unsigned long server_clock_ = 0;     // the SYNC counter SERVERTIME, where there is one
+  std::int64_t server_ahead_ms_ = 0;   // its reading less the client's clock, in milliseconds
 };
 
 }  // namespace backends

@@ -47,7 +47,8 @@ std::string AddressValue(const std::string& address, const std::string& key) {
 // Waits until `fd` is ready for `events`, or `deadline` has passed.
 bool ReadyBy(int fd, short events, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd one{fd, events, 0};
     const int ready = poll(&one, 1, int(left.count()));

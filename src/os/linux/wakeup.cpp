@@ -35,7 +35,8 @@ bool WaitForAny(std::span<Watched> watched, std::optional<std::chrono::steady_cl
   for (std::size_t i = 0; i < watched.size(); ++i) fds[i] = {watched[i].fd, POLLIN, 0};
   timespec timeout{};
   if (deadline) {
-    const auto left = std::max(*deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
+    const auto left =
+        std::max(*deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero());
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     timeout = timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
   }

@@ -11,8 +11,8 @@ Module::Module(const std::string& name) {
   const bool bare = name.find_first_of("/\\") == std::string::npos;
   // A bare name from System32 alone, so that no DLL planted in the current or the program's folder
   // is taken for the system's; a path, and what it needs, from its own folder and System32.
-  const DWORD search = bare ? LOAD_LIBRARY_SEARCH_SYSTEM32
-                            : LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+  const DWORD search =
+      bare ? LOAD_LIBRARY_SEARCH_SYSTEM32 : LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
   handle_ = LoadLibraryExW(win32::Wide(name).c_str(), nullptr, search);
   if (handle_ == nullptr) why_ = name + ": " + win32::LastSystemReason();
 }

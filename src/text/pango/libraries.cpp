@@ -14,9 +14,7 @@ namespace {
 // The two that need the rest: each function is looked up among them and their dependencies.
 constexpr const char* kLibraries[] = {"libpangocairo-1.0.so.0", "libpangoft2-1.0.so.0"};
 
-[[noreturn]] void CannotLoad(const std::string& why) {
-  throw base::Failure("cannot load the text libraries: " + why);
-}
+[[noreturn]] void CannotLoad(const std::string& why) { throw base::Failure("cannot load the text libraries: " + why); }
 
 Functions Load() {
   // Kept for the program's life.

@@ -25,7 +25,8 @@ TEST(WheelTurns, PartsOfANotchAddUpAndLargeSettingsStayInRange) {
       {"two halves, then a half back", {{-60, 3, 0}, {-60, 3, 3}, {60, 3, 0}}},
       {"a notch and a half, then a half", {{-180, 3, 3}, {-60, 3, 3}}},
       {"one screen at a time", {{-120, WheelTurns::kPageScroll, 1, true}, {240, WheelTurns::kPageScroll, -2, true}}},
-      {"INT_MAX lines, as a new Wine process reads them", {{-120, INT_MAX, INT_MAX}, {-240, INT_MAX, INT_MAX}, {240, INT_MAX, -INT_MAX}}},
+      {"INT_MAX lines, as a new Wine process reads them",
+       {{-120, INT_MAX, INT_MAX}, {-240, INT_MAX, INT_MAX}, {240, INT_MAX, -INT_MAX}}},
   };
   for (const auto& c : cases) {
     backends::win32::WheelTurns wheel;

@@ -1,8 +1,7 @@
 #include "os/win32/files.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
