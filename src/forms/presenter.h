@@ -7,7 +7,11 @@
 //   ticks ahead of their time, each held back until it is due (Lead, ShowNoEarlierThan);
 // - frames paced by the display: what is presented while a frame is awaited shows no sooner
 //   than that frame, so ticks that fall due meanwhile may wait for it and go together
-//   (FrameAwaited), the platform waking the loop when it comes.
+//   (FrameAwaited), the platform waking the loop when it comes;
+// - a connection of its own reading on the display (Connection), which the platform's wait
+//   watches and whose news it hands over (TakeEvents);
+// - a handover: another presenter takes the window over, and the window stays (HandOver);
+// - a display gone: nothing is freed on it (Abandon).
 #pragma once
 
 #include <chrono>
@@ -36,6 +40,19 @@ class Presenter {
 
   // Whether a frame of the display's is awaited: what is presented now shows with it.
   virtual bool FrameAwaited() const { return false; }
+
+  // The file descriptor of a display connection the presenter reads events of its own on, or
+  // -1: the platform's wait then watches it, and calls TakeEvents when it may have news.
+  virtual int Connection() const { return -1; }
+  // Takes in what came for the presenter, having read the connection first where it is
+  // `readable`. Returns whether a frame came, so that ticks that waited for it may run.
+  virtual bool TakeEvents(bool /*readable*/) { return false; }
+
+  // Another presenter takes the window over when this one goes: the window stays showing, and
+  // what this one sent plays out first. Without it, a presenter's end may take the window down.
+  virtual void HandOver() {}
+  // The display's connection is gone: nothing is to be freed on it.
+  virtual void Abandon() {}
 };
 
 }  // namespace forms

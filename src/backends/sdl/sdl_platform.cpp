@@ -15,16 +15,14 @@
 
 #if CREDITS_X11
 #include "backends/x11/x11_desktop.h"
-#include "backends/x11/x11_device.h"
 #endif
 #if CREDITS_WAYLAND
 #include <wayland-client.h>
 
 #include "backends/wayland/seat.h"
-#include "backends/wayland/wayland_device.h"
 #endif
+#include "backends/sdl/presenter_list.h"
 #include "backends/sdl/sdl_failure.h"
-#include "backends/sdl/sdl_presenters.h"
 #include "base/failure.h"
 #include "forms/box_text.h"
 #include "forms/event_loop.h"
@@ -80,13 +78,11 @@ SdlPlatform::~SdlPlatform() {
   loading_watch_.reset();
   if (display_lost_) {
     // Every call would only meet the broken connection.
-#if CREDITS_X11
-    if (server_copy_ != nullptr) server_copy_->Abandon();
-#endif
+    if (presenter_ != nullptr) presenter_->Abandon();
     return;
   }
   presenter_.reset();  // while SDL's connection is open
-  renderer_.reset();
+  site_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_) SDL_Quit();
 }
@@ -324,19 +320,14 @@ forms::Presenter& SdlPlatform::Show(forms::Form& form) {
 #endif
   SDL_ShowWindow(window_);
   NotePointer();
-  // The way of presenting, chosen once.
 #if CREDITS_X11
   if (x11_ != nullptr) {
     // The desktop's settings are watched from now: a change of resolution builds the window anew.
     settings_watch_ = std::make_unique<x11::SettingsWatch>(x11_);
     if (screen_.SeeThrough()) compositor_watch_ = std::make_unique<x11::CompositorWatch>(x11_);
-    way_ = Way::kServerCopy;
-    return PresenterFor(form);
   }
 #endif
-  // No vsync asked: the ticks set the pace, and a present must never wait for the display.
-  renderer_ = RendererPresenter::Make(window_);
-  way_ = renderer_ == nullptr ? Way::kSurface : CREDITS_WAYLAND ? Way::kWaylandBuffers : Way::kRenderer;
+  site_ = std::make_unique<PresenterSite>(window_);
   return PresenterFor(form);
 }
 
@@ -347,54 +338,24 @@ forms::Presenter& SdlPlatform::ShowAgain(forms::Form& form) {
   return PresenterFor(form);
 }
 
-// The chosen way's presenter for the form, or the next way where that one cannot serve it.
-// The one before goes first: the X server's ticks still held play out before the new one
-// draws, and a Wayland device lets go of its surfaces.
+// The first way of presenting that can serve the form. The one before goes first: what it
+// sent plays out before the new one draws, and it lets go of what it made on the display.
 forms::Presenter& SdlPlatform::PresenterFor(forms::Form& form) {
-#if CREDITS_X11
-  if (server_copy_ != nullptr) server_copy_->LeaveWindowShowing();
-#endif
-  server_copy_ = nullptr;
-  wayland_ = nullptr;
+  if (presenter_ != nullptr) presenter_->HandOver();
   presenter_.reset();
-#if CREDITS_X11
-  if (way_ == Way::kServerCopy) {
-    if (std::unique_ptr<X11Device> device = X11Device::Make(x11_, x11_window_, form)) {
-      form.WritablePicture().SetRetainedImage(device.get());
-      server_copy_ = device.get();
-      presenter_ = std::move(device);
-      return *presenter_;
-    }
-    way_ = Way::kSurface;
+  site_->form = &form;
+  site_->scale = scale_;
+  for (const MakePresenter make : PresenterWays()) {
+    if ((presenter_ = make(*site_)) != nullptr) break;
   }
-#endif
-#if CREDITS_WAYLAND
-  // Filling a monitor, "OK" shows and hides, which the buffers' pieces around it cannot
-  // follow: SDL's renderer draws it, and the window of its own size has the buffers again.
-  if (way_ == Way::kWaylandBuffers && !form.OnScreen().Filled()) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    std::unique_ptr<WaylandDevice> device;
-    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND) {
-      device = WaylandDevice::Make(info.info.wl.display, info.info.wl.surface, form, scale_, *renderer_);
-    }
-    if (device != nullptr) {
-      form.WritablePicture().SetRetainedImage(device.get());
-      wayland_ = device.get();
-      presenter_ = std::move(device);
-      // With the compositor holding the canvas, a tick is a few requests: the wait is this
-      // platform's own, on the connection, as on X11, and SDL is asked for events only when
-      // there may be some.
-      wayland_display_ = info.info.wl.display;
-      display_fd_ = wl_display_get_fd(wayland_display_);
-      relay_.reset();  // the wait takes the quit signals itself
-      return *presenter_;
-    }
-    way_ = Way::kRenderer;
+  // A presenter that reads the display's connection itself: the wait is this platform's own,
+  // on that connection, as on X11, and SDL is asked for events only when there may be some.
+  // (From then on, whatever presents: the connection is the same.)
+  if (presenter_->Connection() >= 0 && display_fd_ < 0) {
+    display_fd_ = presenter_->Connection();
+    waits_on_wayland_ = site_->Wayland() != nullptr;
+    relay_.reset();  // the wait takes the quit signals itself
   }
-#endif
-  if (way_ == Way::kRenderer || way_ == Way::kWaylandBuffers) return *renderer_;
-  presenter_ = std::make_unique<SurfacePresenter>(window_);
   return *presenter_;
 }
 
@@ -534,10 +495,11 @@ std::optional<forms::InputEvent> SdlPlatform::TakePosted() {
 forms::InputEvent SdlPlatform::Wait(std::optional<Clock::time_point> deadline) {
   for (;;) {
     if (const std::optional<forms::InputEvent> posted = TakePosted()) return *posted;
-#if CREDITS_WAYLAND
     // The frame the presenter awaited has come: ticks that waited for it run now.
-    if (wayland_ != nullptr && wayland_->TakeEvents(std::exchange(display_readable_, false))) return {};
-#endif
+    if (presenter_ != nullptr && presenter_->Connection() >= 0 &&
+        presenter_->TakeEvents(std::exchange(display_readable_, false))) {
+      return {};
+    }
     if (MayHaveEvents(deadline.has_value())) {
       // One pump, then every queued event. (SDL_PollEvent would not pump again while the
       // marker it leaves at the end of what it pumped is queued, and a return from the
@@ -573,9 +535,9 @@ bool SdlPlatform::MayHaveEvents(bool deadline_ahead) {
 #if CREDITS_WAYLAND
   // Events another reader took off the connection (the device's round trip) wait in SDL's
   // queue, where a read cannot begin.
-  if (wayland_display_ != nullptr) {
-    if (wl_display_prepare_read(wayland_display_) != 0) return true;
-    wl_display_cancel_read(wayland_display_);
+  if (waits_on_wayland_) {
+    if (wl_display_prepare_read(site_->Wayland()) != 0) return true;
+    wl_display_cancel_read(site_->Wayland());
     return false;
   }
 #endif
@@ -599,7 +561,7 @@ bool SdlPlatform::MayHaveEvents(bool deadline_ahead) {
 bool SdlPlatform::WaitForDisplay(std::optional<Clock::time_point> deadline) {
   if (display_fd_ >= 0) {
 #if CREDITS_WAYLAND
-    if (wayland_display_ != nullptr) wl_display_flush(wayland_display_);  // what the ticks committed
+    if (waits_on_wayland_) wl_display_flush(site_->Wayland());  // what the ticks committed
 #endif
     os::Watched watched[3] = {{display_fd_}, {quit_signals_->Fd()}, {posted_wakeup_->Fd()}};
     const bool any = os::WaitForAny(watched, deadline);

@@ -5,12 +5,9 @@
 // per inch (Xft.dpi on X11, 96 x the output's scale on Wayland), centred on the monitor that
 // holds the pointer, with the form's icon; input as InputEvents in neutral key names; SIGINT
 // and SIGTERM, a lost display and the failure box, each ending the program through the run
-// time. Presenters, in the order they are tried:
-// - on X11, the X server's copy of the window's image (X11Device, backends/x11), with a lead;
-// - on Wayland, wl_shm buffers the program owns (WaylandDevice, backends/wayland), paced by
-//   the compositor's frames, SDL's renderer drawing the window's own surface;
-// - SDL's renderer (RendererPresenter), where there is no X server to keep the image;
-// - SDL's window surface (SurfacePresenter), on X11 without a visual the server's copy takes.
+// time. The presenter is the first of presenter_list.h's ways that can serve the window: the X
+// server's copy on X11, the program's own buffers on Wayland, SDL's renderer, SDL's window
+// surface; this names none of them, and asks a presenter only for what presenter.h offers.
 // Follows a change of the desktop's resolution (XSETTINGS' Xft/DPI and Xft.dpi on X11, a move
 // to an output of another scale on Wayland): the window is built anew at the new size.
 // Lacks: any window manager decoration, by design; a size of its own choosing (a size forced
@@ -50,9 +47,7 @@ class Wakeup;
 
 namespace backends {
 
-class X11Device;
-class WaylandDevice;
-class RendererPresenter;
+class PresenterSite;
 namespace x11 {
 class SettingsWatch;
 class CompositorWatch;
@@ -85,8 +80,6 @@ class SdlPlatform : public forms::Platform {
   unsigned long X11Window() const { return x11_window_; }
 
  private:
-  // The ways of presenting, in the order they are tried.
-  enum class Way { kServerCopy, kWaylandBuffers, kRenderer, kSurface };
   forms::Presenter& PresenterFor(forms::Form& form);
   std::optional<forms::InputEvent> Translate(const SDL_Event& event);
   void NotePointer();
@@ -120,17 +113,14 @@ class SdlPlatform : public forms::Platform {
   std::unique_ptr<x11::SettingsWatch> settings_watch_;      // for a change of resolution
   std::unique_ptr<x11::CompositorWatch> compositor_watch_;  // see-through: the manager that shows it so
 #endif
-  wl_display* wayland_display_ = nullptr;  // SDL's, where this platform waits on it
+  bool waits_on_wayland_ = false;  // this platform's wait is on SDL's Wayland connection
 
   // Where the pointer was last seen, in window pixels: a window that shows, fills the screen
   // or changes the cursor under it is told where it is, which is no move.
   std::optional<forms::Point> pointer_;
 
-  Way way_ = Way::kSurface;
-  std::unique_ptr<RendererPresenter> renderer_;  // the presenter, or the Wayland one's window surface
-  std::unique_ptr<forms::Presenter> presenter_;  // any other
-  X11Device* server_copy_ = nullptr;             // presenter_, where it is the X server's copy
-  WaylandDevice* wayland_ = nullptr;             // presenter_, where it is Wayland buffers
+  std::unique_ptr<PresenterSite> site_;          // what the ways of presenting are given
+  std::shared_ptr<forms::Presenter> presenter_;  // the first of them that serves the window
 
   int display_fd_ = -1;                // where this platform waits on the display's connection itself
   std::vector<unsigned> held_before_;  // X keycodes down before the window showed, and not up since

@@ -155,8 +155,11 @@ std::unique_ptr<WaylandDevice> WaylandDevice::Make(wl_display* display, wl_surfa
   if (wl->viewporter == nullptr) return say("the compositor has no wp_viewporter");
   auto device = std::unique_ptr<WaylandDevice>(new WaylandDevice(std::move(wl), form, scale, window_surface));
   if (!device->MakePieces()) return say("the window's buttons leave too many pieces of its client area");
+  form.WritablePicture().SetRetainedImage(device.get());
   return device;
 }
+
+int WaylandDevice::Connection() const { return wl_display_get_fd(wl_->display); }
 
 WaylandDevice::WaylandDevice(std::unique_ptr<Wayland> wayland, forms::Form& form, int scale,
                              forms::Presenter& window_surface)

@@ -44,7 +44,7 @@ class WaylandDevice : public image::RetainedImage, public forms::Presenter {
   // CREDITS_WAYLAND_VIEWPORTER=0 hides the viewporter, as a test does), said once on standard
   // error; or for a form whose client area it cannot leave its buttons out of. `scale` is the
   // output's: the form's pixels to the compositor's units. `window_surface` draws the
-  // window's own surface, and outlives the device.
+  // window's own surface, and outlives the device. Made the form's retained image.
   static std::unique_ptr<WaylandDevice> Make(wl_display* display, wl_surface* window, forms::Form& form, int scale,
                                              forms::Presenter& window_surface);
   ~WaylandDevice() override;
@@ -58,9 +58,11 @@ class WaylandDevice : public image::RetainedImage, public forms::Presenter {
   // the window's own surface where it must be drawn too.
   void Present(forms::Form& form, const image::Rect* changed) override;
   bool FrameAwaited() const override;
+  // SDL's connection, on which the device has an event queue of its own.
+  int Connection() const override;
   // Takes in what the compositor sent the device (frame callbacks, buffers let go), having
   // read the connection first where it is `readable`. Returns whether a frame callback came.
-  bool TakeEvents(bool readable);
+  bool TakeEvents(bool readable) override;
 
   struct Wayland;  // the protocol's objects
 

@@ -66,7 +66,9 @@ std::unique_ptr<X11Device> X11Device::Make(_XDisplay* display, unsigned long win
       visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
     return nullptr;
   }
-  return std::unique_ptr<X11Device>(new X11Device(display, window, attributes.depth, form));
+  auto device = std::unique_ptr<X11Device>(new X11Device(display, window, attributes.depth, form));
+  form.WritablePicture().SetRetainedImage(device.get());
+  return device;
 }
 
 X11Device::X11Device(_XDisplay* display, unsigned long window, int depth, forms::Form& form)

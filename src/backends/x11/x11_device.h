@@ -42,7 +42,7 @@ namespace backends {
 class X11Device : public image::RetainedImage, public forms::Presenter {
  public:
   // A device for `form`'s image in `window` (of `display`'s, the buttons' looks sent on it),
-  // or none where the window's visual will not do.
+  // made the form's retained image; or none where the window's visual will not do.
   static std::unique_ptr<X11Device> Make(_XDisplay* display, unsigned long window, forms::Form& form);
   ~X11Device() override;
   X11Device(const X11Device&) = delete;
@@ -67,10 +67,10 @@ class X11Device : public image::RetainedImage, public forms::Presenter {
   // Failure for a request the server refused.
   void Sync();
   // The connection is gone: nothing is freed on the server, which has freed it all.
-  void Abandon() { display_ = nullptr; }
+  void Abandon() override { display_ = nullptr; }
   // The window stays when the device goes: another device takes it over (a change of
   // resolution). Without this the device's end unmaps it, as the program is ending.
-  void LeaveWindowShowing() { leave_window_ = true; }
+  void HandOver() override { leave_window_ = true; }
   // Server pixmaps held for the canvas's bands now.
   std::size_t BandsHeld() const { return bands_.Count(); }
 
