@@ -138,7 +138,7 @@ bool EventLoop::Step() {
 }
 
 // The window anew at another resolution: the form built for it takes over from the one
-// before, and the window shows it from the next present. Ticks go on from now.
+// before, and the window shows it from the next present.
 void EventLoop::Rebuild(const Screen& screen) {
   if (screen == built_for_) return;
   doing_ = "building the window anew";
@@ -146,7 +146,19 @@ void EventLoop::Rebuild(const Screen& screen) {
   next->Form_Reload(*form_);
   captured_ = nullptr;
   key_pressed_ = nullptr;
-  schedules_.clear();
+  // A timer that runs on at the same period keeps its next due time: a loop's hold on the end
+  // message lasts its time from the end, however often the window is built anew meanwhile.
+  // The forms are the same class: their timers match by place. Any other counts from now.
+  std::unordered_map<const Timer*, Schedule> carried;
+  const std::vector<Timer*>& was = form_->Timers();
+  const std::vector<Timer*>& now = next->Timers();
+  for (std::size_t i = 0; i < std::min(was.size(), now.size()); ++i) {
+    const auto found = schedules_.find(was[i]);
+    if (found == schedules_.end() || found->second.settings_seen != was[i]->SettingsChanges()) continue;
+    if (!was[i]->Running() || !now[i]->Running() || was[i]->Period() != now[i]->Period()) continue;
+    carried[now[i]] = Schedule{found->second.due, now[i]->SettingsChanges()};
+  }
+  schedules_ = std::move(carried);
   presenter_ = &platform_.ShowAgain(*next);
   std::swap(form_, next);
   presented_version_ = ~std::uint64_t{0};

@@ -1092,6 +1092,56 @@ TEST(frmVesk, F11FillsTheMonitorAndLeavesItAtTheSamePlace) {
   EXPECT_FALSE(windowed.form->WantsFullScreen());
 }
 
+
+// Whatever the window was doing goes on in the window built anew, F11 there and back: at the
+// end, each run stands where the same run without F11 stands, at the same pace, paused or
+// holding alike.
+TEST(frmVesk, AWindowBuiltAnewGoesOnAsTheOneBefore) {
+  using Keys = std::vector<std::pair<std::chrono::milliseconds, KeyName>>;
+  const std::string kShort = "2\r\nDirected by\r\nSomeone\r\n";
+  // The short file's end message shows at `end`, and holds two seconds from there.
+  Credits probe(kShort);
+  ASSERT_TRUE(probe.loop.Start());
+  const auto end = std::chrono::milliseconds((probe.form->PicTop + probe.form->PicHeight + 1) * 10);
+  const struct {
+    const char* what;
+    std::string file;
+    bool loop;
+    Keys keys;
+    std::chrono::milliseconds f11, until;
+  } kCases[] = {
+      {"faster", ManyNames(), false, {{100ms, KeyName::kPlus}, {150ms, KeyName::kPlus}}, 300ms, 700ms},
+      {"slower", ManyNames(), false, {{100ms, KeyName::kMinus}}, 300ms, 700ms},
+      {"paused", ManyNames(), false, {{200ms, kP}}, 300ms, 700ms},
+      {"paused then on", ManyNames(), false, {{200ms, kP}, {500ms, kP}}, 300ms, 700ms},
+      {"a loop's hold", kShort, true, {}, end + 500ms, end + 2070ms},
+      {"a loop's hold paused", kShort, true, {{end + 200ms, kP}}, end + 500ms, end + 4000ms},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    auto run = [&](bool f11) {
+      auto credits = std::make_unique<Credits>(c.file);
+      credits->showing.loop = c.loop;
+      credits->offscreen.SetMonitor(Size{1920, 1080});
+      EXPECT_TRUE(credits->loop.Start());
+      for (const auto& [at, key] : c.keys) credits->offscreen.Script(at, KeyDown(key));
+      if (f11) {
+        credits->offscreen.Script(c.f11, KeyDown(KeyName::kF11));
+        credits->offscreen.Script(c.f11 + 100ms, KeyDown(KeyName::kF11));
+      }
+      credits->offscreen.RunUntil(credits->loop, c.until);
+      return credits;
+    };
+    const auto plain = run(false), built_anew = run(true);
+    EXPECT_EQ(built_anew->offscreen.FrameWidth(), plain->offscreen.FrameWidth()) << "back in its own size";
+    EXPECT_EQ(built_anew->form->PicTop, plain->form->PicTop);
+    EXPECT_EQ(built_anew->form->Timer1.Enabled(), plain->form->Timer1.Enabled());
+    EXPECT_EQ(built_anew->form->Timer1.Period(), plain->form->Timer1.Period());
+    EXPECT_EQ(built_anew->form->Timer2.Enabled(), plain->form->Timer2.Enabled());
+    EXPECT_EQ(built_anew->form->PixelsATick(), plain->form->PixelsATick());
+  }
+}
+
 }  // namespace
 
 namespace {
