@@ -100,6 +100,7 @@ TEST(Diff, TellsWhatCameAndWent) {
       {view(-10), view(0), {"hides D", "shows A"}},                                   // and back
       {view(0), view(-30), {"hides A", "hides B", "hides C", "shows D", "shows E"}},  // a jump
       {view(0), view(0, {}, false), {"hides OK"}},
+      {view(0, {}, false), view(0), {"shows OK"}},  // shown again: the pointer moved, filling a monitor
       {view(-60), view(-60, {"Finished"}), {"added Finished at 2"}},
       {view(-60, {"Finished"}), view(-60, {"Done"}), {"renamed Done"}},
       {view(-60, {"One", "Two"}), view(-60), {"removed Two at 3", "removed One at 2"}},
