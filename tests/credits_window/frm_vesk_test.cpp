@@ -363,6 +363,21 @@ TEST(frmVesk, TheWindowAndTheCheckAgreeOnTheCanvasLimit) {
     const std::string height = failure.substr(failure.rfind(' ', end - 1) + 1, end - failure.rfind(' ', end - 1) - 1);
     EXPECT_NE(report.find(height + " pixels high"), std::string::npos) << c.what << ": " << failure << " / " << report;
   }
+  // At the boundary, whether the count line or the lines themselves set the height: a limit of
+  // exactly the height a file needs takes it, one row less refuses it, in both.
+  for (const std::string& file : {lines("30", 1), lines("0", 30)}) {
+    Credits probe(file);
+    ASSERT_TRUE(probe.loop.Start());
+    const int needed = probe.form->PicHeight;
+    for (const int limit : {needed, needed - 1}) {
+      Credits run(file, limit);
+      std::ostringstream out, errors;
+      credits_window::CheckCredits(run.folder.Path() / "about.txt", "f.txt", out, errors, false, limit);
+      const bool fits = limit == needed;
+      EXPECT_EQ(run.loop.Start(), fits) << file.substr(0, 3) << " at a limit of " << limit;
+      EXPECT_EQ(out.str().find("which the window refuses") == std::string::npos, fits) << out.str();
+    }
+  }
 }
 
 struct BadCountCase {
