@@ -3,7 +3,8 @@
 # run off screen, at every look for a second mid-scroll, after the window was covered by a
 # full-screen client and shown again, and at the end. With the viewporter hidden (CREDITS_WAYLAND_VIEWPORTER=0) the
 # program says once that it draws through SDL's renderer, and shows the same frames. At twice
-# the pace (two pixels a tick) the device shows the same frames as the off-screen run too.
+# the pace (two pixels a tick) the device shows the same frames as the off-screen run too. In
+# neither does it write into memory the compositor still holds.
 # With --transparent, either way, the desktop shows through all but the lines and "OK".
 source "$(dirname "$0")/lib.sh"
 OFFSCREEN=${3:?usage: $0 credits xprobe credits_offscreen}
@@ -39,9 +40,9 @@ for mode in device fallback faster; do
     "$OFFSCREEN" "$WORK/app" --hashes --speed 2 >"$WORK/frames"
     end_frame=$(tail -n 1 "$WORK/frames")
     first_frame=$(head -n 1 "$WORK/frames")
-    start_native --speed 2
+    CREDITS_WAYLAND_STATS=1 start_native --speed 2
   elif [ "$mode" = device ]; then
-    start_native
+    CREDITS_WAYLAND_STATS=1 start_native
   else
     env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland CREDITS_WAYLAND_VIEWPORTER=0 \
       "$WORK/app/credits" 2>"$WORK/stderr" &
@@ -80,6 +81,12 @@ for mode in device fallback faster; do
   kill -TERM "$APP_PID"
   wait_program
   [ "$STATUS" = 0 ] || fail "SIGTERM gave status $STATUS ($mode): $(cat "$WORK/stderr")"
+  if [ "$mode" != fallback ]; then
+    # The device never wrote into memory the compositor held, covered or not.
+    grep -q '^wayland device: [1-9][0-9]* slices written' "$WORK/stderr" || fail "no slices written: $(cat "$WORK/stderr")"
+    grep '^wayland device:' "$WORK/stderr" | grep -qv ' 0 written while it held them' &&
+      fail "the device wrote into buffers the compositor held ($mode): $(grep '^wayland device:' "$WORK/stderr")"
+  fi
 done
 
 # See-through, the output differs from the desktop before the window only where the lines,

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "base/failure.h"
 #include "viewporter-client-protocol.h"
 
 namespace backends {
@@ -33,41 +34,75 @@ struct WaylandDevice::Wayland {
     wp_viewport* viewport = nullptr;
   };
   std::vector<Piece> pieces;
-  // Two slices in one pool of shared memory. A view of the window is a wl_buffer at a row of
-  // one of them: a move is a view a row on, as a terminal scrolls. The views are made as they
-  // are first needed and kept: a slice made anew is the same memory, read the same way.
-  int fd = -1;
-  void* memory = nullptr;
-  std::size_t bytes = 0;
-  wl_shm_pool* pool = nullptr;
   struct View {
     wl_buffer* buffer = nullptr;
     bool held = false;  // attached, and not yet let go by the compositor
   };
-  std::vector<View> views[2];    // by slot, then by the rows of the slice above the window's top
+  // A slice's shared memory, in a pool of its own. A view of the window is a wl_buffer at a row
+  // of it: a move is a view a row on, as a terminal scrolls. The views are made as they are
+  // first needed and kept: a slice made anew in the same memory is read the same way.
+  struct Slice {
+    int fd = -1;
+    void* memory = nullptr;
+    std::size_t bytes = 0;
+    wl_shm_pool* pool = nullptr;
+    std::vector<View> views;  // by the rows of the slice above the window's top
+
+    // Whether the compositor may still read it.
+    bool InUse() const {
+      return std::any_of(views.begin(), views.end(), [](const View& view) { return view.held; });
+    }
+    ~Slice() {
+      for (const View& view : views) {
+        if (view.buffer != nullptr) wl_buffer_destroy(view.buffer);
+      }
+      if (pool != nullptr) wl_shm_pool_destroy(pool);
+      if (memory != nullptr) munmap(memory, bytes);
+      if (fd >= 0) close(fd);
+    }
+  };
+  std::unique_ptr<Slice> slices[2];
+  // Slices the compositor still held when their slot was wanted for the next: freed once it
+  // lets go of them.
+  std::vector<std::unique_ptr<Slice>> retired;
   wl_callback* frame = nullptr;  // asked for with a commit; done when the repaint begins
   bool frame_came = false;
+  // What the device did with its memory, said at its end where CREDITS_WAYLAND_STATS is set:
+  // slices written, slices made anew because the compositor held the old, and writes into
+  // memory the compositor held (none, ever).
+  std::uint64_t slices_written = 0, slices_renewed = 0, written_while_held = 0;
 
-  // Whether the compositor may still read slice `slot`.
-  bool InUse(int slot) const {
-    return std::any_of(views[slot].begin(), views[slot].end(), [](const View& view) { return view.held; });
+  // Memory for a slice of `bytes`, and its pool; none where the system will not give it.
+  std::unique_ptr<Slice> NewSlice(std::size_t bytes, std::size_t views) const {
+    auto slice = std::make_unique<Slice>();
+    slice->bytes = bytes;
+    slice->fd = memfd_create("credits-canvas", MFD_CLOEXEC);
+    if (slice->fd < 0 || ftruncate(slice->fd, off_t(bytes)) != 0) return nullptr;
+    slice->memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, slice->fd, 0);
+    if (slice->memory == MAP_FAILED) {
+      slice->memory = nullptr;
+      return nullptr;
+    }
+    slice->pool = wl_shm_create_pool(shm, slice->fd, std::int32_t(bytes));
+    slice->views.resize(views);
+    return slice;
   }
 
   ~Wayland() {
+    if (std::getenv("CREDITS_WAYLAND_STATS") != nullptr) {
+      std::cerr << "wayland device: " << slices_written << " slices written, " << slices_renewed
+                << " made anew while the compositor held them, " << written_while_held
+                << " written while it held them" << std::endl;
+    }
+    // Before the queue their proxies are on.
+    for (auto& slice : slices) slice.reset();
+    retired.clear();
     if (frame != nullptr) wl_callback_destroy(frame);
     for (Piece& piece : pieces) {
       if (piece.viewport != nullptr) wp_viewport_destroy(piece.viewport);
       if (piece.subsurface != nullptr) wl_subsurface_destroy(piece.subsurface);
       if (piece.surface != nullptr) wl_surface_destroy(piece.surface);
     }
-    for (const auto& slot : views) {
-      for (const View& view : slot) {
-        if (view.buffer != nullptr) wl_buffer_destroy(view.buffer);
-      }
-    }
-    if (pool != nullptr) wl_shm_pool_destroy(pool);
-    if (memory != nullptr) munmap(memory, bytes);
-    if (fd >= 0) close(fd);
     if (viewporter != nullptr) wp_viewporter_destroy(viewporter);
     if (shm != nullptr) wl_shm_destroy(shm);
     if (subcompositor != nullptr) wl_subcompositor_destroy(subcompositor);
@@ -195,17 +230,10 @@ bool WaylandDevice::MakePieces() {
     wl_->pieces.push_back(made);
   }
   // Two slices, each the window's width and its height and the spare rows below.
-  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(image::Pixel);
-  wl_->bytes = 2 * slice;
-  wl_->fd = memfd_create("credits-canvas", MFD_CLOEXEC);
-  if (wl_->fd < 0 || ftruncate(wl_->fd, off_t(wl_->bytes)) != 0) return false;
-  wl_->memory = mmap(nullptr, wl_->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, wl_->fd, 0);
-  if (wl_->memory == MAP_FAILED) {
-    wl_->memory = nullptr;
-    return false;
+  for (auto& slice : wl_->slices) {
+    slice = wl_->NewSlice(SliceBytes(), std::size_t(kSpareRows) + 1);
+    if (slice == nullptr) return false;
   }
-  wl_->pool = wl_shm_create_pool(wl_->shm, wl_->fd, std::int32_t(wl_->bytes));
-  for (auto& slot : wl_->views) slot.resize(std::size_t(kSpareRows) + 1);
   // A subsurface's place is the parent's state: it holds from the parent's next commit, which
   // SDL makes only when it draws the window, perhaps never again.
   wl_surface_commit(wl_->window);
@@ -236,9 +264,15 @@ void WaylandDevice::PictureRow(std::int64_t offset_y, const image::Rect& reached
 
 // A slice for the canvas at `offset_y`: the window's rows as that offset shows them, and the
 // spare rows below, which the next ticks bring up.
+std::size_t WaylandDevice::SliceBytes() const {
+  return std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(image::Pixel);
+}
+
 void WaylandDevice::MakeSlice(int slot, std::int64_t offset_y) {
-  const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows);
-  image::Pixel* pixels = static_cast<image::Pixel*>(wl_->memory) + std::size_t(slot) * slice;
+  Wayland::Slice& slice = *wl_->slices[slot];
+  if (slice.InUse()) ++wl_->written_while_held;
+  ++wl_->slices_written;
+  image::Pixel* pixels = static_cast<image::Pixel*>(slice.memory);
   // Rows below the window reach as far as the copy would, were it made there.
   const image::Rect reached{reached_.left, reached_.top, reached_.width, height_ + kSpareRows};
   const std::int64_t first = std::max<std::int64_t>(0, offset_y), last = offset_y + (canvas_ ? canvas_->Height() : 0);
@@ -305,6 +339,7 @@ bool WaylandDevice::TakeEvents(bool readable) {
     wl_display_read_events(wl_->display);
   }
   wl_display_dispatch_queue_pending(wl_->display, wl_->queue);
+  std::erase_if(wl_->retired, [](const std::unique_ptr<Wayland::Slice>& slice) { return !slice->InUse(); });
   return std::exchange(wl_->frame_came, false);
 }
 
@@ -332,9 +367,17 @@ bool WaylandDevice::Commit() {
   if (slot < 0) {
     slot = shown_slot_ == 0 ? 1 : 0;
     // Views of it shown a slice ago are let go as soon as the compositor has repainted past
-    // them; one it still holds would show the new slice's rows torn.
-    for (int tries = 0; tries < 3 && wl_->InUse(slot); ++tries) {
+    // them; one it still holds would show the new slice's rows torn. A compositor that is not
+    // repainting the window (covered, on no output) may hold them for as long as it likes:
+    // the slice is then made in new memory, and the old freed once let go.
+    for (int tries = 0; tries < 3 && wl_->slices[slot]->InUse(); ++tries) {
       if (wl_display_roundtrip_queue(wl_->display, wl_->queue) < 0) break;
+    }
+    if (wl_->slices[slot]->InUse()) {
+      std::unique_ptr<Wayland::Slice> fresh = wl_->NewSlice(SliceBytes(), std::size_t(kSpareRows) + 1);
+      if (fresh == nullptr) throw base::Failure("cannot make the window's buffers: out of shared memory");
+      wl_->retired.push_back(std::exchange(wl_->slices[slot], std::move(fresh)));
+      ++wl_->slices_renewed;
     }
     MakeSlice(slot, offset_y_);
   }
@@ -342,14 +385,14 @@ bool WaylandDevice::Commit() {
   if (showing_ && slot == shown_slot_ && d == shown_d_) return parent;
   // The window's picture at this offset: the slice's rows from the d-th. Every pixel of it
   // differs from the last view's, so each piece is damaged whole.
-  Wayland::View& view = wl_->views[slot][std::size_t(d)];
+  Wayland::Slice& slice = *wl_->slices[slot];
+  Wayland::View& view = slice.views[std::size_t(d)];
   if (view.buffer == nullptr) {
-    const std::size_t slice = std::size_t(width_) * std::size_t(height_ + kSpareRows) * sizeof(image::Pixel);
-    const std::size_t at = std::size_t(slot) * slice + std::size_t(d) * std::size_t(width_) * sizeof(image::Pixel);
+    const std::size_t at = std::size_t(d) * std::size_t(width_) * sizeof(image::Pixel);
     // See-through, the pixels' alpha counts (premultiplied, as ours are), and no region is
     // said to be opaque.
     const std::uint32_t format = form_.OnScreen().SeeThrough() ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888;
-    view.buffer = wl_shm_pool_create_buffer(wl_->pool, std::int32_t(at), width_, height_, width_ * 4, format);
+    view.buffer = wl_shm_pool_create_buffer(slice.pool, std::int32_t(at), width_, height_, width_ * 4, format);
     wl_buffer_add_listener(view.buffer, &kBuffer, &view);
   }
   view.held = true;

@@ -6,8 +6,9 @@
 //
 // The memory holds two slices of the window's picture: the rows the window shows now and
 // kSpareRows more below, as the canvas rises into them. A slice serves kSpareRows ticks; the
-// next is made in the other (once the compositor has let go of the buffers into it) from the
-// canvas's rows, which its drawing record makes. The native button and the frame stay on the
+// next is made in the other from the canvas's rows, which its drawing record makes. Memory the
+// compositor holds is never written: where it still holds the other slice's buffers, the next
+// is made in new memory, and the old freed once it lets go. The native button and the frame stay on the
 // window's own surface, which another presenter (SDL's) draws only when their look changes,
 // the client draws (the end message), or the pieces come into view: the subsurfaces leave
 // out the button's rectangle.
@@ -73,6 +74,7 @@ class WaylandDevice : public image::RetainedImage, public forms::Presenter {
   // compositor may repaint a subsurface given its first buffer only with its parent).
   bool Commit();
   bool MakePieces();
+  std::size_t SliceBytes() const;
   void MakeSlice(int slot, std::int64_t offset_y);
   void Hide();
   void PictureRow(std::int64_t offset_y, const image::Rect& reached, int row, int from, int to,
