@@ -12,9 +12,10 @@
 // All that goes on a connection of the device's own; the buttons' looks go on the one it was
 // given (SDL's), which nothing holds: a press shows at once, however many ticks wait.
 // A presenter with a lead: where the server can hold what it is sent, ticks go to it up to
-// 100 ms ahead of their time, ten at a time: the program wakes a tenth as often, and the
-// server copies on time. The buttons' looks do not wait behind them; an expose's repaint
-// does, by at most the lead.
+// 20 ms ahead of their time, two or three at a time: the program wakes about half as often, and
+// the server copies on time. No longer: a key's effect (a pause, a line's move, the end) shows
+// only after the ticks already held, so the lead is what a key may lag. The buttons' looks do
+// not wait behind them; an expose's repaint does, by at most the lead.
 // Lacks: anything but a 24-bit True- or DirectColor visual with 8-bit red, green and blue;
 // Make returns none there, and the platform presents another way.
 #pragma once
@@ -57,7 +58,7 @@ class X11Device : public image::RetainedImage, public forms::Presenter {
   // now) when `changed` is null, else what changed since the last present. Copies are in the
   // window as they are made, so that is the client's drawing and the buttons' looks.
   void Present(const image::Rect* changed, int window_width, int window_height);
-  Clock::duration Lead() const override { return CanHold() ? std::chrono::milliseconds(100) : Clock::duration::zero(); }
+  Clock::duration Lead() const override { return CanHold() ? std::chrono::milliseconds(20) : Clock::duration::zero(); }
   // Whether ShowNoEarlierThan can hold anything: the server keeps a clock the client can wait on, and
   // the device has a connection of its own to wait on it (SDL's must not wait).
   bool CanHold() const { return server_clock_ != 0 && display_ != buttons_display_; }
