@@ -49,7 +49,7 @@ wait_program
 
 # Moving the credits by hand, in a real window: Home brings the first line to the window's
 # top (its yellow on the top rows), End to the end message, Up back from it, and the wheel
-# turned towards the user moves on again to the end.
+# turned towards the user moves on again to the end; a held P pauses once.
 { echo 30; for i in $(seq 1 30); do echo "Name number $i"; done; } >"$WORK/app/about.txt"
 yellow_at_top() { pixels "$1" | awk '$2 >= 3 && $2 < 30 && $3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
 start_program
@@ -73,6 +73,21 @@ wait_until "Up took the end message away again" eval '[ "$(end_message_pixels "$
 xdotool mousemove --window "$window" 200 100
 for _ in 1 2 3 4; do xdotool click 5; done
 wait_until "the wheel moved on to the end message" eval '[ "$(end_message_pixels "$window")" -gt 50 ]'
+# P held a second: the desktop repeats it, and the credits pause once, not once a repeat
+# (each move above paused them: P first sets them going again).
+xdotool key --clearmodifiers Home p
+shown=$("$XPROBE" hash "$window")
+wait_until "P set the credits going again" eval '[ "$("$XPROBE" hash "$window")" != "$shown" ]'
+xdotool keydown p
+# Paused: the picture settles, and from then on each look through the hold is the same.
+wait_until "P held paused the credits" eval 'a=$("$XPROBE" hash "$window"); sleep 0.05; [ "$("$XPROBE" hash "$window")" = "$a" ]'
+held=$("$XPROBE" hash "$window")
+until_ms=$(($(now_ms) + 1000))
+while [ "$(now_ms)" -lt "$until_ms" ]; do
+  [ "$("$XPROBE" hash "$window")" = "$held" ] || fail "a repeat of P held set the credits going again"
+done
+xdotool keyup p
+[ "$("$XPROBE" hash "$window")" = "$held" ] || fail "the credits moved once P held was let go"
 kill -TERM "$APP_PID"
 wait_program
 [ "$STATUS" = 0 ] || fail "the moved credits ended with $STATUS"
