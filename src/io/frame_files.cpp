@@ -380,8 +380,8 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
   std::error_code missing;
   if (!std::filesystem::exists(module, missing)) {
     base::FailAt(module,
-                 "cannot write this video: the program's video module is not there (reinstall the "
-                 "program, or write .y4m and encode it)");
+                 "cannot write this video: the program's video module is not there (on Debian, install "
+                 "the credits-video package; or write .y4m and encode it)");
   }
   // Never unloaded: FFmpeg's libraries stay for the rest of the run.
   os::Module library(module.string());
@@ -392,7 +392,7 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
     const bool ffmpeg = why.find("libav") != std::string::npos || why.find("libsw") != std::string::npos;
     throw base::Failure("cannot write this video: " + why +
                         (ffmpeg ? " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)"
-                                : " (the program's video module is broken: reinstall the program)"));
+                                : " (the program's video module is broken: reinstall it, on Debian the credits-video package)"));
   }
   auto name = std::make_unique<PartialName>(out);
   std::string error;
