@@ -6,7 +6,11 @@ source "$(dirname "$0")/wine_lib.sh"
 
 folder="$WINEPREFIX/drive_c/Program Files/Credits"
 # A run that fails half way still leaves the prefix as it found it.
-trap 'wine msiexec /x "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || true; cleanup' EXIT
+# The rebuilt installer below has a product code of its own, removed by that code.
+rebuilt_code='{9B0C4E2A-6D1F-4A3B-8C5D-7E9F0A1B2C3D}'
+trap 'for product in "$(winepath -w "$CREDITS_MSI" 2>/dev/null)" "$rebuilt_code"; do
+        wine msiexec /x "$product" /qn </dev/null >/dev/null 2>&1 || true
+      done; cleanup' EXIT
 # Wine's msiexec has failed at once, now and then, right after other tests' programs ended
 # (seen once in a whole run): tried again, three times at most, saying so.
 installed=
@@ -47,13 +51,20 @@ type_once "$window" Escape
 wait_program
 [ "$STATUS" = 0 ] || fail "the installed program gave status $STATUS: $(cat "$WORK/stderr")"
 
-# The installer rebuilt at the same version (a product code and a package code of its own, as
-# wixl gives every build) replaces the one installed: one "Credits" in the list of programs,
+# The programs list offers no change (there is nothing to choose), and its help link is the
+# README installed beside the program.
+uninstall_key=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r')
+grep -q 'NoModify.*REG_DWORD.*0x1' <<<"$uninstall_key" || fail "the programs list may change the install: $uninstall_key"
+grep -qi 'HelpLink.*REG_SZ.*Program Files\\Credits\\README.txt' <<<"$uninstall_key" ||
+  fail "the programs list's help link is not the installed README: $(grep -i helplink <<<"$uninstall_key")"
+
+# An installer rebuilt at the same version with a product code and a package code of its own
+# (as every build had before the codes were the version's) replaces the one installed: one "Credits" in the list of programs,
 # and removing it removes everything.
 rebuilt=$WORK/rebuilt.msi
 cp "$CREDITS_MSI" "$rebuilt"
 mkdir -p "$WORK/tables"
-msiinfo export "$rebuilt" Property | sed 's/^ProductCode\t.*/ProductCode\t{9B0C4E2A-6D1F-4A3B-8C5D-7E9F0A1B2C3D}\r/' >"$WORK/tables/Property.idt"
+msiinfo export "$rebuilt" Property | sed "s/^ProductCode\t.*/ProductCode\t$rebuilt_code\r/" >"$WORK/tables/Property.idt"
 (cd "$WORK/tables" && msibuild "$rebuilt" -i Property.idt)
 msibuild "$rebuilt" -s "Installation Database" Credits "x64;1033" "{4A5B6C7D-8E9F-4A0B-9C1D-2E3F4A5B6C7D}"
 wine msiexec /i "$(winepath -w "$rebuilt" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /i of the rebuilt installer failed"
