@@ -97,4 +97,22 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+bool RightToLeft(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t cp = NextCodePoint(text, at);
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF) ||
+        (cp >= 0x10800 && cp <= 0x10FFF) || (cp >= 0x1E800 && cp <= 0x1EFFF)) {
+      // Arabic-Indic digits and the like are weak: they say nothing on their own.
+      if ((cp >= 0x0660 && cp <= 0x0669) || (cp >= 0x06F0 && cp <= 0x06F9)) continue;
+      return true;
+    }
+    const bool latin_letter = (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+    const bool other_letter = cp >= 0x00C0 && cp != 0x00D7 && cp != 0x00F7 && !(cp >= 0x2000 && cp <= 0x2BFF) &&
+                              !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xFE00 && cp <= 0xFE6F) &&
+                              !(cp >= 0xFF00 && cp <= 0xFF20) && !(cp >= 0x1F000 && cp <= 0x1FAFF);
+    if (latin_letter || other_letter) return false;
+  }
+  return false;
+}
+
 }  // namespace base

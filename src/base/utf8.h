@@ -22,6 +22,11 @@ inline bool IsSilentControl(char32_t cp) {
   return (cp < 0x20 && cp != U'\t') || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
 }
 
+// Whether `text` reads right to left: its first character of a strong direction is of a
+// right-to-left script (Hebrew, Arabic, Syriac, Thaana, N'Ko and their presentation forms).
+// Digits, blanks and punctuation have none; a text with no strong character reads left to right.
+bool RightToLeft(std::string_view text);
+
 // A path named in UTF-8 (as the command line's arguments come on every system), taken as
 // such: not in the ANSI code page, as a narrow path is on Windows.
 inline std::filesystem::path PathFromUtf8(std::string_view name) {

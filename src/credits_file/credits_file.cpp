@@ -22,6 +22,21 @@ bool CreditsFile::AtEnd() { return files_.Eof(kFileNumber); }
 
 void CreditsFile::ReadLine(std::string& line) { files_.LineInput(kFileNumber, line); }
 
+Table CreditsFile::ReadTable(char separator) {
+  Table table = ParseTable(
+      [this](std::string& line) {
+        if (AtEnd()) return false;
+        ReadLine(line);
+        return true;
+      },
+      separator);
+  if (!table.problems.empty()) {
+    const TableProblem& first = table.problems.front();
+    throw base::Failure(path_.string() + ":" + std::to_string(first.row) + ": " + first.message);
+  }
+  return table;
+}
+
 void CreditsFile::Close() { files_.Close(kFileNumber); }
 
 }  // namespace credits_file

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "credits_file/table.h"
 #include "io/text_file.h"
 
 namespace credits_file {
@@ -28,6 +29,9 @@ class CreditsFile {
   void ReadCountLine(std::string& line);
   bool AtEnd();
   void ReadLine(std::string& line);
+  // The whole file read as a table with `separator` (credits_file/table.h). Throws Failure
+  // "PATH:ROW: what" for the first row the window cannot take.
+  Table ReadTable(char separator);
   void Close();
 
   const std::filesystem::path& Path() const { return path_; }

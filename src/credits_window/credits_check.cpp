@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "credits_file/count_line.h"
 #include "credits_window/canvas_plan.h"
 #include "credits_window/layout.h"
+#include "credits_window/table_layout.h"
 #include "io/text_encoding.h"
 #include "io/text_file.h"
 #include "text/font.h"
@@ -230,6 +232,54 @@ class Checker {
     ++lines_;
   }
 
+  // A table (credits_file/table.h): what its reader found, then each piece as the layout
+  // places it, in the font it is drawn in.
+  void Table(const credits_file::Table& table) {
+    count_ = -1;  // no count line
+    rows_ = true;
+    if (!table.ignored_columns.empty()) {
+      std::vector<std::string> quoted;
+      for (const std::string& name : table.ignored_columns) quoted.push_back(Quoted(name));
+      Report(1, "columns the window ignores: " + Joined(quoted) + " (it reads Head, Role, Name and Gap)");
+    }
+    for (const credits_file::TableProblem& problem : table.problems) {
+      Report(problem.row, problem.message + ": the window will refuse the file");
+      Refused(problem.row);
+    }
+    const auto heading =
+        text::Font::Open({kCanvasFont.family, kCanvasFont.bold, kCanvasPoints * kHeadingScale}, kDotsPerInch);
+    const auto role = text::Font::Open({kCanvasFont.family, false, kCanvasPoints}, kDotsPerInch);
+    const int heading_line = heading->Height("Test Height");
+    const std::int64_t column = canvas_width_ / 2 - std::int64_t(kColumnGutter) - kShadowSteps;
+    for (const TablePiece& piece : LayOutTable(table, plan_, line_height_, heading_line)) {
+      const bool is_heading = piece.style == TablePiece::Style::kHeading;
+      const text::Font& font = is_heading ? *heading : piece.style == TablePiece::Style::kRole ? *role : *font_;
+      const char* what = is_heading ? "heading" : piece.style == TablePiece::Style::kRole ? "role" : "name";
+      const std::int64_t width = font.Width(piece.text);
+      const bool centred = piece.align == TablePiece::Align::kCentre;
+      const std::int64_t room = centred ? canvas_width_ - 2 * kShadowSteps : column;
+      if (width > room) {
+        Report(piece.row, "the " + std::string(what) + " " + Quoted(piece.text) + " is " + std::to_string(width) +
+                              " px wide, " + std::to_string(width - room) + " px more than the " +
+                              std::to_string(room) + " px " + (centred ? "a line has" : "its column has") +
+                              " on the canvas: the canvas's edge cuts it");
+      }
+      if (const auto undrawn = Undrawn(font, piece.text); !undrawn.empty()) {
+        Report(piece.row, "no installed face draws " + Joined(undrawn));
+      }
+      for (const std::string& face : font.FacesOf(piece.text)) {
+        if (std::find(faces_.begin(), faces_.end(), face) == faces_.end()) faces_.push_back(face);
+      }
+      const double needed = plan_.HeightWithLine(piece.y, is_heading ? heading_line : line_height_);
+      if (plan_.TooTall(needed) && !refused_) {
+        Report(piece.row, "the rows need a canvas " + plan_.TooTallWords(needed) + ": the window will refuse the file");
+        Refused(piece.row);
+      }
+      canvas_height_ = std::max(canvas_height_, needed);
+    }
+    lines_ = table.rows.size();
+  }
+
   int Finish() {
     if (!refused_ && count_ >= 0 && count_ != double(lines_)) {
       Report(1, "the count line says " + Number(count_) + " lines, and " + std::to_string(lines_) + " follow it");
@@ -248,9 +298,10 @@ class Checker {
       if (whole >= 3600) duration << whole / 3600 << " h ";
       duration << whole % 3600 / 60 << " min " << whole % 60 << " s";
     }
-    out_ << shown_as_ << ": " << lines_ << (lines_ == 1 ? " line" : " lines") << ", ";
+    const char* unit = rows_ ? " row" : " line";
+    out_ << shown_as_ << ": " << lines_ << unit << (lines_ == 1 ? "" : "s") << ", ";
     if (refused_) {
-      out_ << "which the window refuses (line " << refused_line_ << ")";
+      out_ << "which the window refuses (" << (rows_ ? "row " : "line ") << refused_line_ << ")";
     } else {
       out_ << "a canvas " << Number(height) << " pixels high, a scroll of " << duration.str() << " at 96 dpi";
     }
@@ -278,6 +329,7 @@ class Checker {
   bool refused_ = false;  // the window cannot take the canvas the file needs
   std::uint64_t refused_line_ = 0;
   bool ascii_judged_ = false;
+  bool rows_ = false;  // a table's rows, not lines
   std::vector<std::string> faces_;
 };
 
@@ -286,8 +338,20 @@ class Checker {
 int CheckCredits(const std::filesystem::path& file, const std::string& shown_as, std::ostream& out,
                  std::ostream& errors, bool progress, double max_height) {
   try {
-    io::TextFile text(file, io::TextFile::kMaxBytes, true);
     Checker checker(shown_as, out, max_height);
+    if (const std::optional<char> separator = credits_file::TableSeparator(file)) {
+      io::TextFile text(file);
+      checker.Table(credits_file::ParseTable(
+          [&](std::string& line) {
+            if (text.Eof()) return false;
+            text.ReadLine(line);
+            line = io::LineToUtf8(std::move(line));
+            return true;
+          },
+          *separator));
+      return checker.Finish();
+    }
+    io::TextFile text(file, io::TextFile::kMaxBytes, true);
     std::string line;
     if (text.Eof()) {
       checker.Refused(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "base/failure.h"
@@ -85,12 +86,19 @@ void frmVesk::SetUpCanvas() {
 void frmVesk::Form_Load() {
   SetUpCanvas();
   credits_.Open(AppPath());
-  credits_.ReadCountLine(LineText);
-  counted_ = credits_file::CountLineValue(LineText);
-  SizeCanvas(counted_);
-  while (!credits_.AtEnd()) {
-    credits_.ReadLine(LineText);
-    PrintText(LineText);
+  if (const std::optional<char> separator = credits_file::TableSeparator(credits_.Path())) {
+    // A table has no count line: the canvas grows as its rows are drawn.
+    table_ = std::make_shared<const credits_file::Table>(credits_.ReadTable(*separator));
+    SizeCanvas(0.0);
+    PrintTable();
+  } else {
+    credits_.ReadCountLine(LineText);
+    counted_ = credits_file::CountLineValue(LineText);
+    SizeCanvas(counted_);
+    while (!credits_.AtEnd()) {
+      credits_.ReadLine(LineText);
+      PrintText(LineText);
+    }
   }
   credits_.Close();
 
@@ -112,21 +120,26 @@ void frmVesk::Form_Reload(forms::Form& before_form) {
   SetUpCanvas();
   counted_ = before.counted_;
   SizeCanvas(counted_);
-  // Each line stood a whole number of steps down the canvas, blank ones too: the canvas kept
-  // each text it printed once, at the rows of its first print.
   const double step_before = before.LineStep(), step = LineStep();
-  const std::shared_ptr<const forms::PrintedTexts> lines = before.P1.Texts();
-  for (const forms::PrintedText& line : lines->texts) {
-    P1.SetCurrentY(std::round(line.top / step_before) * step);
-    PrintText(std::string(line.text));
+  if (before.table_ != nullptr) {
+    table_ = before.table_;
+    PrintTable();
+  } else {
+    // Each line stood a whole number of steps down the canvas, blank ones too: the canvas kept
+    // each text it printed once, at the rows of its first print.
+    const std::shared_ptr<const forms::PrintedTexts> lines = before.P1.Texts();
+    for (const forms::PrintedText& line : lines->texts) {
+      P1.SetCurrentY(std::round(line.top / step_before) * step);
+      PrintText(std::string(line.text));
+    }
+    // Room for the blank lines at the end, as the load made it.
+    const double slots = std::round(before.P1.CurrentY() / step_before);
+    if (slots > 0) {
+      P1.SetCurrentY((slots - 1) * step);
+      MakeRoomForLine("");
+    }
+    P1.SetCurrentY(slots * step);
   }
-  // Room for the blank lines at the end, as the load made it.
-  const double slots = std::round(before.P1.CurrentY() / step_before);
-  if (slots > 0) {
-    P1.SetCurrentY((slots - 1) * step);
-    MakeRoomForLine("");
-  }
-  P1.SetCurrentY(slots * step);
   LineText = before.LineText;
 
   PicLeft = area_.left;
@@ -199,9 +212,16 @@ void frmVesk::MakeRoomForLine(const std::string& Text) {
 // Centred across the canvas: three black copies stepping down and right, then the yellow face;
 // then the position at the next line, a text line and the steps below this one's top.
 void frmVesk::PrintText(const std::string& Text) {
-  const credits_window::CanvasPlan& plan = Plan();
   MakeRoomForLine(Text);
   P1.SetCurrentX(P1.ScaleWidth() / 2 - P1.TextWidth(Text) / 2);
+  const double y = P1.CurrentY();
+  PrintShadowed(Text);
+  P1.SetCurrentY(Plan().NextLine(y));
+}
+
+// At the current position: three black copies stepping down and right, then the yellow face.
+void frmVesk::PrintShadowed(const std::string& Text) {
+  const credits_window::CanvasPlan& plan = Plan();
   P1.SetForeColor(kShadowColour);
   const text::DeferredFloat x = P1.CurrentX();  // waits on the text's width until the line is first drawn
   const double y = P1.CurrentY();
@@ -212,7 +232,47 @@ void frmVesk::PrintText(const std::string& Text) {
   }
   P1.SetForeColor(kFaceColour);
   P1.Print(Text);
-  P1.SetCurrentY(plan.NextLine(y));
+}
+
+// A table's rows, as its layout places them: headings larger, roles in the face's regular
+// weight beside their names.
+void frmVesk::PrintTable() {
+  const auto line_height = [this] {
+    return OnScreen().Filled() ? unit_ * P1.TextHeightAt(forms::Screen::kDefaultDotsPerInch)
+                               : double(P1.TextHeight("Test Height"));
+  };
+  P1.SetFontSize(credits_window::kCanvasPoints * credits_window::kHeadingScale);
+  const double heading_line = line_height();
+  P1.SetFontSize(credits_window::kCanvasPoints);
+  for (const credits_window::TablePiece& piece : LayOutTable(*table_, Plan(), line_height(), heading_line)) {
+    PrintPiece(piece);
+  }
+  P1.SetFontSize(credits_window::kCanvasPoints);
+  P1.SetFontBold(credits_window::kCanvasFont.bold);
+}
+
+void frmVesk::PrintPiece(const credits_window::TablePiece& piece) {
+  using Align = credits_window::TablePiece::Align;
+  using Style = credits_window::TablePiece::Style;
+  const bool heading = piece.style == Style::kHeading;
+  P1.SetFontSize(heading ? credits_window::kCanvasPoints * credits_window::kHeadingScale
+                         : credits_window::kCanvasPoints);
+  P1.SetFontBold(piece.style != Style::kRole && credits_window::kCanvasFont.bold);
+  P1.SetCurrentY(piece.y);
+  MakeRoomForLine(piece.text);
+  const float centre = P1.ScaleWidth() / 2, gutter = float(Plan().Length(credits_window::kColumnGutter));
+  switch (piece.align) {
+    case Align::kCentre:
+      P1.SetCurrentX(centre - P1.TextWidth(piece.text) / 2);
+      break;
+    case Align::kEndsBeforeCentre:
+      P1.SetCurrentX(centre - gutter - P1.TextWidth(piece.text));
+      break;
+    case Align::kStartsAfterCentre:
+      P1.SetCurrentX(centre + gutter);
+      break;
+  }
+  PrintShadowed(piece.text);
 }
 
 void frmVesk::Timer1_Timer() {

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "credits_file/credits_file.h"
 #include "credits_window/canvas_plan.h"
 #include "credits_window/layout.h"
 #include "credits_window/showing.h"
+#include "credits_window/table_layout.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 
@@ -59,6 +61,9 @@ class frmVesk : public forms::Form {
 
  private:
   void PrintText(const std::string& Text);
+  void PrintShadowed(const std::string& Text);
+  void PrintTable();
+  void PrintPiece(const credits_window::TablePiece& piece);
   image::Rect InClientArea(const credits_window::TwipsRect& rect) const;
   void SetUpCanvas();
   void Redraw();
@@ -75,7 +80,8 @@ class frmVesk : public forms::Form {
   void ShowPointer(bool shown);
 
   credits_file::CreditsFile credits_;
-  bool paused_ = false;  // by a key, the wheel or a move: the timer waits for P
+  std::shared_ptr<const credits_file::Table> table_;  // a file that is a table (.csv, .tsv)
+  bool paused_ = false;                               // by a key, the wheel or a move: the timer waits for P
   credits_window::Showing showing_;
   std::int32_t pixels_a_tick_ = 1;
   bool held_longer_ = false;

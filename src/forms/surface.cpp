@@ -40,6 +40,13 @@ void Surface::SetFontSize(float points) {
   font_ = text::Font::Open(request, screen_.DotsPerInch());
 }
 
+void Surface::SetFontBold(bool bold) {
+  text::FontRequest request = font_->Request();
+  if (request.bold == bold) return;
+  request.bold = bold;
+  font_ = text::Font::Open(request, screen_.DotsPerInch());
+}
+
 float Surface::TextHeightAt(double dots_per_inch) const {
   return float(text::Font::Open(font_->Request(), dots_per_inch)->LineHeight());
 }

@@ -59,6 +59,7 @@ class Surface {
 
   const text::Font& CurrentFont() const { return *font_; }
   void SetFontSize(float points);
+  void SetFontBold(bool bold);
 
   // Measured when it is read, if the text is short enough to be laid out whole; a longer one
   // is measured now, rather than copied to be measured later.

@@ -183,3 +183,32 @@ TEST(CreditsCheck, TheSampleFilePasses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table is judged row by row as its layout places it: what its reader refuses, columns it
+// ignores, and a role too wide for its half of the canvas, each at its row; the summary counts
+// rows. A table the window takes says nothing.
+TEST(CreditsCheck, ATableIsJudgedAtItsRows) {
+  testing_support::ScratchFolder folder;
+  const Checked good = Check(folder.Write("good.csv", "Head,Role,Name\nCast,,\n,Keeper,Ada Marsh\n,,Ben Okafor\n"));
+  EXPECT_EQ(good.status, 0) << good.out;
+  EXPECT_NE(good.out.find("f.txt: 3 rows, a canvas "), std::string::npos) << good.out;
+  EXPECT_NE(good.out.find("; nothing to report"), std::string::npos) << good.out;
+
+  const Checked bad = Check(
+      folder.Write("bad.csv", "Role,Name,Notes\nAn assistant to the assistant of the director,Ada\nKeeper,\n,Ben\n"));
+  EXPECT_EQ(bad.status, 1);
+  std::istringstream lines(bad.out);
+  std::vector<std::string> reports;
+  for (std::string line; std::getline(lines, line);) reports.push_back(line);
+  ASSERT_EQ(reports.size(), 4u) << bad.out;
+  EXPECT_EQ(reports[0], "f.txt:1: columns the window ignores: \"Notes\" (it reads Head, Role, Name and Gap)");
+  EXPECT_EQ(reports[1], "f.txt:3: the role \"Keeper\" has no name: the window will refuse the file");
+  EXPECT_EQ(reports[2].rfind("f.txt:2: the role \"An assistant to the assistant of the director\" is ", 0), 0u)
+      << reports[2];
+  EXPECT_NE(reports[2].find("px more than the 207 px its column has"), std::string::npos) << reports[2];
+  EXPECT_EQ(reports[3], "f.txt: 3 rows, which the window refuses (row 3); faces: DejaVu Sans; 3 reports");
+}
+
+}  // namespace

@@ -1107,6 +1107,61 @@ TEST(frmVesk, F11FillsTheMonitorAndLeavesItAtTheSamePlace) {
   EXPECT_FALSE(windowed.form->WantsFullScreen());
 }
 
+// A table file: a heading centred and taller than a name; a role's face left of the canvas's
+// centre and its names' right of it, a right-to-left row the other way about; and a fault
+// refused with its row.
+TEST(frmVesk, ATableDrawsHeadingsAndRolesBesideTheirNames) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits("0\n");
+  const auto run = [&](const std::string& bytes, frmVesk*& form, backends::OffscreenPlatform& offscreen) {
+    const auto file = folder.Write("credits.csv", bytes);
+    return std::make_unique<forms::EventLoop>(offscreen, [&, file](const forms::Screen& screen) {
+      auto made = std::make_unique<frmVesk>(folder.Path(), screen, file);
+      form = made.get();
+      return made;
+    });
+  };
+  backends::OffscreenPlatform offscreen;
+  frmVesk* form = nullptr;
+  auto loop =
+      run("Head,Role,Name\nCast,,\n,Keeper,Ada Marsh\n,\xD7\xA9\xD7\x97\xD7\xA7\xD7\x9F,"
+          "\xD7\xA0\xD7\x95\xD7\xA2\xD7\x94 \xD7\x9B\xD7\x94\xD7\x9F\n",
+          form, offscreen);
+  ASSERT_TRUE(loop->Start()) << offscreen.Failures().front();
+  const Image& canvas = form->P1.Picture();
+  const auto printed = form->P1.Texts();
+  const std::vector<forms::PrintedText> texts(printed->texts.begin(), printed->texts.end());
+  ASSERT_EQ(texts.size(), 5u);  // the heading, then a role and its name a row
+  EXPECT_GT(texts[0].bottom - texts[0].top, texts[2].bottom - texts[2].top + 5) << "the heading is larger";
+  const int centre = canvas.Width() / 2;
+  // The yellow of rows [top, bottom) left and right of the centre: its extents.
+  const auto yellow_sides = [&](const forms::PrintedText& row) {
+    int left_from = centre, right_to = centre;
+    bool at_centre = false;
+    for (int y = int(row.top); y < int(row.bottom); ++y) {
+      for (int x = 0; x < canvas.Width(); ++x) {
+        if (canvas.At(x, y) != kYellow) continue;
+        if (x < centre) left_from = std::min(left_from, x);
+        if (x >= centre) right_to = std::max(right_to, x);
+        at_centre = at_centre || (x >= centre - 2 && x <= centre + 2);
+      }
+    }
+    EXPECT_FALSE(at_centre) << "the columns keep apart at the centre";
+    return std::pair{centre - left_from, right_to - centre};
+  };
+  const auto [keeper, ada] = yellow_sides(texts[1]);
+  EXPECT_GT(keeper, 20);
+  EXPECT_GT(ada, keeper) << "the role left, its (wider) name right";
+  const auto [left, right] = yellow_sides(texts[3]);
+  EXPECT_GT(right, 10);
+  EXPECT_GT(left, right) << "right to left: the role right, its (wider) name left";
+
+  backends::OffscreenPlatform refusing;
+  auto bad = run("Role,Name\n,Ada\nKeeper,\n", form, refusing);
+  EXPECT_EQ(bad->Run(), 1);
+  ASSERT_EQ(refusing.Failures().size(), 1u);
+  EXPECT_EQ(refusing.Failures()[0], (folder.Path() / "credits.csv").string() + ":3: the role \"Keeper\" has no name");
+}
 
 // Whatever the window was doing goes on in the window built anew, F11 there and back: at the
 // end, each run stands where the same run without F11 stands, at the same pace, paused or
