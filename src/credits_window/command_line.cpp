@@ -274,9 +274,13 @@ std::string Usage(const std::string& name) {
          " --render OUT [--fps RATE] [--size WxH] [--duration SECONDS]\n" + more + "[--transparent] [FILE]\n" +
          "       " + name + " --help | --version\n" +
          "Shows the credits of FILE (by default about.txt, in the program's own folder) rising\n"
-         "through a small window; \"OK\" ends it.\n"
+         "through a small window; \"OK\" ends it. A FILE whose name ends .csv (or .tsv, with\n"
+         "tabs) is a table, as a spreadsheet saves one: its first row names the columns Head\n"
+         "(a section heading), Role, Name (several lines: one name a line) and Gap (empty lines\n"
+         "before the row), in any order; any other FILE is a count line and one line a line.\n"
          "\n"
-         "  --check    report every line of FILE that will not show as meant (\"FILE:LINE: ...\"),\n"
+         "  --check    report every line (or a table's row) of FILE that will not show as meant\n"
+         "             (\"FILE:LINE: ...\"),\n"
          "             judged by this machine's fonts, with no window; status 0 when nothing is\n"
          "             found, 1 when something is, 2 when FILE cannot be read\n"
          "  --render OUT\n"
