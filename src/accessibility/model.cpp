@@ -151,7 +151,7 @@ Node Snapshot::At(NodeId id) const {
     node.clickable = true;
   } else if (id < LabelId(0)) {
     const std::size_t line = std::size_t(id - ItemId(0));
-    node.role = Role::kListItem;
+    node.role = content.Line(line).heading ? Role::kHeading : Role::kListItem;
     node.name = ReadAloud(content.Line(line).text);
     node.box = LineBox(line);
     node.showing = LineShows(line);

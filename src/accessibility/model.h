@@ -40,7 +40,8 @@ struct Box {
   bool operator==(const Box&) const = default;
 };
 
-enum class Role { kApplication, kWindow, kList, kListItem, kButton, kLabel };
+// A heading is an item of the list too: a section's, over the items after it.
+enum class Role { kApplication, kWindow, kList, kListItem, kHeading, kButton, kLabel };
 
 struct Node {
   Role role = Role::kLabel;

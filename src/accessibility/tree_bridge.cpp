@@ -31,7 +31,8 @@ std::shared_ptr<const Content> ContentOf(const forms::Form& form, const std::str
   }
   if (const forms::PictureBox* box = ContentBox(form)) {
     content->content_width = box->Picture().Width();
-    content->TakeTexts(box->Texts());
+    std::shared_ptr<const forms::PrintedTexts> reading = form.ReadingTexts();
+    content->TakeTexts(reading != nullptr ? std::move(reading) : box->Texts());
   } else {
     content->TakeTexts(std::make_shared<forms::PrintedTexts>());
   }

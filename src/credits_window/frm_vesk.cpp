@@ -244,14 +244,37 @@ void frmVesk::PrintTable() {
   P1.SetFontSize(credits_window::kCanvasPoints * credits_window::kHeadingScale);
   const double heading_line = line_height();
   P1.SetFontSize(credits_window::kCanvasPoints);
+  // A reader hears each item once: a role and its names as one, "Role: Name, Name".
+  reading_ = std::make_shared<forms::PrintedTexts>();
+  const auto add = [&](std::string text, std::pair<double, double> rows, bool heading) {
+    reading_->drawn->push_back(std::move(text));
+    reading_->texts.push_back({reading_->drawn->back(), rows.first, rows.second, heading});
+  };
+  std::optional<std::pair<std::string, std::pair<double, double>>> role;  // the item being read out
+  bool named = false;                                                     // a name of it said
   for (const credits_window::TablePiece& piece : LayOutTable(*table_, Plan(), line_height(), heading_line)) {
-    PrintPiece(piece);
+    const std::pair<double, double> rows = PrintPiece(piece);
+    const bool beside_role = piece.align != credits_window::TablePiece::Align::kCentre;
+    if (role && (piece.style == credits_window::TablePiece::Style::kRole || !beside_role)) {
+      add(std::move(role->first), role->second, false);
+      role.reset();
+    }
+    if (piece.style == credits_window::TablePiece::Style::kRole) {
+      role.emplace(piece.text + ":", rows);
+      named = false;
+    } else if (beside_role && role) {
+      role->first += (std::exchange(named, true) ? ", " : " ") + piece.text;
+      role->second.second = rows.second;
+    } else {
+      add(piece.text, rows, piece.style == credits_window::TablePiece::Style::kHeading);
+    }
   }
+  if (role) add(std::move(role->first), role->second, false);
   P1.SetFontSize(credits_window::kCanvasPoints);
   P1.SetFontBold(credits_window::kCanvasFont.bold);
 }
 
-void frmVesk::PrintPiece(const credits_window::TablePiece& piece) {
+std::pair<double, double> frmVesk::PrintPiece(const credits_window::TablePiece& piece) {
   using Align = credits_window::TablePiece::Align;
   using Style = credits_window::TablePiece::Style;
   const bool heading = piece.style == Style::kHeading;
@@ -273,6 +296,7 @@ void frmVesk::PrintPiece(const credits_window::TablePiece& piece) {
       break;
   }
   PrintShadowed(piece.text);
+  return {piece.y, piece.y + P1.CurrentFont().LineHeight()};
 }
 
 void frmVesk::Timer1_Timer() {

@@ -44,6 +44,8 @@ class frmVesk : public forms::Form {
   // With a duration, where the slowest pace still leaves the end message more than the rest of
   // it: the scroll ends sooner, and the message holds longer.
   bool HeldLonger() const { return held_longer_; }
+  // A table's items as a reader is told them: a heading, "Role: Name, Name", a name alone.
+  std::shared_ptr<const forms::PrintedTexts> ReadingTexts() const override { return reading_; }
 
   // Controls.
   forms::PictureBox P1;
@@ -63,7 +65,8 @@ class frmVesk : public forms::Form {
   void PrintText(const std::string& Text);
   void PrintShadowed(const std::string& Text);
   void PrintTable();
-  void PrintPiece(const credits_window::TablePiece& piece);
+  // Prints the piece; returns the rows it takes.
+  std::pair<double, double> PrintPiece(const credits_window::TablePiece& piece);
   image::Rect InClientArea(const credits_window::TwipsRect& rect) const;
   void SetUpCanvas();
   void Redraw();
@@ -81,6 +84,7 @@ class frmVesk : public forms::Form {
 
   credits_file::CreditsFile credits_;
   std::shared_ptr<const credits_file::Table> table_;  // a file that is a table (.csv, .tsv)
+  std::shared_ptr<forms::PrintedTexts> reading_;      // its items, for a reader
   bool paused_ = false;                               // by a key, the wheel or a move: the timer waits for P
   credits_window::Showing showing_;
   std::int32_t pixels_a_tick_ = 1;

@@ -47,6 +47,11 @@ class Form : public Surface {
   // The pointer moved to (x, y) of the client area, or anywhere over the window.
   virtual void Form_MouseMove(int /*x*/, int /*y*/) {}
 
+  // What a reader is told the content is, in reading order, where it is not each text printed
+  // on the content (its first picture box): a form that draws one item in several pieces
+  // says it once. Null by default: the printed texts.
+  virtual std::shared_ptr<const PrintedTexts> ReadingTexts() const { return nullptr; }
+
   // What the form asks of its window, which the run time passes on where the platform can:
   // to fill its monitor, or to be a window of its own size again (the form is then built
   // anew for it); and the pointer hidden while it is over the window.

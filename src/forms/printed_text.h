@@ -16,8 +16,9 @@ struct PrintedText {
   std::string_view text;
   double top = 0.0;
   double bottom = 0.0;
+  bool heading = false;  // a section's heading, which a reader says is one
   bool operator==(const PrintedText& other) const {
-    return text == other.text && top == other.top && bottom == other.bottom;
+    return text == other.text && top == other.top && bottom == other.bottom && heading == other.heading;
   }
 };
 

@@ -131,8 +131,13 @@ class RecordingTree : public accessibility::Tree {
 };
 
 struct ReadRun {
-  explicit ReadRun(const std::string& credits, bool listening) {
-    folder.WriteCredits(credits);
+  // `named`, where given, is the file's name, shown in place of about.txt.
+  explicit ReadRun(const std::string& credits, bool listening, const std::string& named = "") {
+    if (named.empty()) {
+      folder.WriteCredits(credits);
+    } else {
+      file = folder.Write(named, credits);
+    }
     reading = std::make_unique<accessibility::TreeBridge>(
         "Credits", [listening] { return listening; },
         [this](const accessibility::Snapshot& first, accessibility::Host& host, forms::Platform&) {
@@ -164,16 +169,46 @@ struct ReadRun {
   }
 
   testing_support::ScratchFolder folder;
+  std::filesystem::path file;
   backends::OffscreenPlatform offscreen;
   frmVesk* form = nullptr;
   Recorded recorded;
   std::unique_ptr<accessibility::TreeBridge> reading;
   forms::EventLoop loop{offscreen, [this](const forms::Screen& screen) {
-                          auto made = std::make_unique<frmVesk>(folder.Path(), screen);
+                          auto made = std::make_unique<frmVesk>(folder.Path(), screen, file);
                           form = made.get();
                           return made;
                         }};
 };
+
+// A table is read as its makers wrote it: a heading as a heading, a role and all its names as
+// one item, "Role: Name, Name", across the rows they take, and names alone as lines.
+TEST(TreeBridge, ATableReadsAsHeadingsAndRolesWithTheirNames) {
+  ReadRun run(
+      "Head,Role,Name\nCast,,\n,Villagers,\"Ada Marsh\nBen Okafor\"\n,,Chloe Lindqvist\n,Keeper,Dmitri\n,,\n,,Thanks\n",
+      true, "credits.csv");
+  run.offscreen.RunUntil(run.loop, 0ms);
+  ASSERT_FALSE(run.recorded.snapshots.empty());
+  const accessibility::Snapshot& first = run.recorded.snapshots.front();
+  using accessibility::Role;
+  using accessibility::Snapshot;
+  const struct {
+    std::string name;
+    Role role;
+  } items[] = {{"Cast", Role::kHeading},
+               {"Villagers: Ada Marsh, Ben Okafor, Chloe Lindqvist", Role::kListItem},
+               {"Keeper: Dmitri", Role::kListItem},
+               {"Thanks", Role::kListItem}};
+  ASSERT_EQ(first.ChildCount(Snapshot::kList), int(std::size(items)));
+  for (int i = 0; i < int(std::size(items)); ++i) {
+    const accessibility::Node node = first.At(first.Child(Snapshot::kList, i));
+    EXPECT_EQ(node.name, items[i].name);
+    EXPECT_EQ(node.role, items[i].role) << items[i].name;
+  }
+  // The villagers' item takes the rows of their three names.
+  const double step = run.form->P1.TextHeight("Test Height") + 3;
+  EXPECT_GT(first.At(first.Child(Snapshot::kList, 1)).box.height, 2 * step);
+}
 
 TEST(TreeBridge, NobodyListeningBuildsNoTree) {
   ReadRun run("2\nAda\nGrace\n", false);

@@ -68,6 +68,8 @@ AtkRole RoleOf(Role role) {
       return ATK_ROLE_LIST;
     case Role::kListItem:
       return ATK_ROLE_LIST_ITEM;
+    case Role::kHeading:
+      return ATK_ROLE_HEADING;
     case Role::kButton:
       return ATK_ROLE_PUSH_BUTTON;
     case Role::kLabel:

@@ -29,6 +29,8 @@ constexpr PROPERTYID kIsControlElement = 30016;
 constexpr PROPERTYID kIsContentElement = 30017;
 constexpr PROPERTYID kIsOffscreen = 30022;
 constexpr PROPERTYID kLiveSetting = 30135;
+constexpr PROPERTYID kHeadingLevel = 30173;
+constexpr int kHeadingLevel1 = 80051;
 constexpr int kListItemControl = 50007;
 constexpr int kListControl = 50008;
 constexpr int kTextControl = 50020;
@@ -146,9 +148,14 @@ class Element : public IRawElementProviderSimple,
       case kControlType:
         if (node.role == Role::kWindow) return S_OK;  // the window's own, from its host
         value->vt = VT_I4;
-        value->lVal = node.role == Role::kList       ? kListControl
-                      : node.role == Role::kListItem ? kListItemControl
-                                                     : kTextControl;
+        value->lVal = node.role == Role::kList                                      ? kListControl
+                      : node.role == Role::kListItem || node.role == Role::kHeading ? kListItemControl
+                                                                                    : kTextControl;
+        return S_OK;
+      case kHeadingLevel:
+        if (node.role != Role::kHeading) return S_OK;
+        value->vt = VT_I4;
+        value->lVal = kHeadingLevel1;
         return S_OK;
       case kIsControlElement:
       case kIsContentElement:
