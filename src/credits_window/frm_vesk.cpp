@@ -430,8 +430,10 @@ void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
       Timer1.SetEnabled(!paused_);
       return;
     case KeyAction::kLineBack:
+      if (const std::optional<double> top = RowTop(false)) return MoveTo(area_.top - std::int64_t(*top));
       return MoveTo(std::int64_t(PicTop) + line);
     case KeyAction::kLineOn:
+      if (const std::optional<double> top = RowTop(true)) return MoveTo(area_.top - std::int64_t(*top));
       return MoveTo(std::int64_t(PicTop) - line);
     case KeyAction::kPageBack:
       return MoveTo(std::int64_t(PicTop) + page);
@@ -452,6 +454,21 @@ void frmVesk::Form_KeyDown(forms::KeyName key, bool repeat) {
     case KeyAction::kFullScreen:
       return SetFullScreen(!OnScreen().Filled());
   }
+}
+
+// A table's next item (`on`) or the one before from the canvas's row at the client area's top,
+// to bring to the top: a line up and down is a row, however many lines its names take. None
+// for plain credits, or past the first or the last.
+std::optional<double> frmVesk::RowTop(bool on) const {
+  if (reading_ == nullptr) return std::nullopt;
+  const double at = double(area_.top) - double(PicTop);
+  std::optional<double> found;
+  for (const forms::PrintedText& item : reading_->texts) {
+    const double top = std::floor(item.top);
+    if (on && top > at) return top;
+    if (!on && top < at) found = top;
+  }
+  return found;
 }
 
 void frmVesk::Form_MouseWheel(int lines, bool pages) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "credits_file/credits_file.h"
@@ -72,6 +73,7 @@ class frmVesk : public forms::Form {
   void Redraw();
   void MoveTo(std::int64_t top);
   bool PastTheEnd() const { return PicTop < area_.top - PicHeight; }
+  std::optional<double> RowTop(bool on) const;
   credits_window::CanvasPlan MakePlan() const;
   const credits_window::CanvasPlan& Plan() const { return plan_; }
   double LineStep() const { return plan_.NextLine(0.0); }

@@ -1163,6 +1163,29 @@ TEST(frmVesk, ATableDrawsHeadingsAndRolesBesideTheirNames) {
   EXPECT_EQ(refusing.Failures()[0], (folder.Path() / "credits.csv").string() + ":3: the role \"Keeper\" has no name");
 }
 
+// In a table, Down brings the next item to the window's top however many lines it takes (a
+// role and its three names are one), and Up the one before.
+TEST(frmVesk, UpAndDownInATableMoveAnItem) {
+  testing_support::ScratchFolder folder;
+  const auto file = folder.Write("credits.csv", "Role,Name\nVillagers,\"Ada\nBen\nChloe\"\nKeeper,Dmitri\n");
+  backends::OffscreenPlatform offscreen;
+  frmVesk* form = nullptr;
+  forms::EventLoop loop(offscreen, [&](const forms::Screen& screen) {
+    auto made = std::make_unique<frmVesk>(folder.Path(), screen, file);
+    form = made.get();
+    return made;
+  });
+  ASSERT_TRUE(loop.Start());
+  const int step = int(form->P1.TextHeight("Test Height")) + 3;
+  offscreen.Script(10ms, KeyDown(KeyName::kHome));
+  offscreen.Script(20ms, KeyDown(KeyName::kDown));
+  offscreen.RunUntil(loop, 25ms);
+  EXPECT_EQ(form->PicTop, -3 * step) << "past the villagers' three lines, to the keeper";
+  offscreen.Script(30ms, KeyDown(KeyName::kUp));
+  offscreen.RunUntil(loop, 35ms);
+  EXPECT_EQ(form->PicTop, 0) << "back to the villagers";
+}
+
 // Whatever the window was doing goes on in the window built anew, F11 there and back: at the
 // end, each run stands where the same run without F11 stands, at the same pace, paused or
 // holding alike.
