@@ -35,6 +35,8 @@ class CreditsFile {
   void Close();
 
   const std::filesystem::path& Path() const { return path_; }
+  // The file named to preview, if one was: not the about.txt beside the program.
+  const std::filesystem::path& Named() const { return named_; }
 
  private:
   io::FileTable& files_;

@@ -168,8 +168,50 @@ void frmVesk::Form_Reload(forms::Form& before_form) {
 // What the window shows with the canvas's top at PicTop, past the end the message.
 void frmVesk::Redraw() {
   Cls();
-  if (PastTheEnd()) return ShowEndMessage();
-  forms::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, forms::SRCCOPY);
+  if (PastTheEnd()) {
+    ShowEndMessage();
+  } else {
+    forms::BitBlt(hDC(), PicLeft, PicTop, PicWidth, PicHeight, P1.hDC(), 0, 0, forms::SRCCOPY);
+  }
+  ShowRereadFailure();
+}
+
+std::optional<std::filesystem::path> frmVesk::FollowedFile() const {
+  if (credits_.Named().empty()) return std::nullopt;
+  return credits_.Named();
+}
+
+void frmVesk::Form_Reread(forms::Form& before_form) {
+  frmVesk& before = static_cast<frmVesk&>(before_form);
+  Form_Load();
+  // The same row at the same height; past the end, the end.
+  PicTop = before.PastTheEnd() ? area_.top - PicHeight - 1 : std::max(before.PicTop, area_.top - PicHeight - 1);
+  paused_ = before.paused_;
+  SetSpeed(before.showing_.speed);
+  Timer1.SetEnabled(before.Timer1.Enabled() && !PastTheEnd());
+  Timer2.SetEnabled(before.Timer2.Enabled());
+  Redraw();
+}
+
+void frmVesk::Form_RereadFailed(const std::string& message) {
+  // One line: the first of the report.
+  reread_failure_ = message.substr(0, message.find('\n'));
+  // The credits rise below the reason's line: the ticks' copies leave it be, so it is drawn
+  // once, as the end message is, and stays on every presenter.
+  const int rows = int(std::ceil(TextHeight(reread_failure_))) + 2;
+  SetClipRect(image::Rect{area_.left, area_.top + rows, area_.width, std::max(area_.height - rows, 0)});
+  ShowRereadFailure();
+}
+
+// Over the top of the client area, where the credits go on rising below it: a strip of the
+// background and the reason in the window's font.
+void frmVesk::ShowRereadFailure() {
+  if (reread_failure_.empty()) return;
+  const int rows = int(std::ceil(TextHeight(reread_failure_))) + 2;
+  ClearRect(image::Rect{area_.left, area_.top, area_.width, rows});
+  SetCurrentX(float(area_.left) + 2);
+  SetCurrentY(area_.top + 1);
+  Print(reread_failure_);
 }
 
 // The rules' lengths in this form's pixels: a window's own; filling a monitor, the 96-dpi
@@ -317,6 +359,7 @@ void frmVesk::Timer1_Timer() {
     // message shows on the background alone, as after a pixel's move.
     Cls();
     ShowEndMessage();
+    ShowRereadFailure();
     if (showing_.loop) Timer2.SetEnabled(true);
   }
 }

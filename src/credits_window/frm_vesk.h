@@ -27,6 +27,12 @@ class frmVesk : public forms::Form {
   // The window anew at another resolution: the lines as the canvas before holds them, drawn
   // at the new size in the same places, and the scroll on from the same place in the credits.
   void Form_Reload(forms::Form& before) override;
+  // A file named to preview is followed as its author saves it: read again, the credits go on
+  // from the same place, paused or not; a save that cannot be shown keeps the credits as they
+  // were, and says what is wrong in one line at the window's top until the next good save.
+  std::optional<std::filesystem::path> FollowedFile() const override;
+  void Form_Reread(forms::Form& before) override;
+  void Form_RereadFailed(const std::string& message) override;
   void Timer1_Timer();
   void Timer2_Timer();
   void Timer3_Timer();
@@ -79,6 +85,7 @@ class frmVesk : public forms::Form {
   double LineStep() const { return plan_.NextLine(0.0); }
   void FitDuration();
   void ShowEndMessage();
+  void ShowRereadFailure();
   void SizeCanvas(double count);
   void MakeRoomForLine(const std::string& Text);
   void SetSpeed(double speed);
@@ -87,6 +94,7 @@ class frmVesk : public forms::Form {
   credits_file::CreditsFile credits_;
   std::shared_ptr<const credits_file::Table> table_;  // a file that is a table (.csv, .tsv)
   std::shared_ptr<forms::PrintedTexts> reading_;      // its items, for a reader
+  std::string reread_failure_;                        // why the last save cannot be shown
   bool paused_ = false;                               // by a key, the wheel or a move: the timer waits for P
   credits_window::Showing showing_;
   std::int32_t pixels_a_tick_ = 1;

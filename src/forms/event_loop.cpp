@@ -110,6 +110,8 @@ bool EventLoop::Start() {
     }
     doing_ = "showing the window";
     presenter_ = &platform_.Show(*form_);
+    // Followed from once it shows: a save before then was read by the load.
+    if (const std::optional<std::filesystem::path> file = form_->FollowedFile()) platform_.WatchFile(*file);
     FollowWindowWishes();
     if (observer_ != nullptr) observer_->OnShown(platform_.Now());
     if (bridge_ != nullptr && !bridge_->Listening()) bridge_ = nullptr;
@@ -144,6 +146,26 @@ void EventLoop::Rebuild(const Screen& screen) {
   doing_ = "building the window anew";
   std::unique_ptr<Form> next = MakeForm(screen);
   next->Form_Reload(*form_);
+  TakeOver(std::move(next));
+}
+
+// The file the form follows was saved: the form read anew from it takes over, where it stood.
+// A file that cannot be shown (half written, or wrong) leaves the form as it is, told why.
+void EventLoop::Reread() {
+  doing_ = "reading the file again";
+  std::unique_ptr<Form> next = make_form_(built_for_);
+  try {
+    next->Form_Reread(*form_);
+  } catch (const base::Failure& failure) {
+    form_->Form_RereadFailed(failure.what());
+    doing_ = "running the window";
+    return;
+  }
+  TakeOver(std::move(next));
+}
+
+// `next`, loaded, takes over from the form shown, and the window shows it from the next present.
+void EventLoop::TakeOver(std::unique_ptr<Form> next) {
   captured_ = nullptr;
   key_pressed_ = nullptr;
   // A timer that runs on at the same period keeps its next due time: a loop's hold on the end
@@ -308,6 +330,9 @@ void EventLoop::Handle(const InputEvent& event) {
       // The platform's screen has changed with it: its resolution, and where the window
       // fills a monitor, the monitor's size.
       Rebuild(platform_.DisplayScreen());
+      break;
+    case InputKind::kFileSaved:
+      Reread();
       break;
     case InputKind::kQuit:
       End();

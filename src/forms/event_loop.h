@@ -65,6 +65,8 @@ class EventLoop {
   int Run();
 
   bool Ended() const { return ended_; }
+  // The form the window shows now: one built anew, or read anew from its file, takes over.
+  Form* Shown() const { return form_.get(); }
   int ExitStatus() const { return exit_status_; }
   void SetObserver(LoopObserver* observer) { observer_ = observer; }
   // Told what the window shows, once it shows; before Start.
@@ -84,6 +86,8 @@ class EventLoop {
   void PresentIfChanged(bool force);
   std::unique_ptr<Form> MakeForm(const Screen& screen);
   void Rebuild(const Screen& screen);
+  void Reread();
+  void TakeOver(std::unique_ptr<Form> next);
   void FollowWindowWishes();
 
   Platform& platform_;

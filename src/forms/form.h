@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ class Form : public Surface {
   virtual void Form_MouseWheel(int /*lines*/, bool /*pages*/) {}
   // The pointer moved to (x, y) of the client area, or anywhere over the window.
   virtual void Form_MouseMove(int /*x*/, int /*y*/) {}
+
+  // A file the form shows and follows as it is saved, if any.
+  virtual std::optional<std::filesystem::path> FollowedFile() const { return std::nullopt; }
+  // Runs in place of Form_Load where that file was saved: the form reads it again and goes on
+  // from where `before` stood. A Failure keeps `before`, whose Form_RereadFailed is told it.
+  virtual void Form_Reread(Form& before) {
+    (void)before;
+    Form_Load();
+  }
+  virtual void Form_RereadFailed(const std::string& message) { (void)message; }
 
   // What a reader is told the content is, in reading order, where it is not each text printed
   // on the content (its first picture box): a form that draws one item in several pieces

@@ -43,6 +43,7 @@ enum class InputKind {
   kWheel,          // the mouse wheel turned: `lines`, the desktop's lines for the notches turned
   kClick,          // a button clicked by other means than the pointer (a screen reader): `control`
   kScreenChanged,  // the desktop's resolution for the window changed: `dots_per_inch`
+  kFileSaved,      // the file the platform was asked to watch was saved
 };
 
 struct InputEvent {
@@ -113,6 +114,12 @@ class Platform {
   }
   // Hides the pointer while it is over the window, or shows it again.
   virtual void HidePointer(bool hidden) { (void)hidden; }
+  // Watches `file` for saves where the platform can, each then posted as kFileSaved; false
+  // where it cannot.
+  virtual bool WatchFile(const std::filesystem::path& file) {
+    (void)file;
+    return false;
+  }
 
   // Waits for the next input event, or until `deadline` has passed (kNone); also returns
   // kNone when a frame the presenter awaited has come.

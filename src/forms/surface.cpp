@@ -138,6 +138,18 @@ void Surface::DrawMask(const text::GlyphMask& mask, std::int64_t pen_x, int pen_
   image_.MarkChanged(left, pen_y + mask.top, width, mask.height);
 }
 
+void Surface::ClearRect(const image::Rect& rect) {
+  const image::Rect area = rect.ClippedTo(image_.Width(), image_.Height());
+  if (area.Empty()) return;
+  if (image::RetainedImage* device = image_.GetRetainedImage())
+    device->PullPixelsForDrawing(area.left, area.top, area.width, area.height);
+  const image::Pixel background = image_.Background();
+  for (int y = area.top; y < area.Bottom(); ++y) {
+    std::fill(image_.Row(y) + area.left, image_.Row(y) + area.Right(), background);
+  }
+  image_.MarkChanged(area.left, area.top, area.width, area.height);
+}
+
 std::int32_t BitBlt(HDC hDestDC, std::int32_t x, std::int32_t y, std::int32_t nWidth, std::int32_t nHeight, HDC hSrcDC,
                     std::int32_t xSrc, std::int32_t ySrc, std::uint32_t dwRop) {
   if (hDestDC == nullptr || hSrcDC == nullptr || dwRop != SRCCOPY) return 0;

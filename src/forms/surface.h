@@ -77,6 +77,8 @@ class Surface {
   void Print(const std::string& text);
   // Clears the image to the background colour, and the position to the top left.
   void Cls();
+  // Fills a rectangle of the image (pixels) with the background colour, as Cls does all of it.
+  void ClearRect(const image::Rect& rect);
 
   // Every text printed since the surface was last cleared (Cls), in order, each once though
   // printed over itself. A list taken stays as it was when the surface prints again.

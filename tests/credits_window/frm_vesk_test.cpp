@@ -1186,6 +1186,71 @@ TEST(frmVesk, UpAndDownInATableMoveAnItem) {
   EXPECT_EQ(form->PicTop, 0) << "back to the villagers";
 }
 
+// A file named to preview is followed as it is saved: read again, the credits go on from the
+// same place, paused or not; a save that cannot be shown keeps them, with the reason at the
+// window's top, until a good save clears it. The bundled about.txt is not followed.
+TEST(frmVesk, APreviewFollowsItsFileAsItIsSaved) {
+  testing_support::ScratchFolder folder;
+  folder.WriteCredits("1\nBundled\n");
+  const auto file = folder.Write("crew.csv", "Role,Name\nKeeper,Ada Marsh\n");
+  backends::OffscreenPlatform offscreen;
+  offscreen.SetWatchesFiles(true);
+  forms::EventLoop loop(
+      offscreen, [&](const forms::Screen& screen) { return std::make_unique<frmVesk>(folder.Path(), screen, file); });
+  ASSERT_TRUE(loop.Start());
+  // The form shown: one read from a save that cannot be shown is made, and let go.
+  const auto form_now = [&] { return static_cast<frmVesk*>(loop.Shown()); };
+  EXPECT_EQ(offscreen.Watched(), file);
+  const auto names = [&] {
+    std::string all;
+    const auto printed = form_now()->P1.Texts();
+    for (const forms::PrintedText& text : printed->texts) all += std::string(text.text) + "|";
+    return all;
+  };
+  // The top rows of the window: where the reason shows.
+  const auto top_ink = [&] {
+    int ink = 0;
+    for (int y = 0; y < 14; ++y) {
+      for (int x = 0; x < 446; ++x) {
+        const Pixel pixel = form_now()->Picture().At(x, y);
+        ink += pixel != kBackground && pixel != kYellow && pixel != kBlack;
+      }
+    }
+    return ink;
+  };
+  offscreen.Script(500ms, KeyDown(kP));
+  offscreen.RunUntil(loop, 600ms);
+  const std::int32_t place = form_now()->PicTop;
+  folder.Write("crew.csv", "Role,Name\nKeeper,Ada Marsh\nBrother,Ben Okafor\n");
+  offscreen.Script(700ms, forms::InputEvent{forms::InputKind::kFileSaved});
+  offscreen.RunUntil(loop, 800ms);
+  EXPECT_EQ(names(), "Keeper|Ada Marsh|Brother|Ben Okafor|");
+  EXPECT_EQ(form_now()->PicTop, place) << "the same place";
+  EXPECT_FALSE(form_now()->Timer1.Enabled()) << "still paused";
+
+  folder.Write("crew.csv", "Role,Name\nKeeper,\n");
+  offscreen.Script(900ms, forms::InputEvent{forms::InputKind::kFileSaved});
+  offscreen.RunUntil(loop, 1000ms);
+  EXPECT_EQ(names(), "Keeper|Ada Marsh|Brother|Ben Okafor|") << "the last good credits stay";
+  EXPECT_GT(top_ink(), 30) << "the reason at the top";
+  EXPECT_TRUE(offscreen.Failures().empty()) << "no failure report: the window goes on";
+
+  folder.Write("crew.csv", "Role,Name\nKeeper,Chloe Lindqvist\n");
+  offscreen.Script(1100ms, forms::InputEvent{forms::InputKind::kFileSaved});
+  offscreen.Script(1150ms, KeyDown(kP));
+  offscreen.RunUntil(loop, 1300ms);
+  EXPECT_EQ(names(), "Keeper|Chloe Lindqvist|");
+  EXPECT_TRUE(form_now()->Timer1.Enabled());
+  EXPECT_EQ(top_ink(), 0) << "a good save clears the reason";
+
+  backends::OffscreenPlatform bundled;
+  bundled.SetWatchesFiles(true);
+  forms::EventLoop plain(bundled,
+                         [&](const forms::Screen& screen) { return std::make_unique<frmVesk>(folder.Path(), screen); });
+  ASSERT_TRUE(plain.Start());
+  EXPECT_TRUE(bundled.Watched().empty());
+}
+
 // Whatever the window was doing goes on in the window built anew, F11 there and back: at the
 // end, each run stands where the same run without F11 stands, at the same pace, paused or
 // holding alike.

@@ -1,6 +1,7 @@
 # The built program on a file named on its command line: `credits FILE` shows FILE, from
 # outside the program's folder, in place of the about.txt beside it (here there is none), and
-# a bad FILE is the failure report naming it; `credits --check FILE` needs no display.
+# a bad FILE is the failure report naming it, and the window follows FILE as it is saved;
+# `credits --check FILE` needs no display.
 source "$(dirname "$0")/lib.sh"
 
 install_program </dev/null
@@ -23,6 +24,16 @@ start_xvfb
 APP_PID=$!
 window=$(find_window)
 wait_shadowed_text "$window"
+# The preview follows its file as an editor saves it: a save that cannot be shown (an empty
+# file, or a count no canvas takes) keeps the credits and says why in a line at the window's
+# top, in white; an editor's save (another file renamed over it) that can clears it.
+reason_pixels() { pixels "$1" | awk '$1 >= 8 && $1 < 440 && $2 >= 3 && $2 < 17 && $3 > 200 && $4 > 200 && $5 > 200' | wc -l; }
+printf '1e12\nAda Marsh\n' >"$WORK/elsewhere/names.txt"
+wait_until "a save the window cannot take was said at its top" eval '[ "$(reason_pixels "$window")" -gt 40 ]'
+running || fail "a bad save ended the preview: $(cat "$WORK/stderr")"
+printf '3\nAda Marsh\nBen Okafor\nChloe Lindqvist\n' >"$WORK/elsewhere/names.new"
+mv "$WORK/elsewhere/names.new" "$WORK/elsewhere/names.txt"
+wait_until "a good save renamed over the file cleared the reason" eval '[ "$(reason_pixels "$window")" = 0 ]'
 kill -TERM "$APP_PID"
 wait_program
 [ "$STATUS" = 0 ] || fail "the preview ended with $STATUS: $(cat "$WORK/stderr")"

@@ -41,6 +41,15 @@ class OffscreenPlatform : public forms::Platform {
   // Fills the monitor set with SetMonitor, where one is.
   std::optional<forms::Screen> FillMonitor(bool fill) override;
   void HidePointer(bool hidden) override { pointer_hidden_ = hidden; }
+  // Takes a file to watch only where a test says so (it then scripts kFileSaved itself): the
+  // render watches nothing.
+  bool WatchFile(const std::filesystem::path& file) override {
+    if (!watches_files_) return false;
+    watched_ = file;
+    return true;
+  }
+  void SetWatchesFiles(bool watches) { watches_files_ = watches; }
+  const std::filesystem::path& Watched() const { return watched_; }
 
   // The desktop the form is built for: 96 dpi unless set.
   void SetScreen(const forms::Screen& screen) { screen_ = screen; }
@@ -92,6 +101,8 @@ class OffscreenPlatform : public forms::Platform {
   std::filesystem::path program_folder_;
   std::mutex posted_lock_;
   std::deque<forms::InputEvent> posted_;
+  bool watches_files_ = false;
+  std::filesystem::path watched_;
 };
 
 }  // namespace backends

@@ -31,6 +31,7 @@
 #include "forms/screen.h"
 #include "image/xpm.h"
 #include "os/linux/failure_box.h"
+#include "os/linux/file_watch.h"
 #include "os/linux/process.h"
 #include "os/linux/quit_signals.h"
 #include "os/linux/session_bus.h"
@@ -74,6 +75,7 @@ SdlPlatform::SdlPlatform(std::string name, forms::MonitorChoice monitor) : name_
 }
 
 SdlPlatform::~SdlPlatform() {
+  file_watch_.reset();  // its thread posts through SDL
   relay_.reset();
   loading_watch_.reset();
   if (display_lost_) {
@@ -292,6 +294,12 @@ std::optional<forms::Screen> SdlPlatform::FillMonitor(bool fill) {
 
 void SdlPlatform::HidePointer(bool hidden) { SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE); }
 
+bool SdlPlatform::WatchFile(const std::filesystem::path& file) {
+  file_watch_ =
+      os::FileWatch::Make(file, [this] { PostFromElsewhere(forms::InputEvent{forms::InputKind::kFileSaved}); });
+  return file_watch_ != nullptr;
+}
+
 forms::Presenter& SdlPlatform::Show(forms::Form& form) {
   // From here the loop reads quit signals: a signal that comes meanwhile waits for it. Where
   // SDL does the waiting (every video driver but X11, whose connection this platform polls
@@ -333,7 +341,13 @@ forms::Presenter& SdlPlatform::Show(forms::Form& form) {
 
 // The window at the new form's size, placed anew, its presenter made for it.
 forms::Presenter& SdlPlatform::ShowAgain(forms::Form& form) {
-  SizeWindow(form);
+  // The same size again (the file read anew): the window stays where the user put it.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const int frame = 2 * form.Layout().frame;
+  const bool same = !screen_.Filled() && width == (form.Picture().Width() + frame + scale_ - 1) / scale_ &&
+                    height == (form.Picture().Height() + frame + scale_ - 1) / scale_;
+  if (!same) SizeWindow(form);
   NotePointer();
   return PresenterFor(form);
 }

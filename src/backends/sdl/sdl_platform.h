@@ -40,6 +40,7 @@ union SDL_Event;
 struct wl_display;
 
 namespace os {
+class FileWatch;
 class QuitSignals;
 class QuitWatcher;
 class Wakeup;
@@ -76,6 +77,7 @@ class SdlPlatform : public forms::Platform {
   std::optional<forms::Point> WindowOrigin() const override;
   std::optional<forms::Screen> FillMonitor(bool fill) override;
   void HidePointer(bool hidden) override;
+  bool WatchFile(const std::filesystem::path& file) override;
   // The window's X11 id once shown, or 0 off X11: for measurements that watch it.
   unsigned long X11Window() const { return x11_window_; }
 
@@ -102,6 +104,7 @@ class SdlPlatform : public forms::Platform {
   std::deque<forms::InputEvent> posted_;
   std::unique_ptr<os::Wakeup> posted_wakeup_;
   bool posted_readable_ = false;
+  std::unique_ptr<os::FileWatch> file_watch_;       // posts from a thread of its own
   std::unique_ptr<os::QuitWatcher> relay_;          // where SDL, not this platform, waits on the display
   std::unique_ptr<os::QuitWatcher> loading_watch_;  // until the window shows
   bool video_ = false;
