@@ -390,9 +390,10 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
     const std::string& why = library.Why();
     // Only FFmpeg's libraries missing are the user's to install; anything else is a broken module.
     const bool ffmpeg = why.find("libav") != std::string::npos || why.find("libsw") != std::string::npos;
-    throw base::Failure("cannot write this video: " + why +
-                        (ffmpeg ? " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)"
-                                : " (the program's video module is broken: reinstall it, on Debian the credits-video package)"));
+    throw base::Failure(
+        "cannot write this video: " + why +
+        (ffmpeg ? " (FFmpeg's libraries: apt install libavcodec59 libavformat59 libswscale6)"
+                : " (the program's video module is broken: reinstall it, on Debian the credits-video package)"));
   }
   auto name = std::make_unique<PartialName>(out);
   std::string error;

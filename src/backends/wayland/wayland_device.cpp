@@ -91,8 +91,8 @@ struct WaylandDevice::Wayland {
   ~Wayland() {
     if (std::getenv("CREDITS_WAYLAND_STATS") != nullptr) {
       std::cerr << "wayland device: " << slices_written << " slices written, " << slices_renewed
-                << " made anew while the compositor held them, " << written_while_held
-                << " written while it held them" << std::endl;
+                << " made anew while the compositor held them, " << written_while_held << " written while it held them"
+                << std::endl;
     }
     // Before the queue their proxies are on.
     for (auto& slice : slices) slice.reset();
