@@ -174,7 +174,15 @@ background_drawn_once() {
 start_xcompmgr() {
   xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
   COMPOSITOR_PID=$!
-  wait_until "xcompmgr took _NET_WM_CM_S0" eval '"$XPROBE" owner _NET_WM_CM_S0 >/dev/null'
+  # Waited for on its own: no program need be running (wait_until would take the one that
+  # ended before for one that failed).
+  local limit
+  limit=$(deadline 60000)
+  until "$XPROBE" owner _NET_WM_CM_S0 >/dev/null; do
+    before "$limit" || fail "not seen in time: xcompmgr took _NET_WM_CM_S0 ($(cat "$WORK/xcompmgr.log"))"
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || fail "xcompmgr ended: $(cat "$WORK/xcompmgr.log")"
+    sleep 0.05
+  done
 }
 
 # Once yellow lines have risen into see-through window $1, fails unless it (of a 32-bit

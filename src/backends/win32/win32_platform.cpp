@@ -19,6 +19,7 @@
 #include "forms/form.h"
 #include "forms/placement.h"
 #include "io/text_encoding.h"
+#include "os/file_watch.h"
 #include "os/module.h"
 #include "os/win32/files.h"
 #include "os/win32/wide.h"
@@ -185,6 +186,7 @@ Win32Platform::Win32Platform(std::string name, forms::MonitorChoice monitor)
 }
 
 Win32Platform::~Win32Platform() {
+  file_watch_.reset();  // its thread posts to the window
   quit_target.store(nullptr);
   UseFineTimer(false);
   if (frame_ != nullptr) DestroyWindow(frame_);
@@ -534,6 +536,12 @@ std::optional<forms::Point> Win32Platform::WindowOrigin() const {
   RECT window{};
   if (frame_ == nullptr || !GetWindowRect(frame_, &window)) return std::nullopt;
   return forms::Point{int(window.left), int(window.top)};
+}
+
+bool Win32Platform::WatchFile(const std::filesystem::path& file) {
+  file_watch_ =
+      os::FileWatch::Make(file, [this] { PostFromElsewhere(forms::InputEvent{forms::InputKind::kFileSaved}); });
+  return file_watch_ != nullptr;
 }
 
 void Win32Platform::PostFromElsewhere(const forms::InputEvent& event) {

@@ -35,6 +35,10 @@
 #include "forms/event_loop.h"
 #include "forms/platform.h"
 
+namespace os {
+class FileWatch;
+}  // namespace os
+
 namespace backends {
 
 class Win32Device;
@@ -58,6 +62,7 @@ class Win32Platform : public forms::Platform {
   std::optional<forms::Point> WindowOrigin() const override;
   std::optional<forms::Screen> FillMonitor(bool fill) override;
   void HidePointer(bool hidden) override;
+  bool WatchFile(const std::filesystem::path& file) override;
   // The top-level window's messages (UI Automation's WM_GETOBJECT among them).
   void HookNativeMessages(forms::NativeHook hook) override { hook_ = std::move(hook); }
   void PostFromElsewhere(const forms::InputEvent& event) override;
@@ -100,6 +105,7 @@ class Win32Platform : public forms::Platform {
   win32::WheelTurns wheel_;
   std::mutex posted_lock_;  // events from other threads
   std::deque<forms::InputEvent> posted_;
+  std::unique_ptr<os::FileWatch> file_watch_;  // posts from a thread of its own
   bool fine_timer_ = false;
   bool shown_ = false;             // a change of resolution before this is the window's making
   std::optional<RECT> suggested_;  // where Windows asked the window to be at its new resolution
