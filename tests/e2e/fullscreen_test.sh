@@ -21,15 +21,8 @@ painted() { pixels "$window" | awk '$1 == 1200 && $2 == 20 && $3 == 40 && $4 == 
 wait_until "the window showed its background" painted
 wait_until "the pointer hid over the screen it fills" eval '[ "$(cursor)" = hidden ]'
 ok_shows && fail "\"OK\" showed before the pointer moved"
-# Moved between every look, as a hand on the mouse does: a single move seen late (a machine
-# whose every core is busy) would have rested its two seconds, and hidden them again.
-moved=0
-moving_shows() {
-  moved=$((1 - moved))
-  xdotool mousemove $((600 + moved)) 300
-  [ "$(cursor)" = shown ] && ok_shows
-}
-wait_until "the pointer and \"OK\" showed as it moved" moving_shows
+xdotool mousemove 600 300
+wait_until "the pointer and \"OK\" showed as it moved" eval '[ "$(cursor)" = shown ] && ok_shows'
 wait_until "the pointer and \"OK\" hid once it rested" eval '[ "$(cursor)" = hidden ] && ! ok_shows'
 
 xdotool key --clearmodifiers F11

@@ -14,15 +14,8 @@ cursor() { "$XPROBE" cursor -; }
 # "OK" at the client area's corner: at 1024/446 = 2.3 x the client area is 1024 x 620 from
 # y 74, the button from y 74 + 589.
 ok_shows() { [ "$("$XPROBE" hash "$window" 10 670 30 20)" != "$("$XPROBE" hash "$window" 980 100 30 20)" ]; }
-# Moved between every look, as a hand on the mouse does: a single move seen late (a machine
-# whose every core is busy) would have rested its two seconds, and hidden them again.
-moved=0
-moving_shows() {
-  moved=$((1 - moved))
-  xdotool mousemove $((500 + moved)) 400
-  [ "$(cursor)" = shown ] && ok_shows
-}
-wait_until "the pointer and \"OK\" showed as it moved" moving_shows
+xdotool mousemove 500 400
+wait_until "the pointer and \"OK\" showed as it moved" eval '[ "$(cursor)" = shown ] && ok_shows'
 wait_until "the pointer and \"OK\" hid once it rested" eval '[ "$(cursor)" = hidden ] && ! ok_shows'
 # "+" three times is eight times the pace: at 1x the 40 lines (some 47 rows each at 2.3 x)
 # and the screen take over 11 s, 230 rows a second; the end message comes within half that.
