@@ -36,6 +36,7 @@ void Surface::SetBackColor(image::Colour colour) {
 
 void Surface::SetFontSize(float points) {
   text::FontRequest request = font_->Request();
+  if (request.points == points) return;  // a table's pieces set their size piece by piece
   request.points = points;
   font_ = text::Font::Open(request, screen_.DotsPerInch());
 }
