@@ -14,6 +14,11 @@
 //                             uncovering it without a backing store gives
 //   xprobe close WINDOW-ID    a WM_DELETE_WINDOW request, as a window manager sends it
 //   xprobe owner SELECTION    the id of the window that owns SELECTION (_XSETTINGS_S0, say)
+//   xprobe watch WINDOW-ID X1 Y1 X2 Y2 W H   until the window goes: a line whenever what it
+//                             looks at changes, "shown" or "hidden" for the pointer and
+//                             "differ" or "same" for the W x H areas at (X1, Y1) and (X2, Y2),
+//                             looked at every 10 ms: a change that lasts a moment is seen
+//                             even where a test's own looks come seconds apart
 // Exits 1 when the display cannot be opened or nothing was found, 2 on a usage error.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,12 +26,15 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "rgb_hash.h"
@@ -198,14 +206,52 @@ int Close(Display* display, Window window) {
 }
 
 // Whether the pointer shows where it is: a hidden one is an image with nothing opaque.
-int PointerShows(Display* display) {
+std::optional<bool> CursorShown(Display* display) {
   XFixesCursorImage* image = XFixesGetCursorImage(display);
-  if (image == nullptr) return 1;
+  if (image == nullptr) return std::nullopt;
   bool shown = false;
   for (int i = 0; i < int(image->width) * int(image->height); ++i) shown = shown || (image->pixels[i] >> 24) != 0;
   XFree(image);
-  std::printf("%s\n", shown ? "shown" : "hidden");
+  return shown;
+}
+
+int PointerShows(Display* display) {
+  const std::optional<bool> shown = CursorShown(display);
+  if (!shown) return 1;
+  std::printf("%s\n", *shown ? "shown" : "hidden");
   return 0;
+}
+
+// The hash of a w x h area of the window at (x, y), or nothing once the window has gone.
+std::optional<std::uint64_t> AreaHash(Display* display, Window window, int x, int y, int w, int h) {
+  XImage* image = XGetImage(display, window, x, y, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  testing_support::RgbHash hash;
+  for (int row = 0; row < image->height; ++row) {
+    for (int column = 0; column < image->width; ++column) {
+      const unsigned long pixel = XGetPixel(image, column, row);
+      hash.Add(unsigned((pixel >> 16) & 0xFF), unsigned((pixel >> 8) & 0xFF), unsigned(pixel & 0xFF));
+    }
+  }
+  XDestroyImage(image);
+  return hash.Value();
+}
+
+int Watch(Display* display, Window window, const int* areas) {
+  std::string last;
+  for (;;) {
+    const std::optional<bool> shown = CursorShown(display);
+    const std::optional<std::uint64_t> one = AreaHash(display, window, areas[0], areas[1], areas[4], areas[5]);
+    const std::optional<std::uint64_t> other = AreaHash(display, window, areas[2], areas[3], areas[4], areas[5]);
+    if (!shown || !one || !other) return 0;
+    const std::string now = std::string(*shown ? "shown" : "hidden") + (*one != *other ? " differ" : " same");
+    if (now != last) {
+      std::printf("%s\n", now.c_str());
+      std::fflush(stdout);
+      last = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace
@@ -220,10 +266,20 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     return status;
   }
+  if (argc == 9 && std::string(argv[1]) == "watch") {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    int areas[6];
+    for (int i = 0; i < 6; ++i) areas[i] = std::atoi(argv[3 + i]);
+    const int status = Watch(display, Window(std::strtoul(argv[2], nullptr, 0)), areas);
+    XCloseDisplay(display);
+    return status;
+  }
   if (argc != 3) {
     std::fprintf(stderr,
                  "usage: %s find-pid PID | find-title TITLE | owner SELECTION | cursor - | pixels | hash | expose | "
-                 "close WINDOW\n",
+                 "close WINDOW | watch WINDOW X1 Y1 X2 Y2 W H\n",
                  argv[0]);
     return 2;
   }
