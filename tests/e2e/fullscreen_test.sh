@@ -16,14 +16,16 @@ cursor() { "$XPROBE" cursor -; }
 # "OK" at the client area's corner (the 446 x 270 area at 720/270 = 2.67 x is 1189 wide,
 # centred from x 45; the button 88 x 56 from y 683): it shows where its rectangle is not the
 # background that a corner no line reaches has.
-ok_shows() { [ "$("$XPROBE" hash "$window" 50 690 30 25)" != "$("$XPROBE" hash "$window" 1200 20 30 25)" ]; }
 painted() { pixels "$window" | awk '$1 == 1200 && $2 == 20 && $3 == 40 && $4 == 56 && $5 == 96 {found = 1} END {exit !found}'; }
 wait_until "the window showed its background" painted
-wait_until "the pointer hid over the screen it fills" eval '[ "$(cursor)" = hidden ]'
-ok_shows && fail "\"OK\" showed before the pointer moved"
+start_watch "$window" 50 690 1200 20 30 25
+wait_until "the pointer and \"OK\" hid over the screen it fills" eval '[ "$(tail -n 1 "$WORK/watch")" = "hidden same" ]'
+grep -q differ "$WORK/watch" && fail "\"OK\" showed before the pointer moved"
+rested=$(watch_lines)
 xdotool mousemove 600 300
-wait_until "the pointer and \"OK\" showed as it moved" eval '[ "$(cursor)" = shown ] && ok_shows'
-wait_until "the pointer and \"OK\" hid once it rested" eval '[ "$(cursor)" = hidden ] && ! ok_shows'
+shown=$(poll_for "the pointer and \"OK\" showed as it moved" 0.05 watch_line_after "$rested" "^shown differ$")
+poll_for "the pointer and \"OK\" hid once it rested" 0.05 watch_line_after "$shown" "^hidden same$" >/dev/null
+stop_watch
 
 xdotool key --clearmodifiers F11
 wait_until "F11 brought the window of its own size back" eval '[ "$(window_geometry "$window" | cut -d" " -f3-)" = "452 276" ]'

@@ -159,6 +159,20 @@ window_geometry() {
 # Prints "x y r g b" for every pixel of window $1 (and " a" where its visual has alpha).
 pixels() { "$XPROBE" pixels "$1"; }
 
+# A pointer and a button that show for a rest of two seconds only, and whatever else lasts a
+# moment, can fall between looks taken from here, seconds apart on a loaded machine: a watch
+# (xprobe watch WINDOW X1 Y1 X2 Y2 W H) started before the act looks every 10 ms and writes
+# each change, "shown"/"hidden" for the pointer and "differ"/"same" for the two areas, to
+# $WORK/watch.
+start_watch() {
+  "$XPROBE" watch "$@" >"$WORK/watch" &
+  WATCH_PID=$!
+}
+stop_watch() { kill "$WATCH_PID" 2>/dev/null || true; }
+watch_lines() { wc -l <"$WORK/watch"; }
+# The number of the first line after line $1 of the watch that matches the pattern $2.
+watch_line_after() { awk -v from="$1" -v want="$2" 'NR > from && $0 ~ want {print NR; exit}' "$WORK/watch"; }
+
 # Whether window $1 shows its background colour at (200, 200).
 background_painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {f = 1} END {exit !f}'; }
 

@@ -60,11 +60,15 @@ corners() {
 [ "$(corners)" = 4 ] && fail "the output's corners are the window's colour before it shows"
 start_native traced --fullscreen
 wait_until "the window filled the output" eval '[ "$(corners)" = 4 ]'
-# Around (700, 100), right of every line: the background, but for a pointer drawn there.
-pointer_drawn() { pixels "$output" | awk '$1 >= 700 && $1 < 716 && $2 >= 100 && $2 < 120 && !($3 == 40 && $4 == 56 && $5 == 96)' | wc -l; }
+# Around (700, 100), right of every line: the background, as at (750, 100), but for a pointer
+# drawn there (weston draws it into its output; the X server's own pointer plays no part).
+start_watch "$output" 700 100 750 100 16 20
+wait_until "the output was looked at" eval '[ -s "$WORK/watch" ]'
+rested=$(watch_lines)
 point_into "$output" 700 100
-wait_until "the pointer showed where it moved" eval '[ "$(pointer_drawn)" -gt 10 ]'
-wait_until "the pointer hid once it rested" eval '[ "$(pointer_drawn)" = 0 ]'
+shown=$(poll_for "the pointer showed where it moved" 0.05 watch_line_after "$rested" " differ$")
+poll_for "the pointer hid once it rested" 0.05 watch_line_after "$shown" " same$" >/dev/null
+stop_watch
 give_keyboard "$output" 700 100
 # The end message at half the 484-row client area, from row 58 of the output.
 plus_shortens_the_run "$output" 300 330 5000

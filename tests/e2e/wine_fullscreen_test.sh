@@ -11,20 +11,14 @@ window=$(find_window)
 wait_until "the window covered the screen (it is $(window_geometry "$window"))" \
   eval '[ "$(window_geometry "$window")" = "0 0 1024 768" ]'
 # "OK" at the client area's corner: at 1024/446 = 2.3 x the client area is 1024 x 620 from
-# y 74, the button from y 74 + 589; it shows where that corner differs from the credits' right.
-# Pointer and button show for a two-second rest only, which a loaded machine's looks from
-# here can step over: a watch from before the move sees every change.
-"$XPROBE" watch "$window" 10 670 980 100 30 20 >"$WORK/watch" &
-WATCH_PID=$!
-# Changes the watch saw after its line $1.
-seen_since() { tail -n "+$(($1 + 1))" "$WORK/watch"; }
+# y 74, the button from y 74 + 589: it shows where that corner differs from the credits' right.
+start_watch "$window" 10 670 980 100 30 20
 wait_until "the pointer and \"OK\" hid at rest" eval '[ "$(tail -n 1 "$WORK/watch")" = "hidden same" ]'
-rested=$(wc -l <"$WORK/watch")
+rested=$(watch_lines)
 xdotool mousemove 500 400
-wait_until "the pointer and \"OK\" showed as it moved" eval 'seen_since "$rested" | grep -qx "shown differ"'
-shown=$(grep -nx "shown differ" "$WORK/watch" | tail -n 1 | cut -d: -f1)
-wait_until "the pointer and \"OK\" hid once it rested" eval 'seen_since "$shown" | grep -qx "hidden same"'
-kill "$WATCH_PID" 2>/dev/null || true
+shown=$(poll_for "the pointer and \"OK\" showed as it moved" 0.05 watch_line_after "$rested" "^shown differ$")
+poll_for "the pointer and \"OK\" hid once it rested" 0.05 watch_line_after "$shown" "^hidden same$" >/dev/null
+stop_watch
 # "+" three times is eight times the pace: at 1x the 40 lines (some 47 rows each at 2.3 x)
 # and the screen take over 11 s, 230 rows a second; the end message comes within half that.
 focus_window "$window"
