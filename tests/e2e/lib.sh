@@ -412,8 +412,19 @@ point_into() {
   read -r width height < <(xdotool getdisplaygeometry)
   xdotool mousemove $((width - 1)) $((height - 1))  # the screen's corner, beyond the output
   xdotool mousemove --window "$1" "$2" "$3"
-  wait_until "the compositor gave the window the pointer" \
-    eval '[ "$(pointer_heard)" -gt "$heard" ] && [ "$(pointer_news)" != leave ]'
+  local limit
+  limit=$(deadline 60000)
+  until [ "$(pointer_heard)" -gt "$heard" ] && [ "$(pointer_news)" != leave ]; do
+    before "$limit" || fail "not seen in time: the compositor gave the window the pointer; $(pointer_story)"
+    running || fail "the program ended before the compositor gave it the pointer: $(tail -n 5 "$WORK/wayland.log")"
+    sleep 0.05
+  done
+}
+# What the traced client last heard of the pointer, and where the X server has it: a failure
+# names them, to tell a lost move from a lost event.
+pointer_story() {
+  echo "the X pointer at $(xdotool getmouselocation 2>&1); the client last heard:"
+  grep -o 'wl_pointer@[0-9]*\.[a-z]*(.*' "$WORK/wayland.log" | tail -n 6 || true
 }
 
 # Starts the program traced, and clicks "OK" once, at ($3, $4) of its client area of size
@@ -425,6 +436,10 @@ click_ok_once() {
   read -r left top _ < <(find_client "$1" "$2")
   point_into "$1" $((left + $3)) $((top + $4))
   xdotool click 1
+  local limit
+  limit=$(deadline 60000)
+  while running && before "$limit"; do sleep 0.05; done
+  running && fail "the click on OK did not end the program; $(pointer_story)"
   wait_program
   [ "$STATUS" = 0 ] || fail "OK gave status $STATUS: $(grep -v '^\[' "$WORK/wayland.log" | tail -5)"
 }
