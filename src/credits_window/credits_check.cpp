@@ -232,18 +232,21 @@ class Checker {
     ++lines_;
   }
 
-  // A table (credits_file/table.h): what its reader found, then each piece as the layout
-  // places it, in the font it is drawn in.
+  // A table (credits_file/table.h): what its reader found, and each piece as the layout
+  // places it, in the font it is drawn in; the reports in the order of their rows, as an
+  // editor's list of them is read.
   void Table(const credits_file::Table& table) {
     count_ = -1;  // no count line
     rows_ = true;
+    std::vector<std::pair<std::uint64_t, std::string>> held;
+    const auto hold = [&held](std::uint64_t row, std::string message) { held.emplace_back(row, std::move(message)); };
     if (!table.ignored_columns.empty()) {
       std::vector<std::string> quoted;
       for (const std::string& name : table.ignored_columns) quoted.push_back(Quoted(name));
-      Report(1, "columns the window ignores: " + Joined(quoted) + " (it reads Head, Role, Name and Gap)");
+      hold(1, "columns the window ignores: " + Joined(quoted) + " (it reads Head, Role, Name and Gap)");
     }
     for (const credits_file::TableProblem& problem : table.problems) {
-      Report(problem.row, problem.message + ": the window will refuse the file");
+      hold(problem.row, problem.message + ": the window will refuse the file");
       Refused(problem.row);
     }
     const auto heading =
@@ -259,24 +262,26 @@ class Checker {
       const bool centred = piece.align == TablePiece::Align::kCentre;
       const std::int64_t room = centred ? canvas_width_ - 2 * kShadowSteps : column;
       if (width > room) {
-        Report(piece.row, "the " + std::string(what) + " " + Quoted(piece.text) + " is " + std::to_string(width) +
-                              " px wide, " + std::to_string(width - room) + " px more than the " +
-                              std::to_string(room) + " px " + (centred ? "a line has" : "its column has") +
-                              " on the canvas: the canvas's edge cuts it");
+        hold(piece.row, "the " + std::string(what) + " " + Quoted(piece.text) + " is " + std::to_string(width) +
+                            " px wide, " + std::to_string(width - room) + " px more than the " + std::to_string(room) +
+                            " px " + (centred ? "a line has" : "its column has") +
+                            " on the canvas: the canvas's edge cuts it");
       }
       if (const auto undrawn = Undrawn(font, piece.text); !undrawn.empty()) {
-        Report(piece.row, "no installed face draws " + Joined(undrawn));
+        hold(piece.row, "no installed face draws " + Joined(undrawn));
       }
       for (const std::string& face : font.FacesOf(piece.text)) {
         if (std::find(faces_.begin(), faces_.end(), face) == faces_.end()) faces_.push_back(face);
       }
       const double needed = plan_.HeightWithLine(piece.y, is_heading ? heading_line : line_height_);
       if (plan_.TooTall(needed) && !refused_) {
-        Report(piece.row, "the rows need a canvas " + plan_.TooTallWords(needed) + ": the window will refuse the file");
+        hold(piece.row, "the rows need a canvas " + plan_.TooTallWords(needed) + ": the window will refuse the file");
         Refused(piece.row);
       }
       canvas_height_ = std::max(canvas_height_, needed);
     }
+    std::stable_sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [row, message] : held) Report(row, message);
     lines_ = table.rows.size();
   }
 

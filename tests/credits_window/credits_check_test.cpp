@@ -187,8 +187,8 @@ TEST(CreditsCheck, TheSampleFilePasses) {
 namespace {
 
 // A table is judged row by row as its layout places it: what its reader refuses, columns it
-// ignores, and a role too wide for its half of the canvas, each at its row; the summary counts
-// rows. A table the window takes says nothing.
+// ignores, and a role too wide for its half of the canvas, each at its row and in row order;
+// the summary counts rows. A table the window takes says nothing.
 TEST(CreditsCheck, ATableIsJudgedAtItsRows) {
   testing_support::ScratchFolder folder;
   const Checked good = Check(folder.Write("good.csv", "Head,Role,Name\nCast,,\n,Keeper,Ada Marsh\n,,Ben Okafor\n"));
@@ -204,10 +204,11 @@ TEST(CreditsCheck, ATableIsJudgedAtItsRows) {
   for (std::string line; std::getline(lines, line);) reports.push_back(line);
   ASSERT_EQ(reports.size(), 4u) << bad.out;
   EXPECT_EQ(reports[0], "f.txt:1: columns the window ignores: \"Notes\" (it reads Head, Role, Name and Gap)");
-  EXPECT_EQ(reports[1], "f.txt:3: the role \"Keeper\" has no name: the window will refuse the file");
-  EXPECT_EQ(reports[2].rfind("f.txt:2: the role \"An assistant to the assistant of the director\" is ", 0), 0u)
-      << reports[2];
-  EXPECT_NE(reports[2].find("px more than the 207 px its column has"), std::string::npos) << reports[2];
+  // In row order, though the reader finds row 3's fault before the layout measures row 2.
+  EXPECT_EQ(reports[1].rfind("f.txt:2: the role \"An assistant to the assistant of the director\" is ", 0), 0u)
+      << reports[1];
+  EXPECT_NE(reports[1].find("px more than the 207 px its column has"), std::string::npos) << reports[1];
+  EXPECT_EQ(reports[2], "f.txt:3: the role \"Keeper\" has no name: the window will refuse the file");
   EXPECT_EQ(reports[3], "f.txt: 3 rows, which the window refuses (row 3); faces: DejaVu Sans; 3 reports");
 }
 
