@@ -6,6 +6,8 @@
 # guards only against a hang.
 #
 # usage: screen_reader.py PID CREDITS_FILE DEADLINE_SECONDS
+# A CREDITS_FILE whose name ends .read holds what a table's items read instead, one a line:
+# ROLE|NAME, the role as AT-SPI names it.
 import sys
 import time
 
@@ -14,8 +16,12 @@ from gi.repository import GLib
 
 pid = int(sys.argv[1])
 with open(sys.argv[2], encoding="utf-8") as credits:
-    expected = [line.strip() for line in credits.read().splitlines()[1:]]
-expected = [line for line in expected if line]
+    if sys.argv[2].endswith(".read"):
+        expected_items = [tuple(line.split("|", 1)) for line in credits.read().splitlines() if line]
+    else:
+        lines = [line.strip() for line in credits.read().splitlines()[1:]]
+        expected_items = [("list item", line) for line in lines if line]
+expected = [name for _, name in expected_items]
 limit = time.monotonic() + float(sys.argv[3])
 
 
@@ -65,8 +71,8 @@ names = [credits_list.getChildAtIndex(i).name for i in range(credits_list.childC
 if names != expected:
     fail("the lines read %r, not %r" % (names, expected))
 for i in range(credits_list.childCount):
-    if credits_list.getChildAtIndex(i).getRoleName() != "list item":
-        fail("line %d is a %s" % (i, credits_list.getChildAtIndex(i).getRoleName()))
+    if credits_list.getChildAtIndex(i).getRoleName() != expected_items[i][0]:
+        fail("line %d is a %s, not a %s" % (i, credits_list.getChildAtIndex(i).getRoleName(), expected_items[i][0]))
 print("read %d lines in order" % len(names))
 
 

@@ -1,8 +1,9 @@
 # A screen reader's view of the window: on a session bus of the test's own, with AT-SPI's bus
 # and registry started on demand and assistive technology turned on as a screen reader turns
 # it on, pyatspi reads the international credits in order, sees them rise, finds the end
-# message and clicks "OK", which ends the program with status 0. With it off, and with no
-# bus at all, no ATK library is mapped.
+# message and clicks "OK", which ends the program with status 0; and reads a table's headings
+# and its roles with their names. With it off, and with no bus at all, no ATK library is
+# mapped.
 source "$(dirname "$0")/lib.sh"
 
 FIXTURE=$(dirname "$0")/../fixtures/international.txt
@@ -33,4 +34,13 @@ start_program
   fail "the screen reader's view failed; the program wrote: $(cat "$WORK/stderr")"
 wait_program
 [ "$STATUS" = 0 ] || fail "OK's action gave status $STATUS: $(cat "$WORK/stderr")"
+
+# A table: its headings read as headings, and a role with its names as one item.
+TABLE=$(dirname "$0")/../fixtures/table.csv
+"$WORK/app/credits" "$TABLE" 2>"$WORK/stderr" &
+APP_PID=$!
+/usr/bin/python3 "$(dirname "$0")/screen_reader.py" "$APP_PID" "${TABLE%.csv}.read" $((120 * TIME_SCALE)) ||
+  fail "the screen reader's view of a table failed; the program wrote: $(cat "$WORK/stderr")"
+wait_program
+[ "$STATUS" = 0 ] || fail "OK's action on a table gave status $STATUS: $(cat "$WORK/stderr")"
 echo "PASS"
