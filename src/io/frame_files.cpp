@@ -161,19 +161,16 @@ std::uint8_t LimitedChroma(int kr, int kg, int kb, int r4, int g4, int b4) {
 
 // A scroll's frame is mostly the frame before it, moved up: each row pair found so in the
 // last frame is taken from its YUV already made (its luma at any move, its chroma where the
-// move is even, which keeps 4:2:0's rows aligned), and only the rest is converted.
-class Y4mFile : public FrameFile {
+// move is even, which keeps 4:2:0's rows aligned), and only the rest is converted. BT.709,
+// limited range, each chroma sample the mean of its four pixels (centred, as JPEG sites it).
+class Yuv420Scroll {
  public:
-  Y4mFile(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den)
-      : file_(out), width_(width), height_(height) {
-    const std::string header = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
-                               std::to_string(fps_num) + ":" + std::to_string(fps_den) +
-                               " Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
-    file_.Put(header.data(), header.size());
+  Yuv420Scroll(int width, int height) : width_(width), height_(height) {
     planes_.resize(std::size_t(width) * height * 3 / 2);
   }
 
-  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+  // The frame's planes, Y then Cb then Cr, each row after row with no padding.
+  const std::vector<std::uint8_t>& Convert(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
     const int move = previous_.empty() ? -1 : MoveFrom(pixels, pitch);
     std::uint8_t* y_plane = planes_.data();
     std::uint8_t* cb_plane = y_plane + std::size_t(width_) * height_;
@@ -217,11 +214,8 @@ class Y4mFile : public FrameFile {
     }
     previous_.resize(std::size_t(width_) * height_);
     for (int y = 0; y < height_; ++y) std::memcpy(Previous(y), pixels + y * pitch, row_bytes);
-    file_.Put("FRAME\n", 6);
-    file_.Put(planes_.data(), planes_.size());
+    return planes_;
   }
-
-  void Finish() override { file_.Keep(); }
 
  private:
   std::uint32_t* Previous(int y) { return previous_.data() + std::size_t(y) * width_; }
@@ -260,12 +254,34 @@ class Y4mFile : public FrameFile {
     return best;
   }
 
-  PartialFile file_;
   int width_;
   int height_;
   std::vector<std::uint8_t> planes_;
   std::vector<std::uint32_t> previous_;  // the last frame's pixels
   int last_move_ = 0;
+};
+
+class Y4mFile : public FrameFile {
+ public:
+  Y4mFile(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den)
+      : file_(out), yuv_(width, height) {
+    const std::string header = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
+                               std::to_string(fps_num) + ":" + std::to_string(fps_den) +
+                               " Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
+    file_.Put(header.data(), header.size());
+  }
+
+  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+    const std::vector<std::uint8_t>& planes = yuv_.Convert(pixels, pitch);
+    file_.Put("FRAME\n", 6);
+    file_.Put(planes.data(), planes.size());
+  }
+
+  void Finish() override { file_.Keep(); }
+
+ private:
+  PartialFile file_;
+  Yuv420Scroll yuv_;
 };
 
 #if CREDITS_PNG
@@ -352,9 +368,16 @@ class PngSequence : public FrameFile {
 #ifndef _WIN32
 class EncodedVideo : public FrameFile {
  public:
-  EncodedVideo(std::unique_ptr<PartialName> name, VideoEncoder* encoder) : name_(std::move(name)), encoder_(encoder) {}
+  EncodedVideo(std::unique_ptr<PartialName> name, VideoEncoder* encoder, int width, int height)
+      : name_(std::move(name)), encoder_(encoder) {
+    if (encoder_->TakesYuv420()) yuv_.emplace(width, height);
+  }
+  // An encoder of 4:2:0 takes this file's own conversion, which makes anew only what a scroll
+  // changed (and gives it the very frames a .y4m holds).
   void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
-    if (!encoder_->Write(pixels, pitch)) base::FailAt(name_->Path(), encoder_->Error());
+    const bool written =
+        yuv_ ? encoder_->WriteYuv420(yuv_->Convert(pixels, pitch).data()) : encoder_->Write(pixels, pitch);
+    if (!written) base::FailAt(name_->Path(), encoder_->Error());
   }
   void Finish() override {
     if (!encoder_->Finish()) base::FailAt(name_->Path(), encoder_->Error());
@@ -364,6 +387,7 @@ class EncodedVideo : public FrameFile {
  private:
   std::unique_ptr<PartialName> name_;  // the file goes after the encoder has closed it
   std::unique_ptr<VideoEncoder> encoder_;
+  std::optional<Yuv420Scroll> yuv_;
 };
 #endif
 
@@ -400,7 +424,7 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
   VideoEncoder* encoder = open(name->Path().c_str(), codec, width, height, fps_num, fps_den, alpha, &error);
   if (encoder == nullptr) base::FailAt(name->Path(), error);
   if (settings != nullptr) *settings = encoder->Settings();
-  return std::make_unique<EncodedVideo>(std::move(name), encoder);
+  return std::make_unique<EncodedVideo>(std::move(name), encoder, width, height);
 #endif
 }
 

@@ -19,6 +19,11 @@ class VideoEncoder {
   virtual ~VideoEncoder() = default;
   // The next frame, 0x00RRGGBB pixels; false on a failure, said by Error.
   virtual bool Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) = 0;
+  // Whether it encodes 4:2:0 from planes the program makes (BT.709, limited range, chroma
+  // centred), which WriteYuv420 takes in place of Write's pixels.
+  virtual bool TakesYuv420() const = 0;
+  // The next frame as Y, Cb and Cr planes one after the other, rows unpadded.
+  virtual bool WriteYuv420(const std::uint8_t* planes) = 0;
   // Flushes what the encoder holds and closes the file.
   virtual bool Finish() = 0;
   virtual std::string Error() const = 0;

@@ -56,6 +56,17 @@ if command -v ffprobe >/dev/null && [ -f credits-video.so ]; then
     # end message's 2 s.
     [ "$probe" = "$codec,446,270,bt709,25/1,$(((moves - 1) / 4 + 1 + 50))" ] || fail "$out probed as $probe"
   done
+  # The H.264 is ffmpeg's own encoding of the program's .y4m with the same settings, frame for
+  # frame: the program's 4:2:0 is the .y4m's, and so are its tags.
+  if command -v ffmpeg >/dev/null; then
+    ./credits --render same.y4m --size 446x270 --fps 25 2>"$WORK/stderr" || fail "same.y4m: $(cat "$WORK/stderr")"
+    ffmpeg -v error -i same.y4m -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p -color_primaries bt709 \
+      -color_trc bt709 -colorspace bt709 -color_range tv ffmpeg.mp4
+    decoded() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt yuv420p - | md5sum; }
+    [ "$(decoded out.mp4)" = "$(decoded ffmpeg.mp4)" ] || fail "out.mp4 is not the .y4m's frames encoded"
+    tags() { ffprobe -v error -show_entries stream=pix_fmt,color_range,color_space,color_transfer,color_primaries,chroma_location -of csv=p=0 "$1"; }
+    [ "$(tags out.mp4)" = "$(tags ffmpeg.mp4)" ] || fail "out.mp4 is tagged $(tags out.mp4), ffmpeg's $(tags ffmpeg.mp4)"
+  fi
   # With an alpha channel: VP9's, which the track says it has, and ProRes 4444's.
   ./credits --render clear.webm --size 446x270 --transparent 2>"$WORK/stderr" || fail "clear.webm: $(cat "$WORK/stderr")"
   [ "$(ffprobe -v error -show_entries stream_tags=alpha_mode -of csv=p=0 clear.webm)" = 1 ] || fail "no alpha in the WebM"

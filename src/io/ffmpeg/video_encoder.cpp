@@ -5,9 +5,10 @@
 // - H.264 in MP4: libx264 at CRF 18, yuv420p, +faststart;
 // - VP9 in WebM: libvpx-vp9 at CRF 30 with row-mt;
 // - ProRes 422 HQ in QuickTime: prores_ks, yuv422p10le.
-// Each is BT.709, limited range, tagged so (primaries, transfer, matrix, range); the RGB is
-// turned into it by libswscale, on the program's thread while the encoder's encodes the frame
-// before.
+// Each is BT.709, limited range, tagged so (primaries, transfer, matrix, range). 4:2:0 comes
+// made by the program, as its .y4m has it (from what a scroll changed alone); the rest is
+// turned from RGB by libswscale. Either is done on the program's thread while the encoder's
+// encodes the frame before.
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -95,6 +96,8 @@ class Encoder : public io::VideoEncoder {
     codec_->color_trc = AVCOL_TRC_BT709;
     codec_->colorspace = AVCOL_SPC_BT709;
     codec_->color_range = AVCOL_RANGE_MPEG;
+    // 4:2:0 comes made by the program, each chroma sample its four pixels' mean: centred.
+    if (TakesYuv420()) codec_->chroma_sample_location = AVCHROMA_LOC_CENTER;
     // Zero: the encoder's own choice (x264 takes one and a half a core, and threads its
     // look-ahead), as ffmpeg leaves it.
     codec_->thread_count = 0;
@@ -178,6 +181,19 @@ class Encoder : public io::VideoEncoder {
   // The frame is converted here, on the program's thread, into the frame the encoder's
   // thread takes next, while that thread encodes the one before.
   bool Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+    return Give([&] { return Convert(pixels, pitch, next_); });
+  }
+
+  bool TakesYuv420() const override { return choice_.format == AV_PIX_FMT_YUV420P; }
+
+  bool WriteYuv420(const std::uint8_t* planes) override {
+    return Give([&] { return Copy(planes, next_); });
+  }
+
+  // Fills the frame the encoder's thread takes next with `fill`, once that thread has taken
+  // the one before.
+  template <typename Fill>
+  bool Give(Fill fill) {
     {
       std::unique_lock lock(lock_);
       // An encoder that failed takes no frame again, the one given it included: it is waited
@@ -186,7 +202,8 @@ class Encoder : public io::VideoEncoder {
       if (failed_) return false;
     }
     // The next frame is this thread's until it is given.
-    if (!Convert(pixels, pitch, next_)) return false;
+    if (!fill()) return false;
+    next_->pts = next_pts_++;
     const std::lock_guard lock(lock_);
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     given_ = true;
@@ -244,7 +261,20 @@ class Encoder : public io::VideoEncoder {
     status = sws_scale_frame(scale_, into, source_);
     source_->data[0] = nullptr;
     if (status < 0) return Fail("cannot convert a frame's colours: " + AvError(status));
-    into->pts = next_pts_++;
+    return true;
+  }
+
+  bool Copy(const std::uint8_t* planes, AVFrame* into) {
+    const int status = av_frame_make_writable(into);
+    if (status < 0) return Fail("out of memory: " + AvError(status));
+    const int width[3] = {into->width, into->width / 2, into->width / 2};
+    const int height[3] = {into->height, into->height / 2, into->height / 2};
+    for (int plane = 0; plane < 3; ++plane) {
+      for (int row = 0; row < height[plane]; ++row) {
+        std::memcpy(into->data[plane] + std::ptrdiff_t(row) * into->linesize[plane], planes, std::size_t(width[plane]));
+        planes += width[plane];
+      }
+    }
     return true;
   }
 
