@@ -172,6 +172,15 @@ class Yuv420Scroll {
   // The frame's planes, Y then Cb then Cr, each row after row with no padding.
   const std::vector<std::uint8_t>& Convert(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
     const int move = previous_.empty() ? -1 : MoveFrom(pixels, pitch);
+    // This frame's rows, kept for the next: those found moved are there already, one origin
+    // on; the rest are copied in once looked at, over the last frame's row they were
+    // compared with (no later row looks at it).
+    previous_.resize(std::size_t(width_) * height_);
+    const int origin = move < 0 ? 0 : (origin_ + move) % height_;
+    const auto keep = [&](int row) {
+      std::memcpy(previous_.data() + std::size_t((origin + row) % height_) * width_, pixels + row * pitch,
+                  std::size_t(width_) * sizeof(std::uint32_t));
+    };
     std::uint8_t* y_plane = planes_.data();
     std::uint8_t* cb_plane = y_plane + std::size_t(width_) * height_;
     std::uint8_t* cr_plane = cb_plane + std::size_t(width_ / 2) * (height_ / 2);
@@ -187,6 +196,9 @@ class Yuv420Scroll {
         const int from = y + dy + move;
         moved[dy] = from < height_ && std::memcmp(rows[dy], Previous(from), row_bytes) == 0;
         if (moved[dy] && move > 0) std::memcpy(luma[dy], y_plane + std::size_t(from) * width_, std::size_t(width_));
+      }
+      for (int dy = 0; dy < 2; ++dy) {
+        if (!moved[dy]) keep(y + dy);
       }
       if (moved[0] && moved[1] && move % 2 == 0) {
         if (move > 0) {
@@ -212,13 +224,15 @@ class Yuv420Scroll {
         cr[x / 2] = LimitedChroma(kCrR, kCrG, kCrB, r, g, b);
       }
     }
-    previous_.resize(std::size_t(width_) * height_);
-    for (int y = 0; y < height_; ++y) std::memcpy(Previous(y), pixels + y * pitch, row_bytes);
+    origin_ = origin;
     return planes_;
   }
 
  private:
-  std::uint32_t* Previous(int y) { return previous_.data() + std::size_t(y) * width_; }
+  // Row y of the last frame.
+  const std::uint32_t* Previous(int y) const {
+    return previous_.data() + std::size_t((origin_ + y) % height_) * width_;
+  }
 
   // How far up this frame's rows stand from the last frame's: the move at which most of a
   // few rows spread down the frame, each unlike its neighbour below (a row of plain
@@ -257,7 +271,8 @@ class Yuv420Scroll {
   int width_;
   int height_;
   std::vector<std::uint8_t> planes_;
-  std::vector<std::uint32_t> previous_;  // the last frame's pixels
+  std::vector<std::uint32_t> previous_;  // the last frame's pixels, its row y at origin_ + y, wrapped
+  int origin_ = 0;
   int last_move_ = 0;
 };
 

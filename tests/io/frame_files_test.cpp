@@ -107,7 +107,9 @@ TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
   const auto out = folder.Path() / "moving.y4m";
   auto file = io::OpenY4m(out, kWidth, kHeight, 25, 1);
   std::string expected;
-  for (const int move : {0, 2, 2, 1, 3, 8, 8, 0, 5}) {
+  // Far enough, in all, for the rows kept of the last frame to wrap round their store twice;
+  // and a frame all new.
+  for (const int move : {0, 2, 2, 1, 3, 8, 8, 0, 5, 13, 7, 30, 6, 40, 6}) {
     rows.erase(rows.begin(), rows.begin() + move);
     while (int(rows.size()) < kHeight) rows.push_back(row());
     const std::vector<std::uint32_t> frame = frame_of();
