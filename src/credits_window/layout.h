@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "forms/controls.h"
 #include "forms/form.h"
 
 namespace credits_window {

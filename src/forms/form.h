@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forms/controls.h"
-#include "forms/platform.h"
+#include "forms/key_name.h"
 #include "forms/surface.h"
 #include "io/text_file.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "image/bands.h"
 #include "image/glyph_blend.h"
 
 namespace image {

@@ -21,7 +21,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "image/bands.h"
 #include "image/image.h"
 #include "text/deferred_float.h"
 #include "text/font.h"

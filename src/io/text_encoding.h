@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/utf8.h"
-
 namespace io {
 
 // Valid UTF-8 stays as it is; anything else is read in the system's 8-bit code page: the

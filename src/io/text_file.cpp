@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/failure.h"
+#include "base/utf8.h"
 #include "io/text_encoding.h"
 #ifdef _WIN32
 #include "os/win32/files.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/utf8.h"
 #include "text/font.h"
 
 namespace text::line_rules {

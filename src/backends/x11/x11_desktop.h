@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/controls.h"
 #include "forms/screen.h"
+#include "image/rect.h"
 
 struct _XDisplay;
 union _XEvent;
