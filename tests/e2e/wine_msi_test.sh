@@ -1,6 +1,7 @@
 # The Windows installer under Wine: it puts the program in Program Files\Credits with its
-# credits file and a Start-menu shortcut; the installed program runs; uninstalling removes
-# all of it. Uses the MSI that scripts/windows packed (CREDITS_MSI).
+# credits file and a Start-menu shortcut; the installed program runs; an upgrade and a repair
+# keep the credits file the user edited; uninstalling removes all of it. Uses the MSI that
+# scripts/windows packed (CREDITS_MSI).
 source "$(dirname "$0")/wine_lib.sh"
 [ -f "${CREDITS_MSI:-}" ] || fail "no installer to test (CREDITS_MSI)"
 
@@ -58,6 +59,12 @@ grep -q 'NoModify.*REG_DWORD.*0x1' <<<"$uninstall_key" || fail "the programs lis
 grep -qi 'HelpLink.*REG_SZ.*Program Files\\Credits\\README.txt' <<<"$uninstall_key" ||
   fail "the programs list's help link is not the installed README: $(grep -i helplink <<<"$uninstall_key")"
 
+# The credits file as installed is the sample; the user then edits it, as the README says to.
+cmp -s <(tr -d '\r' <"$folder/about.txt") <(tr -d '\r' <"$(dirname "$0")/../../assets/about.txt") ||
+  fail "the installed about.txt is not the sample"
+printf '2\r\nOur own credits\r\nedited after the install\r\n' >"$folder/about.txt"
+edited=$(cat "$folder/about.txt")
+
 # An installer rebuilt at the same version with a product code and a package code of its own
 # (as every build had before the codes were the version's) replaces the one installed: one "Credits" in the list of programs,
 # and removing it removes everything.
@@ -71,6 +78,15 @@ wine msiexec /i "$(winepath -w "$rebuilt" 2>/dev/null)" /qn </dev/null >/dev/nul
 entries=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
   grep -c 'DisplayName.*REG_SZ.*Credits$' || true)
 [ "$entries" = 1 ] || fail "after a same-version reinstall the programs list has $entries entries named Credits"
+[ "$(cat "$folder/about.txt")" = "$edited" ] || fail "the upgrade wrote over the edited about.txt"
+# A repair (every feature reinstalled in the default mode, omus: a file missing or older, or
+# unversioned and changed) puts back what is missing, not the user's edits. (Wine's msiexec
+# /f reinstalls nothing; the properties are what it runs on.)
+rm "$folder/credits.com"
+wine msiexec /i "$(winepath -w "$rebuilt" 2>/dev/null)" REINSTALL=ALL REINSTALLMODE=omus /qn </dev/null >/dev/null 2>&1 ||
+  fail "the repair failed"
+[ -f "$folder/credits.com" ] || fail "the repair did not put back credits.com"
+[ "$(cat "$folder/about.txt")" = "$edited" ] || fail "the repair wrote over the edited about.txt"
 wine msiexec /x "$(winepath -w "$rebuilt" 2>/dev/null)" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /x failed"
 [ ! -e "$folder" ] || fail "uninstalling left $(ls "$folder")"
 [ -z "$(find "$WINEPREFIX/drive_c" -iname 'Credits.lnk')" ] || fail "uninstalling left the shortcut"
