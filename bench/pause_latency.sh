@@ -23,7 +23,7 @@ for depth in 24 16; do
     window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1 || true)
   done
   echo "== ${depth}-bit screen"
-  build-bench/bench/credits_pause_latency "$window" "$rounds" | tail -n 1
+  build-bench/bench/credits_pause_latency "$window" "$rounds" | tail -n 3
   kill "$app"
   wait "$app" 2>/dev/null || true
   kill "$XVFB_PID"
