@@ -23,8 +23,8 @@ wait_until "the pointer and \"OK\" hid over the screen it fills" eval '[ "$(tail
 grep -q differ "$WORK/watch" && fail "\"OK\" showed before the pointer moved"
 rested=$(watch_lines)
 xdotool mousemove 600 300
-shown=$(poll_for "the pointer and \"OK\" showed as it moved" 0.05 watch_line_after "$rested" "^shown differ$")
-poll_for "the pointer and \"OK\" hid once it rested" 0.05 watch_line_after "$shown" "^hidden same$" >/dev/null
+shown=$(watch_for "the pointer and \"OK\" showed as it moved" "$rested" "^shown differ$")
+watch_for "the pointer and \"OK\" hid once it rested" "$shown" "^hidden same$" >/dev/null
 stop_watch
 
 xdotool key --clearmodifiers F11

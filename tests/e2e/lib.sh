@@ -172,6 +172,13 @@ stop_watch() { kill "$WATCH_PID" 2>/dev/null || true; }
 watch_lines() { wc -l <"$WORK/watch"; }
 # The number of the first line after line $1 of the watch that matches the pattern $2.
 watch_line_after() { awk -v from="$1" -v want="$2" 'NR > from && $0 ~ want {print NR; exit}' "$WORK/watch"; }
+# Waits until the watch has a line after line $2 that matches $3, which is WHAT ($1) should
+# happen, and prints its number; fails naming what the watch saw.
+# usage: watch_for WHAT AFTER PATTERN
+watch_for() {
+  poll_for "$1" 0.05 watch_line_after "$2" "$3" ||
+    fail "not seen in time: $1 (the watch saw, from line $2 on: $(tail -n "+$2" "$WORK/watch" | tr '\n' ';'))"
+}
 
 # Whether window $1 shows its background colour at (200, 200).
 background_painted() { pixels "$1" | awk '$1 == 200 && $2 == 200 && $3 == 40 && $4 == 56 && $5 == 96 {f = 1} END {exit !f}'; }

@@ -66,8 +66,8 @@ start_watch "$output" 700 100 750 100 16 20
 wait_until "the output was looked at" eval '[ -s "$WORK/watch" ]'
 rested=$(watch_lines)
 point_into "$output" 700 100
-shown=$(poll_for "the pointer showed where it moved" 0.05 watch_line_after "$rested" " differ$")
-poll_for "the pointer hid once it rested" 0.05 watch_line_after "$shown" " same$" >/dev/null
+shown=$(watch_for "the pointer showed where it moved" "$rested" " differ$")
+watch_for "the pointer hid once it rested" "$shown" " same$" >/dev/null
 stop_watch
 give_keyboard "$output" 700 100
 # The end message at half the 484-row client area, from row 58 of the output.

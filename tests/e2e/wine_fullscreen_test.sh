@@ -16,8 +16,8 @@ start_watch "$window" 10 670 980 100 30 20
 wait_until "the pointer and \"OK\" hid at rest" eval '[ "$(tail -n 1 "$WORK/watch")" = "hidden same" ]'
 rested=$(watch_lines)
 xdotool mousemove 500 400
-shown=$(poll_for "the pointer and \"OK\" showed as it moved" 0.05 watch_line_after "$rested" "^shown differ$")
-poll_for "the pointer and \"OK\" hid once it rested" 0.05 watch_line_after "$shown" "^hidden same$" >/dev/null
+shown=$(watch_for "the pointer and \"OK\" showed as it moved" "$rested" "^shown differ$")
+watch_for "the pointer and \"OK\" hid once it rested" "$shown" "^hidden same$" >/dev/null
 stop_watch
 # "+" three times is eight times the pace: at 1x the 40 lines (some 47 rows each at 2.3 x)
 # and the screen take over 11 s, 230 rows a second; the end message comes within half that.
