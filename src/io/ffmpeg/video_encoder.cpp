@@ -178,8 +178,9 @@ class Encoder : public io::VideoEncoder {
     return true;
   }
 
-  // The frame is converted here, on the program's thread, into the frame the encoder's
-  // thread takes next, while that thread encodes the one before.
+  // The frame is made here, on the program's thread (converted from RGB, or its planes
+  // copied), into the frame the encoder's thread takes next, while that thread encodes the one
+  // before.
   bool Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
     return Give([&] { return Convert(pixels, pitch, next_); });
   }
