@@ -304,6 +304,10 @@ start_weston() {
     kill -0 "$WESTON_PID" 2>/dev/null || fail "weston ended: $(cat "$WORK/weston.log" "$WORK/weston.out")"
     sleep 0.05
   done
+  # The X server's keyboard focus on weston's output window, once, before any client: a change
+  # of it later can take the keyboard from a client for good, as weston drops a FocusIn that
+  # comes at the end of what it reads, apart from the KeymapNotify it waits for.
+  xdotool windowfocus "$("$XPROBE" find-title "Weston Compositor - screen0" | head -n 1)"
   export WAYLAND_SOCKET_NAME
 }
 
@@ -400,8 +404,6 @@ start_native() {
   APP_PID=$!
 }
 
-# How many times the compositor has given the traced client its keyboard or pointer ($1).
-entered() { grep -c "wl_$1@[0-9]*\.enter(" "$WORK/wayland.log" || true; }
 # The pointer's enters and moves the traced client has heard of, and the last it heard of the
 # pointer (enter, motion, leave, or nothing).
 pointer_heard() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)(' "$WORK/wayland.log" || true; }
@@ -434,11 +436,23 @@ pointer_story() {
   grep -o 'wl_pointer@[0-9]*\.[a-z]*(.*' "$WORK/wayland.log" | tail -n 6 || true
 }
 
+# Waits until output $1 shows no client window. Weston fades a closed window out: a client
+# box taken meanwhile is the window that went, and a pointer moved there misses the new one.
+wait_output_clear() {
+  local limit
+  limit=$(deadline 60000)
+  until [ -z "$(client_box "$1")" ]; do
+    before "$limit" || fail "a window that ended stayed on the output"
+    sleep 0.05
+  done
+}
+
 # Starts the program traced, and clicks "OK" once, at ($3, $4) of its client area of size
 # $2 in output $1, when the compositor has given it the pointer there; it must end with 0.
 # usage: click_ok_once OUTPUT WxH X Y
 click_ok_once() {
   local left top
+  wait_output_clear "$1"
   start_native traced
   read -r left top _ < <(find_client "$1" "$2")
   point_into "$1" $((left + $3)) $((top + $4))
@@ -461,9 +475,12 @@ give_keyboard() {
     enter | motion) xdotool mousemove --window "$1" "$2" "$3" ;;
     *) point_into "$1" "$2" "$3" ;;
   esac
-  [ "$(entered keyboard)" -gt 0 ] || xdotool click 1
-  wait_until "the compositor gave the window the keyboard" eval '[ "$(entered keyboard)" -gt 0 ]'
-  xdotool windowfocus "$1"
+  [ "$(keyboard_news)" = enter ] || xdotool click 1
+  wait_until "the compositor gave the window the keyboard" eval '[ "$(keyboard_news)" = enter ]'
+}
+# The last the traced client heard of the keyboard: enter, leave, or nothing.
+keyboard_news() {
+  { grep -o 'wl_keyboard@[0-9]*\.\(enter\|leave\)(' "$WORK/wayland.log" || true; } | tail -n 1 | sed 's/.*\.\(.*\)(/\1/'
 }
 
 # Prints "left top width height" of the client area in weston's output window $1: the block of

@@ -33,6 +33,7 @@ every_look_a_frame() {
 }
 
 for mode in device fallback faster; do
+  wait_output_clear "$output"
   if [ "$mode" = faster ]; then
     # Twice the pace, two pixels a tick, on a canvas no taller than its lines (a count of 0):
     # its foot is in the window whenever they are, and each move leaves rows below it.
@@ -93,10 +94,17 @@ done
 # their shadows and "OK" are drawn: an opaque window, black or of its background colour, would
 # differ in most of its 446 x 270 pixels.
 { echo 30; for i in $(seq 1 30); do echo "Name number $i"; done; } >"$WORK/app/about.txt"
+wait_output_clear "$output"
 pixels "$output" >"$WORK/desktop"
 differing() { pixels "$output" | awk 'NR == FNR {was[$1 " " $2] = $0; next} was[$1 " " $2] != $0' "$WORK/desktop" - | wc -l; }
 yellow() { pixels "$output" | awk '$3 > 200 && $4 > 200 && $5 < 80' | wc -l; }
 for viewporter in 1 0; do
+  # The one before faded out (a see-through window has no background to wait for: its lines).
+  limit=$(deadline 60000)
+  until [ "$(yellow)" -lt 10 ]; do
+    before "$limit" || fail "the see-through window before stayed on the output"
+    sleep 0.05
+  done
   env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET_NAME" SDL_VIDEODRIVER=wayland CREDITS_WAYLAND_VIEWPORTER=$viewporter \
     "$WORK/app/credits" --transparent 2>"$WORK/stderr" &
   APP_PID=$!

@@ -34,6 +34,7 @@ wait_program
 click_ok_once "$output" 446x270 10 262
 
 for key in Return Escape; do
+  wait_output_clear "$output"
   start_native traced
   read -r left top _ < <(find_client "$output" 446x270)
   give_keyboard "$output" $((left + 200)) $((top + 20))
@@ -43,6 +44,7 @@ for key in Return Escape; do
 done
 
 # A quit signal reaches the program through SDL's own wait too.
+wait_output_clear "$output"
 start_native
 find_client "$output" >/dev/null
 kill -TERM "$APP_PID"
@@ -57,6 +59,7 @@ wait_program
 corners() {
   pixels "$output" | awk '($1 == 0 || $1 == 799) && ($2 == 0 || $2 == 599) && $3 == 40 && $4 == 56 && $5 == 96' | wc -l
 }
+wait_output_clear "$output"
 [ "$(corners)" = 4 ] && fail "the output's corners are the window's colour before it shows"
 start_native traced --fullscreen
 wait_until "the window filled the output" eval '[ "$(corners)" = 4 ]'
