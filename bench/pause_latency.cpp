@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "rgb_hash.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -23,12 +25,15 @@ using Clock = std::chrono::steady_clock;
 std::uint64_t WindowHash(Display* display, Window window, int width, int height) {
   XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
   if (image == nullptr) std::exit(1);
-  std::uint64_t hash = 14695981039346656037ull;
+  testing_support::RgbHash hash;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) hash = (hash ^ XGetPixel(image, x, y)) * 1099511628211ull;
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      hash.Add(unsigned(pixel >> 16), unsigned(pixel >> 8), unsigned(pixel));
+    }
   }
   XDestroyImage(image);
-  return hash;
+  return hash.Value();
 }
 
 void PressP(Display* display) {
