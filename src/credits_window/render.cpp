@@ -96,7 +96,7 @@ int RenderCommand(const CommandLine& line, const std::function<std::filesystem::
     int total = 0;
     const RenderResult rendered = RenderFrames(
         folder, line.file.empty() ? std::filesystem::path() : base::PathFromUtf8(line.file), choices,
-        [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) { out->Write(pixels, pitch); },
+        [&](io::FrameRows rows) { out->Write(rows); },
         [&] { return stopped() != 0; },
         [&](const RenderProgress& progress) {
           total = progress.total;
@@ -161,13 +161,9 @@ RenderResult RenderFrames(const std::filesystem::path& program_folder, const std
     form = made.get();
     return made;
   });
-  // Transparent frames are told apart from the window's premultiplied ones as they come.
+  // Each frame is read from the window's own rows where they are all it shows.
+  platform.Sink().SetCopiesOnlyWhatItMust();
   std::vector<std::uint32_t> straight;
-  platform.Sink().SetConsumer([&](std::span<const image::Pixel> pixels, int, int) {
-    if (!choices.transparent) return;
-    straight.resize(pixels.size());
-    std::transform(pixels.begin(), pixels.end(), straight.begin(), Straight);
-  });
   RenderResult result;
   if (!loop.Start()) {
     result.status = loop.ExitStatus();
@@ -189,7 +185,17 @@ RenderResult RenderFrames(const std::filesystem::path& program_folder, const std
       result.status = loop.ExitStatus();
       break;
     }
-    consume(choices.transparent ? straight.data() : platform.Frame().data(), platform.FrameWidth());
+    std::vector<const image::Pixel*> rows = platform.Sink().Rows();
+    if (choices.transparent) {
+      // Told apart from the window's premultiplied pixels.
+      const std::size_t width = std::size_t(platform.FrameWidth());
+      straight.resize(width * rows.size());
+      for (std::size_t y = 0; y < rows.size(); ++y) {
+        std::transform(rows[y], rows[y] + width, straight.data() + y * width, Straight);
+        rows[y] = straight.data() + y * width;
+      }
+    }
+    consume(rows);
     ++done.frames;
     if (progress) progress(done);
   }

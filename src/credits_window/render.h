@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 
 #include "credits_window/command_line.h"
 #include "forms/screen.h"
@@ -22,9 +23,9 @@ namespace credits_window {
 // The screen the render's form is built for: filling the frame, a frame its refresh.
 forms::Screen RenderScreen(const RenderChoices& choices);
 
-// Each frame as it is made: width x height pixels of 0x00RRGGBB, `pitch` to a row; with
-// `transparent`, 0xAARRGGBB, the colour not premultiplied by its alpha.
-using FrameConsumer = std::function<void(const std::uint32_t* pixels, std::ptrdiff_t pitch)>;
+// Each frame as it is made: its rows, each of pixels 0x00RRGGBB; with `transparent`,
+// 0xAARRGGBB, the colour not premultiplied by its alpha. They last until the next frame.
+using FrameConsumer = std::function<void(std::span<const std::uint32_t* const> rows)>;
 
 struct RenderProgress {
   int frames = 0;               // made so far; 0 once the credits are loaded, before the first

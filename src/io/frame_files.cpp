@@ -170,15 +170,15 @@ class Yuv420Scroll {
   }
 
   // The frame's planes, Y then Cb then Cr, each row after row with no padding.
-  const std::vector<std::uint8_t>& Convert(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
-    const int move = previous_.empty() ? -1 : MoveFrom(pixels, pitch);
+  const std::vector<std::uint8_t>& Convert(FrameRows pixels) {
+    const int move = previous_.empty() ? -1 : MoveFrom(pixels);
     // This frame's rows, kept for the next: those found moved are there already, one origin
     // on; the rest are copied in once looked at, over the last frame's row they were
     // compared with (no later row looks at it).
     previous_.resize(std::size_t(width_) * height_);
     const int origin = move < 0 ? 0 : (origin_ + move) % height_;
     const auto keep = [&](int row) {
-      std::memcpy(previous_.data() + std::size_t((origin + row) % height_) * width_, pixels + row * pitch,
+      std::memcpy(previous_.data() + std::size_t((origin + row) % height_) * width_, pixels[row],
                   std::size_t(width_) * sizeof(std::uint32_t));
     };
     std::uint8_t* y_plane = planes_.data();
@@ -187,7 +187,7 @@ class Yuv420Scroll {
     const std::size_t row_bytes = std::size_t(width_) * sizeof(std::uint32_t);
     // Top down: a row is taken from one the same or further down, not yet made anew.
     for (int y = 0; y < height_; y += 2) {
-      const std::uint32_t* rows[2] = {pixels + y * pitch, pixels + (y + 1) * pitch};
+      const std::uint32_t* rows[2] = {pixels[y], pixels[y + 1]};
       std::uint8_t* luma[2] = {y_plane + std::size_t(y) * width_, y_plane + std::size_t(y + 1) * width_};
       std::uint8_t* cb = cb_plane + std::size_t(y / 2) * (width_ / 2);
       std::uint8_t* cr = cr_plane + std::size_t(y / 2) * (width_ / 2);
@@ -239,7 +239,7 @@ class Yuv420Scroll {
   // background matches at any move), are found again; 0 where none is. The last frame's move
   // is tried first, and a move at which every such row is found ends the search: a scroll
   // (or a held end message) costs one try a frame.
-  int MoveFrom(const std::uint32_t* pixels, std::ptrdiff_t pitch) {
+  int MoveFrom(FrameRows pixels) {
     const std::size_t row_bytes = std::size_t(width_) * sizeof(std::uint32_t);
     constexpr int kSamples = 24, kLongestMove = 256;
     // How many of the sampled rows the move finds, and of how many there were.
@@ -247,8 +247,8 @@ class Yuv420Scroll {
       int found = 0, sampled = 0;
       for (int i = 1; i <= kSamples; ++i) {
         const int y = i * (height_ - move - 1) / (kSamples + 1);
-        const std::uint32_t* row = pixels + y * pitch;
-        if (std::memcmp(row, pixels + (y + 1) * pitch, row_bytes) == 0) continue;
+        const std::uint32_t* row = pixels[y];
+        if (std::memcmp(row, pixels[y + 1], row_bytes) == 0) continue;
         ++sampled;
         found += std::memcmp(row, Previous(y + move), row_bytes) == 0 ? 1 : 0;
       }
@@ -286,8 +286,8 @@ class Y4mFile : public FrameFile {
     file_.Put(header.data(), header.size());
   }
 
-  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
-    const std::vector<std::uint8_t>& planes = yuv_.Convert(pixels, pitch);
+  void Write(FrameRows rows) override {
+    const std::vector<std::uint8_t>& planes = yuv_.Convert(rows);
     file_.Put("FRAME\n", 6);
     file_.Put(planes.data(), planes.size());
   }
@@ -319,14 +319,14 @@ class PngSequence : public FrameFile {
     CheckWritable(Named(1), "a frame");
   }
 
-  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
+  void Write(FrameRows rows) override {
     // Each row: filter type 0, then RGB or RGBA.
     const std::size_t row_bytes = 1 + std::size_t(width_) * channels_;
     raw_.resize(row_bytes * height_);
     for (int y = 0; y < height_; ++y) {
       std::uint8_t* out = raw_.data() + row_bytes * y;
       *out++ = 0;
-      const std::uint32_t* row = pixels + y * pitch;
+      const std::uint32_t* row = rows[y];
       for (int x = 0; x < width_; ++x) {
         *out++ = std::uint8_t(row[x] >> 16);
         *out++ = std::uint8_t(row[x] >> 8);
@@ -384,14 +384,26 @@ class PngSequence : public FrameFile {
 class EncodedVideo : public FrameFile {
  public:
   EncodedVideo(std::unique_ptr<PartialName> name, VideoEncoder* encoder, int width, int height)
-      : name_(std::move(name)), encoder_(encoder) {
+      : name_(std::move(name)), encoder_(encoder), width_(width) {
     if (encoder_->TakesYuv420()) yuv_.emplace(width, height);
   }
   // An encoder of 4:2:0 takes this file's own conversion, which makes anew only what a scroll
-  // changed (and gives it the very frames a .y4m holds).
-  void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) override {
-    const bool written =
-        yuv_ ? encoder_->WriteYuv420(yuv_->Convert(pixels, pitch).data()) : encoder_->Write(pixels, pitch);
+  // changed (and gives it the very frames a .y4m holds). The others take whole pixels, rows
+  // evenly apart, gathered so where they are not.
+  void Write(FrameRows rows) override {
+    bool written = false;
+    if (yuv_) {
+      written = encoder_->WriteYuv420(yuv_->Convert(rows).data());
+    } else {
+      const std::ptrdiff_t pitch = rows.size() > 1 ? rows[1] - rows[0] : width_;
+      bool even = pitch >= width_;
+      for (std::size_t y = 1; y < rows.size() && even; ++y) even = rows[y] == rows[0] + std::ptrdiff_t(y) * pitch;
+      if (!even) {
+        gathered_.resize(std::size_t(width_) * rows.size());
+        for (std::size_t y = 0; y < rows.size(); ++y) std::copy_n(rows[y], width_, gathered_.data() + y * width_);
+      }
+      written = even ? encoder_->Write(rows[0], pitch) : encoder_->Write(gathered_.data(), width_);
+    }
     if (!written) base::FailAt(name_->Path(), encoder_->Error());
   }
   void Finish() override {
@@ -402,7 +414,9 @@ class EncodedVideo : public FrameFile {
  private:
   std::unique_ptr<PartialName> name_;  // the file goes after the encoder has closed it
   std::unique_ptr<VideoEncoder> encoder_;
+  int width_;
   std::optional<Yuv420Scroll> yuv_;
+  std::vector<std::uint32_t> gathered_;
 };
 #endif
 
@@ -441,6 +455,12 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
   if (settings != nullptr) *settings = encoder->Settings();
   return std::make_unique<EncodedVideo>(std::move(name), encoder, width, height);
 #endif
+}
+
+std::vector<const std::uint32_t*> RowsOf(const std::uint32_t* pixels, std::ptrdiff_t pitch, int height) {
+  std::vector<const std::uint32_t*> rows(std::size_t(std::max(height, 0)));
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = pixels + std::ptrdiff_t(y) * pitch;
+  return rows;
 }
 
 Ycc Bt709Limited(int r, int g, int b) {

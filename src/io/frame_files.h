@@ -1,5 +1,5 @@
 // Video frames written to files: raw YUV 4:2:0 in one YUV4MPEG2 file (.y4m), or a numbered
-// sequence of PNG files. Frames come as 0x00RRGGBB pixels, row after row.
+// sequence of PNG files. Frames come as rows of 0x00RRGGBB pixels.
 //
 // Nothing half-written is ever left under the names asked for: each file is written under a
 // temporary name beside it (".partial" added) and renamed when Finish is called, replacing
@@ -10,18 +10,27 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "io/video_module.h"
 
 namespace io {
 
+// A frame's rows, top down, each the frame's width of pixels: wherever they are, so that a
+// frame is taken from the window's own rows without a copy of them being made.
+using FrameRows = std::span<const std::uint32_t* const>;
+
+// The rows of `height` rows of pixels `pitch` apart from `pixels`.
+std::vector<const std::uint32_t*> RowsOf(const std::uint32_t* pixels, std::ptrdiff_t pitch, int height);
+
 class FrameFile {
  public:
   virtual ~FrameFile() = default;
-  // The next frame: width x height pixels, `pitch` to a row. Throws Failure when it cannot
-  // be written (a full disk, for one).
-  virtual void Write(const std::uint32_t* pixels, std::ptrdiff_t pitch) = 0;
+  // The next frame: height rows of width pixels. Throws Failure when it cannot be written (a
+  // full disk, for one).
+  virtual void Write(FrameRows rows) = 0;
   // Every frame is written: each file takes its name.
   virtual void Finish() = 0;
 };

@@ -43,13 +43,14 @@ Rendered Render(const testing_support::ScratchFolder& folder, const RenderChoice
   rendered.width = choices.width;
   rendered.result = credits_window::RenderFrames(
       folder.Path(), {}, choices,
-      [&](const std::uint32_t* pixels, std::ptrdiff_t pitch) {
+      [&](std::span<const std::uint32_t* const> rows) {
         if (last_only && !rendered.frames.empty()) rendered.frames.pop_back();
         if (kept && !kept(int(rendered.frames.size()))) {
           rendered.frames.emplace_back();
           return;
         }
-        rendered.frames.emplace_back(pixels, pixels + pitch * choices.height);
+        std::vector<std::uint32_t>& frame = rendered.frames.emplace_back();
+        for (const std::uint32_t* row : rows) frame.insert(frame.end(), row, row + choices.width);
       },
       stop,
       [&](const credits_window::RenderProgress& progress) {

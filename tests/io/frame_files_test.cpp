@@ -28,6 +28,11 @@ std::string Contents(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A frame held row after row, `width` to a row, as the rows a frame file takes.
+std::vector<const std::uint32_t*> Rows(const std::vector<std::uint32_t>& frame, int width) {
+  return io::RowsOf(frame.data(), width, int(frame.size()) / width);
+}
+
 TEST(FrameFiles, SequenceNames) {
   EXPECT_EQ(io::FrameName("credits%d.png", 7), "credits7.png");
   EXPECT_EQ(io::FrameName("credits%04d.png", 7), "credits0007.png");
@@ -60,15 +65,15 @@ TEST(FrameFiles, Y4mIsWrittenWholeOrNotAtAll) {
   const std::vector<std::uint32_t> frame(4 * 2, 0xFFFF00);
   {
     auto file = io::OpenY4m(out, 4, 2, 24000, 1001);
-    file->Write(frame.data(), 4);
+    file->Write(Rows(frame, 4));
     // Gone without Finish: what was there stays, and nothing else is left.
   }
   EXPECT_EQ(Contents(out), "what was there before");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 
   auto file = io::OpenY4m(out, 4, 2, 24000, 1001);
-  file->Write(frame.data(), 4);
-  file->Write(frame.data(), 4);
+  file->Write(Rows(frame, 4));
+  file->Write(Rows(frame, 4));
   file->Finish();
   const std::string written = Contents(out);
   const std::string header = "YUV4MPEG2 W4 H2 F24000:1001 Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
@@ -99,7 +104,7 @@ TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
   auto alone = [&](const std::vector<std::uint32_t>& frame) {
     const auto out = folder.Path() / "alone.y4m";
     auto file = io::OpenY4m(out, kWidth, kHeight, 25, 1);
-    file->Write(frame.data(), kWidth);
+    file->Write(Rows(frame, kWidth));
     file->Finish();
     const std::string written = Contents(out);
     return written.substr(written.find("FRAME\n"));
@@ -113,7 +118,7 @@ TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
     rows.erase(rows.begin(), rows.begin() + move);
     while (int(rows.size()) < kHeight) rows.push_back(row());
     const std::vector<std::uint32_t> frame = frame_of();
-    file->Write(frame.data(), kWidth);
+    file->Write(Rows(frame, kWidth));
     expected += alone(frame);
   }
   file->Finish();
@@ -148,7 +153,7 @@ TEST(FrameFiles, ASequenceReplacesALongerOneWhole) {
   const std::vector<std::uint32_t> frame(4, 0xFFFF00);
   for (const int count : {5, 2}) {
     auto frames = io::OpenPngSequence(pattern, 2, 2);
-    for (int i = 0; i < count; ++i) frames->Write(frame.data(), 2);
+    for (int i = 0; i < count; ++i) frames->Write(Rows(frame, 2));
     frames->Finish();
     // Past a gap, not the sequence's: a file of the user's that the pattern happens to name.
     folder.Write("f010.png", "not of the run before");
@@ -188,12 +193,12 @@ TEST(FrameFiles, PngFramesHoldThePixelsGivenUnderTheirNumbers) {
   const std::vector<std::uint32_t> second(4, 0xFFFF00);
   {
     auto frames = io::OpenPngSequence(pattern, 2, 2);
-    frames->Write(first.data(), 2);
+    frames->Write(Rows(first, 2));
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 0) << "an unfinished sequence";
   auto frames = io::OpenPngSequence(pattern, 2, 2);
-  frames->Write(first.data(), 2);
-  frames->Write(second.data(), 2);
+  frames->Write(Rows(first, 2));
+  frames->Write(Rows(second, 2));
   frames->Finish();
   const std::string png = Contents(folder.Path() / "f001.png");
   ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
