@@ -58,8 +58,9 @@ TEST(FrameSink, CopyingOnlyWhatItMustGivesTheComposedFrame) {
     composing.Present(form, step.whole ? nullptr : &changed);
     lean.Present(form, step.whole ? nullptr : &changed);
     EXPECT_EQ(FromRows(lean), composing.Frame()) << step.what;
-    EXPECT_EQ(lean.Frame(), composing.Frame()) << step.what;
   }
+  // Asked for only now: asking composes it.
+  EXPECT_EQ(lean.Frame(), composing.Frame());
 }
 
 }  // namespace
