@@ -160,17 +160,32 @@ std::uint8_t LimitedChroma(int kr, int kg, int kb, int r4, int g4, int b4) {
 }
 
 // A scroll's frame is mostly the frame before it, moved up: each row pair found so in the
-// last frame is taken from its YUV already made (its luma at any move, its chroma where the
-// move is even, which keeps 4:2:0's rows aligned), and only the rest is converted. BT.709,
-// limited range, each chroma sample the mean of its four pixels (centred, as JPEG sites it).
+// last frame keeps its YUV already made (its luma at any move, its chroma where the move is
+// even, which keeps 4:2:0's rows aligned), and only the rest is converted. BT.709, limited
+// range, each chroma sample the mean of its four pixels (centred, as JPEG sites it).
+//
+// Each plane is a store three frames tall, and a frame is a window onto it: a scroll's frame
+// is the last one's window moved down by the move, with its new rows converted below, and
+// nothing of it copied. Only a frame changed elsewhere than at its foot, or a window at the
+// store's end, takes a part of the store the last frame does not cover, with what moved
+// copied over.
 class Yuv420Scroll {
  public:
   Yuv420Scroll(int width, int height) : width_(width), height_(height) {
-    planes_.resize(std::size_t(width) * height * 3 / 2);
+    luma_.resize(std::size_t(width) * height * 3);
+    cb_.resize(std::size_t(width / 2) * (height / 2) * 3);
+    cr_.resize(cb_.size());
   }
 
-  // The frame's planes, Y then Cb then Cr, each row after row with no padding.
-  const std::vector<std::uint8_t>& Convert(FrameRows pixels) {
+  // A frame's planes, each row after row with no padding. They stay as they are through the
+  // next Convert: a frame's rows are written over no sooner than two frames on.
+  struct Planes {
+    const std::uint8_t* y;
+    const std::uint8_t* cb;
+    const std::uint8_t* cr;
+  };
+
+  Planes Convert(FrameRows pixels) {
     const int move = previous_.empty() ? -1 : MoveFrom(pixels);
     // This frame's rows, kept for the next: those found moved are there already, one origin
     // on; the rest are copied in once looked at, over the last frame's row they were
@@ -181,39 +196,53 @@ class Yuv420Scroll {
       std::memcpy(previous_.data() + std::size_t((origin + row) % height_) * width_, pixels[row],
                   std::size_t(width_) * sizeof(std::uint32_t));
     };
-    std::uint8_t* y_plane = planes_.data();
-    std::uint8_t* cb_plane = y_plane + std::size_t(width_) * height_;
-    std::uint8_t* cr_plane = cb_plane + std::size_t(width_ / 2) * (height_ / 2);
     const std::size_t row_bytes = std::size_t(width_) * sizeof(std::uint32_t);
-    // Top down: a row is taken from one the same or further down, not yet made anew.
-    for (int y = 0; y < height_; y += 2) {
-      const std::uint32_t* rows[2] = {pixels[y], pixels[y + 1]};
-      std::uint8_t* luma[2] = {y_plane + std::size_t(y) * width_, y_plane + std::size_t(y + 1) * width_};
-      std::uint8_t* cb = cb_plane + std::size_t(y / 2) * (width_ / 2);
-      std::uint8_t* cr = cr_plane + std::size_t(y / 2) * (width_ / 2);
-      bool moved[2] = {false, false};
-      for (int dy = 0; dy < 2 && move >= 0; ++dy) {
-        const int from = y + dy + move;
-        moved[dy] = from < height_ && std::memcmp(rows[dy], Previous(from), row_bytes) == 0;
-        if (moved[dy] && move > 0) std::memcpy(luma[dy], y_plane + std::size_t(from) * width_, std::size_t(width_));
-      }
+    std::vector<char> moved(std::size_t(height_), 0);
+    for (int y = 0; y < height_ && move >= 0; ++y) {
+      const int from = y + move;
+      moved[y] = from < height_ && std::memcmp(pixels[y], Previous(from), row_bytes) == 0;
+    }
+    for (int y = 0; y < height_; ++y) {
+      if (!moved[y]) keep(y);
+    }
+    const int pairs = height_ / 2;
+    const auto pair_moved = [&](int j) { return move % 2 == 0 && moved[2 * j] && moved[2 * j + 1]; };
+    // Where each plane's window goes: moved down in place where everything above the new
+    // rows moved and the store has room; else a third of the store clear of the last window.
+    const auto place = [](int last, int step, int rows, bool in_place) {
+      if (in_place && last + step + rows <= 3 * rows) return last + step;
+      return last >= rows ? 0 : 2 * rows;
+    };
+    bool luma_in_place = move >= 0, chroma_in_place = move >= 0 && move % 2 == 0;
+    for (int y = 0; y + move < height_ && move >= 0; ++y) luma_in_place = luma_in_place && moved[y];
+    for (int j = 0; 2 * j + move < height_ && chroma_in_place; ++j) chroma_in_place = pair_moved(j);
+    const int luma_top = place(luma_top_, std::max(move, 0), height_, luma_in_place);
+    const int chroma_top = place(chroma_top_, std::max(move, 0) / 2, pairs, chroma_in_place);
+    const std::size_t half = std::size_t(width_ / 2);
+    for (int j = 0; j < pairs; ++j) {
+      std::uint8_t* luma[2] = {Luma(luma_top + 2 * j), Luma(luma_top + 2 * j + 1)};
+      std::uint8_t* cb = cb_.data() + std::size_t(chroma_top + j) * half;
+      std::uint8_t* cr = cr_.data() + std::size_t(chroma_top + j) * half;
       for (int dy = 0; dy < 2; ++dy) {
-        if (!moved[dy]) keep(y + dy);
+        if (moved[2 * j + dy] && luma_top != luma_top_ + move) {
+          std::memcpy(luma[dy], Luma(luma_top_ + 2 * j + dy + move), std::size_t(width_));
+        }
       }
-      if (moved[0] && moved[1] && move % 2 == 0) {
-        if (move > 0) {
-          std::memcpy(cb, cb_plane + std::size_t((y + move) / 2) * (width_ / 2), std::size_t(width_ / 2));
-          std::memcpy(cr, cr_plane + std::size_t((y + move) / 2) * (width_ / 2), std::size_t(width_ / 2));
+      if (pair_moved(j)) {
+        if (chroma_top != chroma_top_ + move / 2) {
+          std::memcpy(cb, cb_.data() + std::size_t(chroma_top_ + j + move / 2) * half, half);
+          std::memcpy(cr, cr_.data() + std::size_t(chroma_top_ + j + move / 2) * half, half);
         }
         continue;
       }
+      const std::uint32_t* rows[2] = {pixels[2 * j], pixels[2 * j + 1]};
       for (int x = 0; x < width_; x += 2) {
         int r = 0, g = 0, b = 0;
         for (int dy = 0; dy < 2; ++dy) {
           for (int dx = 0; dx < 2; ++dx) {
             const std::uint32_t p = rows[dy][x + dx];
             const int pr = int(p >> 16 & 0xFF), pg = int(p >> 8 & 0xFF), pb = int(p & 0xFF);
-            if (!moved[dy]) luma[dy][x + dx] = LimitedLuma(pr, pg, pb);
+            if (!moved[2 * j + dy]) luma[dy][x + dx] = LimitedLuma(pr, pg, pb);
             r += pr;
             g += pg;
             b += pb;
@@ -225,7 +254,10 @@ class Yuv420Scroll {
       }
     }
     origin_ = origin;
-    return planes_;
+    luma_top_ = luma_top;
+    chroma_top_ = chroma_top;
+    return Planes{Luma(luma_top), cb_.data() + std::size_t(chroma_top) * half,
+                  cr_.data() + std::size_t(chroma_top) * half};
   }
 
  private:
@@ -268,10 +300,13 @@ class Yuv420Scroll {
     return best;
   }
 
+  std::uint8_t* Luma(int row) { return luma_.data() + std::size_t(row) * width_; }
+
   int width_;
   int height_;
-  std::vector<std::uint8_t> planes_;
-  std::vector<std::uint32_t> previous_;  // the last frame's pixels, its row y at origin_ + y, wrapped
+  std::vector<std::uint8_t> luma_, cb_, cr_;  // three frames' height each
+  int luma_top_ = 0, chroma_top_ = 0;         // the last frame's window onto them
+  std::vector<std::uint32_t> previous_;       // the last frame's pixels, its row y at origin_ + y, wrapped
   int origin_ = 0;
   int last_move_ = 0;
 };
@@ -279,7 +314,7 @@ class Yuv420Scroll {
 class Y4mFile : public FrameFile {
  public:
   Y4mFile(const std::filesystem::path& out, int width, int height, int fps_num, int fps_den)
-      : file_(out), yuv_(width, height) {
+      : file_(out), yuv_(width, height), luma_bytes_(std::size_t(width) * height) {
     const std::string header = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
                                std::to_string(fps_num) + ":" + std::to_string(fps_den) +
                                " Ip A1:1 C420jpeg XCOLORRANGE=LIMITED\n";
@@ -287,9 +322,11 @@ class Y4mFile : public FrameFile {
   }
 
   void Write(FrameRows rows) override {
-    const std::vector<std::uint8_t>& planes = yuv_.Convert(rows);
+    const Yuv420Scroll::Planes planes = yuv_.Convert(rows);
     file_.Put("FRAME\n", 6);
-    file_.Put(planes.data(), planes.size());
+    file_.Put(planes.y, luma_bytes_);
+    file_.Put(planes.cb, luma_bytes_ / 4);
+    file_.Put(planes.cr, luma_bytes_ / 4);
   }
 
   void Finish() override { file_.Keep(); }
@@ -297,6 +334,7 @@ class Y4mFile : public FrameFile {
  private:
   PartialFile file_;
   Yuv420Scroll yuv_;
+  std::size_t luma_bytes_;
 };
 
 #if CREDITS_PNG
@@ -393,7 +431,8 @@ class EncodedVideo : public FrameFile {
   void Write(FrameRows rows) override {
     bool written = false;
     if (yuv_) {
-      written = encoder_->WriteYuv420(yuv_->Convert(rows).data());
+      const Yuv420Scroll::Planes planes = yuv_->Convert(rows);
+      written = encoder_->WriteYuv420(planes.y, planes.cb, planes.cr);
     } else {
       const std::ptrdiff_t pitch = rows.size() > 1 ? rows[1] - rows[0] : width_;
       bool even = pitch >= width_;

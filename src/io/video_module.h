@@ -22,8 +22,10 @@ class VideoEncoder {
   // Whether it encodes 4:2:0 from planes the program makes (BT.709, limited range, chroma
   // centred), which WriteYuv420 takes in place of Write's pixels.
   virtual bool TakesYuv420() const = 0;
-  // The next frame as Y, Cb and Cr planes one after the other, rows unpadded.
-  virtual bool WriteYuv420(const std::uint8_t* planes) = 0;
+  // The next frame as its Y, Cb and Cr planes, rows unpadded. They are read where they are,
+  // not copied: they must stay as they are until the next call (or Finish) returns, and the
+  // call returns only once the frame before has been taken in by the encoder.
+  virtual bool WriteYuv420(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr) = 0;
   // Flushes what the encoder holds and closes the file.
   virtual bool Finish() = 0;
   virtual std::string Error() const = 0;

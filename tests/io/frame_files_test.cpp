@@ -112,11 +112,19 @@ TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
   const auto out = folder.Path() / "moving.y4m";
   auto file = io::OpenY4m(out, kWidth, kHeight, 25, 1);
   std::string expected;
-  // Far enough, in all, for the rows kept of the last frame to wrap round their store twice;
-  // and a frame all new.
-  for (const int move : {0, 2, 2, 1, 3, 8, 8, 0, 5, 13, 7, 30, 6, 40, 6}) {
-    rows.erase(rows.begin(), rows.begin() + move);
+  // Far enough, in all, for the rows kept of the last frame to wrap round their store twice,
+  // and for its planes to reach their store's end; a frame all new; and rows drawn anew in
+  // place, as a message is, still or on a move.
+  struct Step {
+    int move;
+    int drawn = -1;  // a row drawn anew, or none
+  };
+  for (const Step step : {Step{0}, Step{2}, Step{2}, Step{1}, Step{3}, Step{8}, Step{8}, Step{0}, Step{5}, Step{13},
+                          Step{7}, Step{30}, Step{6}, Step{40}, Step{6}, Step{0, 17}, Step{4, 9}, Step{4}, Step{3, 30},
+                          Step{2, 0}, Step{2}}) {
+    rows.erase(rows.begin(), rows.begin() + step.move);
     while (int(rows.size()) < kHeight) rows.push_back(row());
+    if (step.drawn >= 0) rows[std::size_t(step.drawn)] = row();
     const std::vector<std::uint32_t> frame = frame_of();
     file->Write(Rows(frame, kWidth));
     expected += alone(frame);

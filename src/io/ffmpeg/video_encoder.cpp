@@ -6,12 +6,12 @@
 // - VP9 in WebM: libvpx-vp9 at CRF 30 with row-mt;
 // - ProRes 422 HQ in QuickTime: prores_ks, yuv422p10le.
 // Each is BT.709, limited range, tagged so (primaries, transfer, matrix, range). 4:2:0 comes
-// made by the program, as its .y4m has it (from what a scroll changed alone); the rest is
-// turned from RGB by libswscale. Either is done on the program's thread while the encoder's
-// encodes the frame before.
+// made by the program, as its .y4m has it (from what a scroll changed alone), and is read
+// where the program made it; the rest is turned from RGB by libswscale. Either is made on the
+// program's thread while the encoder's encodes the frame before.
 #include <algorithm>
+#include <array>
 #include <condition_variable>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -140,17 +140,13 @@ class Encoder : public io::VideoEncoder {
     stream_ = stream;
     packet_ = av_packet_alloc();
     if (packet_ == nullptr) return Fail("out of memory");
-    // Two frames: the one being encoded, and the next, converted meanwhile.
+    // Two frames: the one being encoded, and the next, converted meanwhile (or, of 4:2:0,
+    // the program's planes lent).
     for (AVFrame** made : {&frame_, &next_}) {
       AVFrame* frame = *made = av_frame_alloc();
       if (frame == nullptr) return Fail("out of memory");
-      frame->format = choice_.format;
-      frame->width = width;
-      frame->height = height;
-      frame->color_primaries = AVCOL_PRI_BT709;
-      frame->color_trc = AVCOL_TRC_BT709;
-      frame->colorspace = AVCOL_SPC_BT709;
-      frame->color_range = AVCOL_RANGE_MPEG;
+      Describe(frame);
+      if (TakesYuv420()) continue;
       if ((status = av_frame_get_buffer(frame, 0)) < 0) return Fail("out of memory: " + AvError(status));
     }
     // 0x00RRGGBB in memory is B, G, R, 0. Full-range RGB in, BT.709 limited range out, in
@@ -187,19 +183,21 @@ class Encoder : public io::VideoEncoder {
 
   bool TakesYuv420() const override { return choice_.format == AV_PIX_FMT_YUV420P; }
 
-  bool WriteYuv420(const std::uint8_t* planes) override {
-    return Give([&] { return Copy(planes, next_); });
+  // Lent, not copied: once the frame before has been encoded, so that the program's planes
+  // are read by one frame at a time.
+  bool WriteYuv420(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr) override {
+    return Give([&] { return Lend({y, cb, cr}, next_); }, true);
   }
 
   // Fills the frame the encoder's thread takes next with `fill`, once that thread has taken
-  // the one before.
+  // the one before (with `encoded`, once it has encoded it).
   template <typename Fill>
-  bool Give(Fill fill) {
+  bool Give(Fill fill, bool encoded = false) {
     {
       std::unique_lock lock(lock_);
       // An encoder that failed takes no frame again, the one given it included: it is waited
       // for no longer.
-      changed_.wait(lock, [this] { return !given_ || failed_; });
+      changed_.wait(lock, [&] { return (!given_ && !(encoded && working_)) || failed_; });
       if (failed_) return false;
     }
     // The next frame is this thread's until it is given.
@@ -265,16 +263,30 @@ class Encoder : public io::VideoEncoder {
     return true;
   }
 
-  bool Copy(const std::uint8_t* planes, AVFrame* into) {
-    const int status = av_frame_make_writable(into);
-    if (status < 0) return Fail("out of memory: " + AvError(status));
+  void Describe(AVFrame* frame) const {
+    frame->format = choice_.format;
+    frame->width = codec_->width;
+    frame->height = codec_->height;
+    frame->color_primaries = AVCOL_PRI_BT709;
+    frame->color_trc = AVCOL_TRC_BT709;
+    frame->colorspace = AVCOL_SPC_BT709;
+    frame->color_range = AVCOL_RANGE_MPEG;
+  }
+
+  // `into` made to show the program's planes where they are. FFmpeg is handed them as
+  // buffers it may reference but never frees, so that it takes no copy of its own either.
+  bool Lend(const std::array<const std::uint8_t*, 3>& planes, AVFrame* into) {
+    av_frame_unref(into);
+    Describe(into);
     const int width[3] = {into->width, into->width / 2, into->width / 2};
     const int height[3] = {into->height, into->height / 2, into->height / 2};
-    for (int plane = 0; plane < 3; ++plane) {
-      for (int row = 0; row < height[plane]; ++row) {
-        std::memcpy(into->data[plane] + std::ptrdiff_t(row) * into->linesize[plane], planes, std::size_t(width[plane]));
-        planes += width[plane];
-      }
+    for (std::size_t plane = 0; plane < 3; ++plane) {
+      auto* data = const_cast<std::uint8_t*>(planes[plane]);
+      into->buf[plane] = av_buffer_create(data, std::size_t(width[plane]) * std::size_t(height[plane]),
+                                          [](void*, std::uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+      if (into->buf[plane] == nullptr) return Fail("out of memory");
+      into->data[plane] = data;
+      into->linesize[plane] = width[plane];
     }
     return true;
   }
