@@ -53,10 +53,4 @@ std::unique_ptr<FrameFile> OpenEncodedVideo(const std::filesystem::path& module,
 // The name of frame `number` in `pattern` (its one %d or %0Nd).
 std::string FrameName(const std::string& pattern, int number);
 
-// RGB to BT.709 limited-range Y'CbCr, as the .y4m holds it (8 bits).
-struct Ycc {
-  std::uint8_t y, cb, cr;
-};
-Ycc Bt709Limited(int r, int g, int b);
-
 }  // namespace io

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "io/yuv420_scroll.h"
 #include "support.h"
 
 namespace {
