@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <new>
 #include <span>
@@ -89,8 +90,13 @@ int RenderCommand(const CommandLine& line, const std::function<std::filesystem::
   try {
     const std::filesystem::path folder =
         line.file.empty() || FormatInfo(choices.format).encoded ? program_folder() : std::filesystem::path();
+    // OUT is opened (the video module loaded, the encoder started: 30 ms) while the credits
+    // load, and taken before the first frame: what cannot be written is still said before any
+    // frame is made. Where the credits fail too, theirs is the failure reported.
     std::string settings;
-    const std::unique_ptr<io::FrameFile> out = OpenOut(choices, folder, settings);
+    std::future<std::unique_ptr<io::FrameFile>> opening =
+        std::async(std::launch::async, [&] { return OpenOut(choices, folder, settings); });
+    std::unique_ptr<io::FrameFile> out;
     const auto started = std::chrono::steady_clock::now();
     auto last_shown = started;
     int total = 0;
@@ -101,6 +107,7 @@ int RenderCommand(const CommandLine& line, const std::function<std::filesystem::
         [&](const RenderProgress& progress) {
           total = progress.total;
           if (progress.frames == 0) {
+            out = opening.get();
             const double rate = double(choices.fps_num) / choices.fps_den;
             std::fprintf(stderr,
                          "credits: %dx%d at %s fps, %d pixel%s a frame (the window drawn at %.4g dpi), the end "
