@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # --render beside its floor, Release build: the sample to 1920x1080 at 50 fps as H.264, against
 # ffmpeg itself encoding the program's own .y4m of the same frames with the same x264
-# settings (CRF 18, preset medium, BT.709 tags), alternately RUNS times each (default 3);
+# settings (CRF 18, preset medium, BT.709 tags), alternately RUNS times each (default 3), and
+# the medians of the runs after the first;
 # then frames made a second with no encoder (.y4m to /dev/null) at 446x270 and 1920x1080,
 # and the peak memory of a 4K render.
 #
@@ -22,7 +23,15 @@ for ((run = 1; run <= runs; run++)); do
   theirs=$(seconds ffmpeg -v error -y -i "$work/sample.y4m" -c:v libx264 -crf 18 -preset medium -pix_fmt yuv420p \
     -color_primaries bt709 -color_trc bt709 -colorspace bt709 -color_range tv -movflags +faststart "$work/theirs.mp4")
   awk -v r="$run" -v a="$ours" -v b="$theirs" 'BEGIN {printf "%-6s %10.2f s %10.2f s %8.2f\n", r, a, b, a / b}'
+  ((run > 1)) && echo "$ours $theirs" >>"$work/times"
 done
+# The first run loads FFmpeg's libraries cold; the medians are of the runs after it.
+if ((runs > 1)); then
+  median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)}'; }
+  ours=$(cut -d' ' -f1 "$work/times" | median)
+  theirs=$(cut -d' ' -f2 "$work/times" | median)
+  awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%-6s %10.3f s %10.3f s %8.3f\n", "median", a, b, a / b}'
+fi
 echo "== frames a second with no encoder (.y4m to /dev/null)"
 for size in 446x270 1920x1080; do
   ln -sf /dev/null "$work/null-$size.y4m.partial"

@@ -23,7 +23,8 @@ bool ClientAreaAlone(const forms::Form& form, int width, int height) {
 void FrameSink::Resize(const forms::Form& form) {
   width_ = form.Picture().Width() + 2 * form.Layout().frame;
   height_ = form.Picture().Height() + 2 * form.Layout().frame;
-  frame_.assign(std::size_t(width_) * height_, 0);
+  // A sink that copies only what it must makes its frame once one is needed.
+  frame_.assign(lean_ ? 0 : std::size_t(width_) * height_, 0);
   client_area_alone_ = false;
 }
 
@@ -39,6 +40,10 @@ void FrameSink::Present(forms::Form& form, const image::Rect* changed) {
 }
 
 void FrameSink::Compose(const image::Rect* changed) const {
+  if (frame_.size() != std::size_t(width_) * height_) {
+    frame_.assign(std::size_t(width_) * height_, 0);
+    changed = nullptr;
+  }
   forms::ComposeWindow(*presented_, forms::FrameTarget{frame_.data(), width_, height_, width_}, changed);
   client_area_alone_ = false;
 }
