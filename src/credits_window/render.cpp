@@ -102,8 +102,7 @@ int RenderCommand(const CommandLine& line, const std::function<std::filesystem::
     int total = 0;
     const RenderResult rendered = RenderFrames(
         folder, line.file.empty() ? std::filesystem::path() : base::PathFromUtf8(line.file), choices,
-        [&](io::FrameRows rows) { out->Write(rows); },
-        [&] { return stopped() != 0; },
+        [&](io::FrameRows rows) { out->Write(rows); }, [&] { return stopped() != 0; },
         [&](const RenderProgress& progress) {
           total = progress.total;
           if (progress.frames == 0) {

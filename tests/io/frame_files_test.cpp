@@ -120,9 +120,9 @@ TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
     int move;
     int drawn = -1;  // a row drawn anew, or none
   };
-  for (const Step step : {Step{0}, Step{2}, Step{2}, Step{1}, Step{3}, Step{8}, Step{8}, Step{0}, Step{5}, Step{13},
-                          Step{7}, Step{30}, Step{6}, Step{40}, Step{6}, Step{0, 17}, Step{4, 9}, Step{4}, Step{3, 30},
-                          Step{2, 0}, Step{2}}) {
+  for (const Step step : {Step{0}, Step{2},     Step{2},    Step{1}, Step{3},     Step{8},    Step{8},
+                          Step{0}, Step{5},     Step{13},   Step{7}, Step{30},    Step{6},    Step{40},
+                          Step{6}, Step{0, 17}, Step{4, 9}, Step{4}, Step{3, 30}, Step{2, 0}, Step{2}}) {
     rows.erase(rows.begin(), rows.begin() + step.move);
     while (int(rows.size()) < kHeight) rows.push_back(row());
     if (step.drawn >= 0) rows[std::size_t(step.drawn)] = row();

@@ -282,8 +282,9 @@ class Encoder : public io::VideoEncoder {
     const int height[3] = {into->height, into->height / 2, into->height / 2};
     for (std::size_t plane = 0; plane < 3; ++plane) {
       auto* data = const_cast<std::uint8_t*>(planes[plane]);
-      into->buf[plane] = av_buffer_create(data, std::size_t(width[plane]) * std::size_t(height[plane]),
-                                          [](void*, std::uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+      into->buf[plane] = av_buffer_create(
+          data, std::size_t(width[plane]) * std::size_t(height[plane]), [](void*, std::uint8_t*) {}, nullptr,
+          AV_BUFFER_FLAG_READONLY);
       if (into->buf[plane] == nullptr) return Fail("out of memory");
       into->data[plane] = data;
       into->linesize[plane] = width[plane];
