@@ -5,6 +5,8 @@
 # deadlines are generous and stretched by TIME_SCALE, since a sanitized build on a loaded
 # machine is many times slower than a plain one on an idle machine.
 set -euo pipefail
+# A command whose failure ends a test says so, where no `fail` does: which line, and what.
+trap 'err_status=$?; echo "FAIL: line $LINENO of $(basename "$0"): $BASH_COMMAND (status $err_status)" >&2' ERR
 
 PROGRAM=${1:?usage: $0 path/to/credits path/to/xprobe}
 XPROBE=${2:?usage: $0 path/to/credits path/to/xprobe}
