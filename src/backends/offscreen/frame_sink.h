@@ -15,7 +15,8 @@ namespace backends {
 
 class FrameSink : public forms::Presenter {
  public:
-  // A window's frame of the form's size plus its frame, all background until presented.
+  // A window's frame of the form's size plus its frame, blank until presented (and, once the
+  // sink copies only what it must, made only when first needed).
   void Resize(const forms::Form& form);
   void Present(forms::Form& form, const image::Rect* changed) override;
   Clock::duration Lead() const override { return lead_; }
@@ -23,8 +24,8 @@ class FrameSink : public forms::Presenter {
 
   // From now on a present of a window that is its client area alone (no frame, no button or
   // picture box showing) copies nothing: Rows() are then the form's own, and Frame() is
-  // composed when asked for. A render's frame at 1080p is 16 MB of copying less, which the
-  // encoder's threads, sharing the memory, went slower for.
+  // composed when asked for. That is 16 MB less to copy for each frame of a 1080p render,
+  // memory traffic that slowed the encoder's threads beside it.
   void SetCopiesOnlyWhatItMust() { lean_ = true; }
   // The last present's rows, top down, each Width() pixels, as they are until the form draws
   // again.
