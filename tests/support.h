@@ -1,10 +1,12 @@
 // Helpers shared by the tests: a scratch folder holding a credits file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -39,6 +41,43 @@ class ScratchFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// A frame of random 0x00RRGGBB rows that scrolls, as the converter of frames to video meets
+// them: each step drops `move` rows off the top, adds new ones at the foot, and draws row
+// `drawn` anew in place (none where it is negative), as a message is drawn.
+class ScrollingFrame {
+ public:
+  struct Step {
+    int move;
+    int drawn = -1;
+  };
+  ScrollingFrame(int width, int height, unsigned seed) : width_(width), height_(height), random_(seed) {
+    while (int(rows_.size()) < height_) rows_.push_back(NewRow());
+  }
+  void Take(const Step& step) {
+    rows_.erase(rows_.begin(), rows_.begin() + step.move);
+    while (int(rows_.size()) < height_) rows_.push_back(NewRow());
+    if (step.drawn >= 0) rows_[std::size_t(step.drawn)] = NewRow();
+  }
+  // Row y made plain, of one colour, as a canvas's background is.
+  void MakePlain(int y, std::uint32_t colour) { rows_[std::size_t(y)].assign(std::size_t(width_), colour); }
+  std::vector<const std::uint32_t*> Rows() const {
+    std::vector<const std::uint32_t*> rows;
+    for (const auto& row : rows_) rows.push_back(row.data());
+    return rows;
+  }
+
+ private:
+  std::vector<std::uint32_t> NewRow() {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width_));
+    for (auto& p : pixels) p = random_() & 0xFFFFFF;
+    return pixels;
+  }
+  int width_;
+  int height_;
+  std::mt19937 random_;
+  std::vector<std::vector<std::uint32_t>> rows_;
 };
 
 }  // namespace testing_support

@@ -4,7 +4,6 @@
 #include <zlib.h>
 #endif
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

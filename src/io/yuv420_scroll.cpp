@@ -51,7 +51,9 @@ Yuv420Scroll::Planes Yuv420Scroll::Convert(std::span<const std::uint32_t* const>
                 std::size_t(width_) * sizeof(std::uint32_t));
   };
   const std::size_t row_bytes = std::size_t(width_) * sizeof(std::uint32_t);
-  std::vector<char> moved(std::size_t(height_), 0);
+  // Kept from frame to frame: nothing is allocated on a frame's way.
+  std::vector<char>& moved = moved_;
+  moved.assign(std::size_t(height_), 0);
   for (int y = 0; y < height_ && move >= 0; ++y) {
     const int from = y + move;
     moved[y] = from < height_ && std::memcmp(pixels[y], Previous(from), row_bytes) == 0;

@@ -58,6 +58,7 @@ class Yuv420Scroll {
   int height_;
   std::vector<std::uint8_t> luma_, cb_, cr_;  // three frames' height each
   int luma_top_ = 0, chroma_top_ = 0;         // the last frame's window onto them
+  std::vector<char> moved_;                   // this frame's rows found as the last frame's, moved
   std::vector<std::uint32_t> previous_;       // the last frame's pixels, its row y at origin_ + y, wrapped
   int origin_ = 0;
   int last_move_ = 0;

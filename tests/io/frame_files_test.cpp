@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -88,24 +87,13 @@ TEST(FrameFiles, Y4mIsWrittenWholeOrNotAtAll) {
 TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
   testing_support::ScratchFolder folder;
   constexpr int kWidth = 16, kHeight = 40;
-  std::mt19937 random(7);
-  auto row = [&] {
-    std::vector<std::uint32_t> pixels(kWidth);
-    for (auto& p : pixels) p = random() & 0xFFFFFF;
-    return pixels;
-  };
+  testing_support::ScrollingFrame frame(kWidth, kHeight, 7);
   // Plain rows among the drawn ones, as a canvas's background is.
-  std::vector<std::vector<std::uint32_t>> rows;
-  for (int y = 0; y < kHeight; ++y) rows.push_back(y % 5 == 3 ? std::vector<std::uint32_t>(kWidth, 0x283860) : row());
-  auto frame_of = [&] {
-    std::vector<std::uint32_t> frame;
-    for (const auto& r : rows) frame.insert(frame.end(), r.begin(), r.end());
-    return frame;
-  };
-  auto alone = [&](const std::vector<std::uint32_t>& frame) {
+  for (int y = 3; y < kHeight; y += 5) frame.MakePlain(y, 0x283860);
+  auto alone = [&](const std::vector<const std::uint32_t*>& rows) {
     const auto out = folder.Path() / "alone.y4m";
     auto file = io::OpenY4m(out, kWidth, kHeight, 25, 1);
-    file->Write(Rows(frame, kWidth));
+    file->Write(rows);
     file->Finish();
     const std::string written = Contents(out);
     return written.substr(written.find("FRAME\n"));
@@ -116,19 +104,13 @@ TEST(FrameFiles, AMovedFrameIsWrittenAsItselfWhateverItTakesOver) {
   // Far enough, in all, for the rows kept of the last frame to wrap round their store twice,
   // and for its planes to reach their store's end; a frame all new; and rows drawn anew in
   // place, as a message is, still or on a move.
-  struct Step {
-    int move;
-    int drawn = -1;  // a row drawn anew, or none
-  };
+  using Step = testing_support::ScrollingFrame::Step;
   for (const Step step : {Step{0}, Step{2},     Step{2},    Step{1}, Step{3},     Step{8},    Step{8},
                           Step{0}, Step{5},     Step{13},   Step{7}, Step{30},    Step{6},    Step{40},
                           Step{6}, Step{0, 17}, Step{4, 9}, Step{4}, Step{3, 30}, Step{2, 0}, Step{2}}) {
-    rows.erase(rows.begin(), rows.begin() + step.move);
-    while (int(rows.size()) < kHeight) rows.push_back(row());
-    if (step.drawn >= 0) rows[std::size_t(step.drawn)] = row();
-    const std::vector<std::uint32_t> frame = frame_of();
-    file->Write(Rows(frame, kWidth));
-    expected += alone(frame);
+    frame.Take(step);
+    file->Write(frame.Rows());
+    expected += alone(frame.Rows());
   }
   file->Finish();
   const std::string written = Contents(out);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <random>
 #include <vector>
+
+#include "support.h"
 
 namespace {
 
@@ -13,14 +14,7 @@ namespace {
 // to another part of its store.
 TEST(Yuv420Scroll, AFramesPlanesOutlastTheNextFrame) {
   constexpr int kWidth = 8, kHeight = 20;
-  std::mt19937 random(11);
-  auto row = [&] {
-    std::vector<std::uint32_t> pixels(kWidth);
-    for (auto& p : pixels) p = random() & 0xFFFFFF;
-    return pixels;
-  };
-  std::vector<std::vector<std::uint32_t>> rows;
-  for (int y = 0; y < kHeight; ++y) rows.push_back(row());
+  testing_support::ScrollingFrame frame(kWidth, kHeight, 11);
   io::Yuv420Scroll yuv(kWidth, kHeight);
   const auto bytes = [](const io::Yuv420Scroll::Planes& planes) {
     std::vector<std::uint8_t> held(planes.y, planes.y + kWidth * kHeight);
@@ -28,20 +22,13 @@ TEST(Yuv420Scroll, AFramesPlanesOutlastTheNextFrame) {
     held.insert(held.end(), planes.cr, planes.cr + kWidth * kHeight / 4);
     return held;
   };
-  struct Step {
-    int move;
-    int drawn = -1;
-  };
+  using Step = testing_support::ScrollingFrame::Step;
   std::optional<io::Yuv420Scroll::Planes> last;
   std::vector<std::uint8_t> last_bytes;
   for (const Step step : {Step{0}, Step{2}, Step{4}, Step{4, 3}, Step{0, 10}, Step{6}, Step{6}, Step{6}, Step{1},
                           Step{3, 15}, Step{8}, Step{8}, Step{2, 0}, Step{20}, Step{2}}) {
-    rows.erase(rows.begin(), rows.begin() + step.move);
-    while (int(rows.size()) < kHeight) rows.push_back(row());
-    if (step.drawn >= 0) rows[std::size_t(step.drawn)] = row();
-    std::vector<const std::uint32_t*> pointers;
-    for (const auto& r : rows) pointers.push_back(r.data());
-    const io::Yuv420Scroll::Planes planes = yuv.Convert(pointers);
+    frame.Take(step);
+    const io::Yuv420Scroll::Planes planes = yuv.Convert(frame.Rows());
     if (last) {
       EXPECT_EQ(bytes(*last), last_bytes) << "the frame before a move of " << step.move;
     }
